@@ -1,0 +1,47 @@
+#include "cli/Runtime.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/GameTypes.h"
+#include "platform/store/SqliteStore.h"
+
+namespace hunt {
+
+std::unique_ptr<platform::World> makeWorld(RuntimeOptions options) {
+    platform::WorldOptions wo;
+    wo.types = options.types ? options.types : game::makeTypeRegistry();
+    wo.store = std::move(options.store);
+    wo.seed = options.seed;
+    auto world = std::make_unique<platform::World>(std::move(wo));
+    if (options.deviceMemoryMB > 0) world->system().setDeviceMemoryMB(options.deviceMemoryMB);
+    if (options.content) options.content->install(*world);
+    return world;
+}
+
+std::string defaultContentDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("HUNT_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    for (fs::path p : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"}) {
+        if (fs::exists(p / "index.json", ec)) return p.string();
+    }
+#ifdef HUNT_SOURCE_CONTENT
+    return HUNT_SOURCE_CONTENT;
+#else
+    return "content";
+#endif
+}
+
+std::unique_ptr<platform::Store> openStore(const std::string& path, std::string& message) {
+    message.clear();
+    if (path == ":memory:") return std::make_unique<platform::MemoryStore>();
+    std::string file = path.empty() ? platform::SqliteStore::defaultPath() : path;
+    return platform::SqliteStore::open(file, message);
+}
+
+}  // namespace hunt

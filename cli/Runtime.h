@@ -1,0 +1,32 @@
+// Making a world for the game: content installed, services in place, the store chosen.
+// Shared by `hunt play`, `hunt run`, `hunt autoplay` and the tests.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/World.h"
+#include "platform/scene/Content.h"
+
+namespace hunt {
+
+struct RuntimeOptions {
+    std::shared_ptr<const platform::Content> content;
+    std::shared_ptr<const platform::TypeRegistry> types;  ///< the game's registry when empty
+    std::unique_ptr<platform::Store> store;               ///< a memory store when empty
+    uint64_t seed = 1;
+    int deviceMemoryMB = 0;  ///< 0: what the operating system reports
+};
+
+std::unique_ptr<platform::World> makeWorld(RuntimeOptions options);
+
+/// Where the content lives: `--content`, else $HUNT_CONTENT, else next to the program, else the
+/// source tree it was built from.
+std::string defaultContentDir(const char* argv0);
+
+/// Open the store the player's progress lives in: "" for the default file, ":memory:" for none.
+/// Null with `message` set when no store can be had; `message` may also carry a notice (a damaged
+/// file moved aside) with a store returned.
+std::unique_ptr<platform::Store> openStore(const std::string& path, std::string& message);
+
+}  // namespace hunt

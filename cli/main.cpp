@@ -1,0 +1,80 @@
+// hunt: the game and its tools. `hunt play` opens the window; `hunt run` drives scenario scripts
+// headless; `hunt validate` checks the content.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "cli/Driver.h"
+#include "cli/Runtime.h"
+#include "cli/Validate.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+std::shared_ptr<const platform::Content> loadContent(const std::string& dir) {
+    std::string error;
+    auto content = platform::Content::load(dir, error);
+    if (!content) std::cerr << "hunt: " << error << '\n';
+    return content;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"hunt: a first-person hunting game.\n"
+                 "Without a subcommand it opens the game window (hunt play)."};
+    app.set_version_flag("--version", "hunt 0.1");
+    std::string contentDir = hunt::defaultContentDir(argc > 0 ? argv[0] : nullptr);
+    std::string storePath;
+    app.add_option("--content", contentDir, "Folder of the game's content (index.json, scenes, templates)")
+        ->capture_default_str();
+    app.add_option("--store", storePath,
+                   "Progress store file (default: $XDG_DATA_HOME/hunt/progress.db); :memory: keeps nothing");
+
+    auto* play = app.add_subcommand("play", "Open the game in a window (the default)");
+
+    auto* run = app.add_subcommand("run", "Run scenario scripts headless and print a trace; exit 1 on any failure");
+    std::vector<std::string> scripts;
+    bool quiet = false;
+    run->add_option("SCRIPT", scripts, "Scenario scripts (.scn)")->required()->check(CLI::ExistingFile);
+    run->add_flag("-q,--quiet", quiet, "Print only failures and the closing line");
+    run->footer("Each script starts from a fresh world: an empty store, time scale 1, a 4096 MB device,\n"
+                "1/60 s per frame. Commands: seed, step, store set|expect, device memory, start, load,\n"
+                "frames, advance, until ... within, call, set, retag, click, expect, print, log clear.");
+
+    auto* validate = app.add_subcommand("validate", "Check every scene and template of the content; exit 1 on any fault");
+
+    for (auto* sub : {play, run, validate}) sub->fallthrough();  // --content and --store after the subcommand too
+    app.require_subcommand(0, 1);
+    CLI11_PARSE(app, argc, argv);
+
+    if (*run) {
+        auto content = loadContent(contentDir);
+        if (!content) return 2;
+        hunt::DriverOptions opts;
+        opts.content = content;
+        opts.types = game::makeTypeRegistry();
+        opts.storePath = storePath;
+        opts.quiet = quiet;
+        hunt::Driver driver(opts, std::cout);
+        int passed = 0, failed = 0;
+        for (auto& s : scripts) {
+            auto r = driver.runFile(s);
+            passed += r.passed;
+            failed += r.failed;
+        }
+        std::cout << passed << " passed, " << failed << " failed\n";
+        return failed ? 1 : 0;
+    }
+    if (*validate) {
+        auto content = loadContent(contentDir);
+        if (!content) return 2;
+        int faults = hunt::validateContent(content, std::cout);
+        std::cout << (faults ? std::to_string(faults) + " faults" : std::string("no faults")) << " in "
+                  << content->scenes().size() << " scenes and " << content->templates().size() << " templates\n";
+        return faults ? 1 : 0;
+    }
+    (void)play;
+    std::cerr << "hunt play: the game window is not part of this build yet; drive the game headless with "
+                 "`hunt run SCRIPT` (see hunt run --help)\n";
+    return 2;
+}

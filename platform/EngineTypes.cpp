@@ -1,0 +1,23 @@
+#include "platform/EngineTypes.h"
+
+#include "platform/anim/Animation.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Widgets.h"
+
+namespace platform {
+
+void registerEngineTypes(TypeRegistry& r) {
+    r.registerAssetKind(typeid(Sprite), "sprite");
+    r.registerAssetKind(typeid(AudioClip), "clip");
+    r.add<Canvas>("Canvas");
+    r.add<UIRect>("UIRect");
+    r.add<Text>("Text");
+    r.add<Image>("Image");
+    r.add<Button>("Button");
+    r.add<Slider>("Slider");
+    r.add<StateMachine>("StateMachine");
+    r.add<ClipPlayer>("ClipPlayer");
+    r.add<AudioSource>("AudioSource");
+}
+
+}  // namespace platform

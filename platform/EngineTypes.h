@@ -1,0 +1,12 @@
+// Registration of the engine's own component types and asset kinds.
+#pragma once
+
+#include <memory>
+
+#include "platform/reflect/TypeInfo.h"
+
+namespace platform {
+
+void registerEngineTypes(TypeRegistry& registry);
+
+}  // namespace platform

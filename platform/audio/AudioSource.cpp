@@ -1,0 +1,38 @@
+#include "platform/audio/AudioSource.h"
+
+namespace platform {
+
+void AudioSource::play() {
+    playing_ = true;
+    startedAt_ = world().realTime();
+    ++plays_;
+    world().audio().notifyPlay(*this);
+}
+
+void AudioSource::stop() {
+    if (!playing_) return;
+    playing_ = false;
+    world().audio().notifyStop(*this);
+}
+
+bool AudioSource::isPlaying() const {
+    if (!playing_ || !clip) return false;
+    return loop || world().realTime() - startedAt_ < clip->length();
+}
+
+void AudioSource::onEnabled() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDisabled() { stop(); }
+
+void AudioSource::describe(TypeBuilder<AudioSource>& d) {
+    d.engine()
+        .field("clip", &AudioSource::clip)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume);
+    d.method("play", &AudioSource::play).method("stop", &AudioSource::stop).method("isPlaying", &AudioSource::isPlaying);
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// The persistent key-value store of 32-bit integers that holds the player's progress.
+// Keys are compared exactly, letter case included. A key never written reads 0.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Store {
+public:
+    virtual ~Store() = default;
+    /// The stored value; 0 for a key never written.
+    virtual int32_t readInt(std::string_view key) const = 0;
+    /// Stored in memory at once; later reads see it. Durable after the next `save`.
+    virtual void writeInt(std::string_view key, int32_t value) = 0;
+    /// Make every value written so far durable.
+    virtual void save() = 0;
+    /// Every key with its value, in key order (for the driver and tests).
+    virtual std::map<std::string, int32_t, std::less<>> snapshot() const = 0;
+    /// Number of saves so far in this run.
+    virtual uint64_t saveCount() const = 0;
+};
+
+/// Keeps nothing beyond the process: tests, the driver and `--store :memory:`.
+class MemoryStore final : public Store {
+public:
+    int32_t readInt(std::string_view key) const override {
+        auto it = values_.find(key);
+        return it == values_.end() ? 0 : it->second;
+    }
+    void writeInt(std::string_view key, int32_t value) override { values_.insert_or_assign(std::string(key), value); }
+    void save() override { ++saves_; }
+    std::map<std::string, int32_t, std::less<>> snapshot() const override { return values_; }
+    uint64_t saveCount() const override { return saves_; }
+
+private:
+    std::map<std::string, int32_t, std::less<>> values_;
+    uint64_t saves_ = 0;
+};
+
+}  // namespace platform

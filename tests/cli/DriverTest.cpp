@@ -1,0 +1,180 @@
+// The scripted driver: its parsing, its errors with file and line, its conditions, and a golden
+// trace that pins the determinism of a scripted run.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "cli/Driver.h"
+#include "tests/support/Probe.h"
+
+using hunt::Driver;
+using hunt::Token;
+using testing::HasSubstr;
+
+namespace {
+
+std::shared_ptr<const platform::Content> probeContent() {
+    std::string err;
+    auto c = platform::Content::fromMemory(
+        {{"index.json", R"({"scenes": ["Boot", "Field"], "templates": ["Pawn"]})"},
+         {"settings.json", "{}"},
+         {"templates/Pawn.json", R"({"name": "Pawn", "tag": "Hunt", "components": [{"type": "Probe", "label": "pawn", "quiet": true}]})"},
+         {"scenes/Boot.json", R"({"objects": [
+            {"name": "Keeper", "components": [{"type": "Probe", "label": "keeper", "quiet": true, "other": {"template": "Pawn"}}]},
+            {"name": "UI", "children": [
+              {"name": "Go", "components": [{"type": "Button", "onClick": [{"target": "Keeper", "method": "Echo", "arg": "go"}]}]},
+              {"name": "Shut", "components": [{"type": "Button", "interactable": false,
+                  "onClick": [{"target": "Keeper", "method": "Ping"}]}]},
+              {"name": "Label", "components": [{"type": "Text", "text": "Ready"}]},
+              {"name": "Bar", "components": [{"type": "Slider", "maxValue": 100, "value": 100}]}]},
+            {"name": "Runner", "components": [{"type": "StateMachine", "parameters": ["Run"]}]}]})"},
+         {"scenes/Field.json", R"({"objects": [{"name": "Ground", "tag": "Ground"}]})"}},
+        err);
+    EXPECT_TRUE(c) << err;
+    return c;
+}
+
+struct ScriptRun {
+    std::string trace;
+    Driver::Result result;
+};
+
+ScriptRun run(const std::string& script, bool quiet = false) {
+    std::ostringstream out;
+    hunt::DriverOptions o;
+    o.content = probeContent();
+    o.types = testing_support::probeRegistry();
+    o.quiet = quiet;
+    Driver d(o, out);
+    ScriptRun r;
+    r.result = d.runScript("test.scn", script);
+    r.trace = out.str();
+    return r;
+}
+
+TEST(Tokenizer, SplitsWordsStringsArraysAndComments) {
+    auto t = hunt::tokenize(R"(set Probe.values [1, [2, "a]"]] "two words" name:"Big Tree" # comment)");
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_EQ(t[1].text, "Probe.values");
+    EXPECT_EQ(t[2].kind, Token::Kind::Json);
+    EXPECT_EQ(t[2].text, R"([1, [2, "a]"]])");
+    EXPECT_EQ(t[3].kind, Token::Kind::String);
+    EXPECT_EQ(t[3].text, "two words");
+    EXPECT_EQ(t[4].text, "name:Big Tree");
+    EXPECT_THROW(hunt::tokenize("expect text x \"open"), hunt::ScriptError);
+    EXPECT_THROW(hunt::tokenize("set A.b [1, 2"), hunt::ScriptError);
+}
+
+TEST(Driver, BadScriptsStopWithTheirFileLineAndWhatWasWrong) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"start\nfly away", "test.scn:2: error: unknown command \"fly\""},
+        {"start\nexpect Nobody.x == 1", "test.scn:2: error: unknown component type \"Nobody\""},
+        {"start\nexpect Probe.nothing == 1", "test.scn:2: error: Probe has no field \"nothing\""},
+        {"start\ncall Probe.Fly", "test.scn:2: error: Probe has no method \"Fly\""},
+        {"start\ncall Probe.Add \"x\"", "test.scn:2: error: Probe.Add: expects a whole number"},
+        {"start\nexpect Probe#7.count == 1", "no Probe#7 in the world (there are 1)"},
+        {"start\nexpect active name:Nobody", "FAIL active name:Nobody (actual: no such object)"},
+        {"load Nowhere", "unknown scene \"Nowhere\" (the build list holds Boot, Field)"},
+        {"start\nexpect wobbly", "unknown condition \"wobbly\""},
+        {"start\nset Probe.values[3] 1", "index 3 is past the end"},
+        {"start\nuntil scene Field", "write: until CONDITION within SECONDS"},
+        {"frames -1", "cannot be negative"},
+    };
+    for (auto& c : cases) {
+        ScriptRun r = run(c.script);
+        EXPECT_THAT(r.trace, HasSubstr(c.message)) << c.script;
+        EXPECT_EQ(r.result.failed, 1) << c.script;
+    }
+}
+
+TEST(Driver, CommandsAndConditionsDriveTheWorld) {
+    ScriptRun r = run(R"(
+start
+frames 1
+click path:UI/Go
+expect log "keeper:echo go"
+click path:UI/Shut
+expect not log "keeper:ping"
+expect not interactable path:UI/Shut
+expect text path:UI/Label "Ready"
+set Text.text "Steady"
+expect text path:UI/Label "Steady"
+expect value path:UI/Bar == 100
+set Slider.value -2
+expect value path:UI/Bar < 0
+call StateMachine.setBool "Run" true
+expect param name:Runner Run true
+call Probe.Add 21
+expect Probe.Twice() == 42
+expect Probe.other != null
+set Probe.partner obj:Probe
+expect @Probe.partner == name:Keeper
+store set Level1 3
+store expect Level1 3
+store expect LevelX 0
+expect time-scale == 1
+call Probe.WaitThenPing 0.5
+until log "keeper:ping" within 1
+expect count tag:Hunt == 0
+load Field
+expect scene Field
+expect active tag:Ground
+expect count name:Keeper == 0
+)");
+    EXPECT_EQ(r.result.failed, 0) << r.trace;
+    EXPECT_EQ(r.result.passed, 19) << r.trace;
+    EXPECT_THAT(r.trace, HasSubstr("until log \"keeper:ping\" (after 30 frames)"));
+}
+
+TEST(Driver, FailedChecksAreCountedAndTheScriptGoesOn) {
+    ScriptRun r = run("start\nexpect text path:UI/Label \"Nope\"\nstore expect Level1 5\nexpect text path:UI/Label \"Ready\"\n", true);
+    EXPECT_EQ(r.result.passed, 1);
+    EXPECT_EQ(r.result.failed, 2);
+    EXPECT_THAT(r.trace, HasSubstr("test.scn:2: FAIL text path:UI/Label \"Nope\" (actual: \"Ready\")"));
+    EXPECT_THAT(r.trace, HasSubstr("test.scn:3: FAIL store Level1 == 5 (actual: 0)"));
+    EXPECT_THAT(r.trace, testing::Not(HasSubstr(": ok ")));  // quiet
+}
+
+// The golden trace: a run with random numbers, sequences, delayed calls and clones must print
+// exactly the same trace every time and on every machine.
+const char* kGoldenScript = R"(# determinism
+seed 99
+start
+call Probe.Roll
+print Probe.count
+call Probe.Roll
+print Probe.count
+call Probe.EveryFrame 3
+frames 4
+call Probe.WaitThenPing 0.25
+advance 0.25
+step 0.05
+call Probe.WaitThenPing 0.1
+frames 2
+print Probe.count
+expect log "keeper:ping"
+print name:Keeper
+)";
+
+TEST(Driver, GoldenTracePinsTheDeterminismOfAScriptedRun) {
+    ScriptRun first = run(kGoldenScript);
+    ScriptRun second = run(kGoldenScript);
+    EXPECT_EQ(first.trace, second.trace);
+    std::string goldenPath = std::string(HUNT_TEST_DIR) + "/cli/golden/determinism.trace";
+    if (const char* update = std::getenv("HUNT_UPDATE_GOLDEN"); update && *update == '1') {
+        std::ofstream(goldenPath) << first.trace;  // a deliberate change of the trace: record it anew
+    }
+    std::ifstream in(goldenPath);
+    ASSERT_TRUE(in) << goldenPath << " is missing; run the test with HUNT_UPDATE_GOLDEN=1 to record it";
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(first.trace, golden.str());
+}
+
+}  // namespace
