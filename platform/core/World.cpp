@@ -357,9 +357,8 @@ void World::copyFields(SceneObject& original, uint32_t epoch) {
     dfs(original, [&](SceneObject& o) {
         for (auto& c : o.components_) {
             Component& dst = *c->cloneCopy_;
-            c->type_->forEachField([&](const FieldInfo& f) {
-                if (!f.isStatic) f.copy(*c, dst, map);
-            });
+            for (const FieldInfo* f : c->type_->allFields)
+                if (!f->isStatic) f->copy(*c, dst, map);
         }
     });
 }

@@ -535,6 +535,7 @@ TypeInfo& TypeRegistry::add(std::string name) {
     TypeInfo& ref = insert(std::move(t));
     TypeBuilder<C> b(ref, *this);
     C::describe(b);
+    finish(ref);
     return ref;
 }
 

@@ -47,8 +47,13 @@ const MethodInfo* TypeInfo::findMethod(std::string_view n) const {
 }
 
 void TypeInfo::forEachField(const std::function<void(const FieldInfo&)>& fn) const {
-    if (base) base->forEachField(fn);
-    for (auto& f : fields) fn(*f);
+    for (const FieldInfo* f : allFields) fn(*f);
+}
+
+void TypeRegistry::finish(TypeInfo& t) {
+    t.allFields.clear();
+    if (t.base) t.allFields = t.base->allFields;
+    for (auto& f : t.fields) t.allFields.push_back(f.get());
 }
 
 bool TypeInfo::isA(const TypeInfo& other) const {

@@ -87,6 +87,7 @@ struct TypeInfo {
     const TypeInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> factory;  ///< empty for abstract bases
     std::vector<std::unique_ptr<FieldInfo>> fields;       ///< own fields, in declaration order
+    std::vector<const FieldInfo*> allFields;              ///< base types' fields first, then these
     std::vector<std::unique_ptr<MethodInfo>> methods;
     uint32_t hooks = 0;
     bool engine = false;  ///< an engine component (audio source, text label, ...)
@@ -125,6 +126,7 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     TypeInfo& insert(std::unique_ptr<TypeInfo> t);
+    static void finish(TypeInfo& t);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
