@@ -463,6 +463,8 @@ Driver::Result Driver::runScript(const std::string& name, const std::string& tex
             break;  // the rest of the script depends on what went wrong
         }
     }
+    // a script that ends is a game that quits normally: its progress is saved
+    if (!options_.storePath.empty()) world->store().save();
     out_ << name << ": " << current_.passed << " passed, " << current_.failed << " failed\n";
     return current_;
 }
