@@ -147,29 +147,23 @@ void Scheduler::scheduleWait(detail::SequenceState* s, detail::WaitKind kind, do
     }
 }
 
-void Scheduler::compact(std::vector<WaitEntry>& heap) {
-    auto keep = std::remove_if(heap.begin(), heap.end(), [this](const WaitEntry& e) {
+void Scheduler::compact(std::vector<WaitEntry>& queue, bool isHeap) {
+    auto keep = std::remove_if(queue.begin(), queue.end(), [this](const WaitEntry& e) {
         if (e.state->status != SequenceStatus::Cancelled) return false;
         e.state->inQueue = false;
         releaseState(e.state);
         return true;
     });
-    heap.erase(keep, heap.end());
-    std::make_heap(heap.begin(), heap.end(), later);
+    queue.erase(keep, queue.end());
+    if (isHeap) std::make_heap(queue.begin(), queue.end(), later);
 }
 
 void Scheduler::runDueSequences() {
     size_t total = gameHeap_.size() + realHeap_.size() + nextFrame_.size();
     if (stale_ > 64 && stale_ * 2 > total) {
-        compact(gameHeap_);
-        compact(realHeap_);
-        auto keep = std::remove_if(nextFrame_.begin(), nextFrame_.end(), [this](const WaitEntry& e) {
-            if (e.state->status != SequenceStatus::Cancelled) return false;
-            e.state->inQueue = false;
-            releaseState(e.state);
-            return true;
-        });
-        nextFrame_.erase(keep, nextFrame_.end());
+        compact(gameHeap_, true);
+        compact(realHeap_, true);
+        compact(nextFrame_, false);  // kept in schedule order, not as a heap
         stale_ = 0;
     }
 

@@ -68,7 +68,7 @@ private:
     void finish(detail::SequenceState* s);
     void releaseState(detail::SequenceState* s);
     void pushHeap(std::vector<WaitEntry>& heap, WaitEntry e);
-    void compact(std::vector<WaitEntry>& heap);
+    void compact(std::vector<WaitEntry>& queue, bool isHeap);
 
     Clock& clock_;
     uint64_t nextOrder_ = 1;

@@ -73,6 +73,17 @@ TEST_F(Scheduling, StoppedSequenceIsNeverResumedAndItsFrameIsFreed) {
     EXPECT_TRUE(w->log().lines().empty());
 }
 
+TEST_F(Scheduling, ManyStoppedSequencesAreSweptOutAndTheOthersStillRun) {
+    std::vector<platform::SequenceRef> refs;
+    for (int i = 0; i < 200; ++i) refs.push_back(p->startSequence(i % 2 ? p->WaitThenPing(0.5f) : p->EveryFrame(100)));
+    for (int i = 0; i < 150; ++i) refs[static_cast<size_t>(i)].stop();
+    EXPECT_EQ(w->scheduler().waitingSequences(), 50u);
+    w->log().clear();
+    EXPECT_EQ(framesUntil("p:ping"), 30);
+    EXPECT_EQ(std::count(w->log().lines().begin(), w->log().lines().end(), "p:ping"), 25);
+    for (int i = 150; i < 200; i += 2) EXPECT_TRUE(refs[static_cast<size_t>(i)].running());
+}
+
 TEST_F(Scheduling, SequenceEndsSilentlyWhenItsOwnerIsDestroyed) {
     auto s = p->startSequence(p->WaitThenPing(0.1f));
     w->destroy(&p->object());
