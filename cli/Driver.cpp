@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/DriverAds.h"
 #include "cli/Runtime.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
@@ -345,6 +346,10 @@ Value DriverContext::literal(const Token& t) {
     throw ScriptError("\"" + s + "\" is not a value (a number, true/false, \"text\", null, [ ... ] or an object)");
 }
 
+bool DriverContext::compare(const Value& actual, const std::string& op, const Value& expected) const {
+    return compareValues(actual, op, expected);
+}
+
 int DriverContext::framesFor(float seconds) const {
     if (seconds <= 0) return 0;
     return static_cast<int>(std::ceil(seconds / step - 1e-6));
@@ -356,7 +361,10 @@ void DriverContext::runFrames(int n) {
 
 // ------------------------------------------------------------------ the driver
 
-Driver::Driver(DriverOptions options, std::ostream& out) : options_(std::move(options)), out_(out) { registerCore(); }
+Driver::Driver(DriverOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
+    registerCore();
+    registerAdCommands(*this);
+}
 
 void Driver::print(const std::string& line) {
     if (!options_.quiet) out_ << line << '\n';

@@ -60,6 +60,8 @@ public:
     platform::Value literal(const Token& t);
     void runFrames(int n);
     int framesFor(float seconds) const;
+    /// `actual OP expected`: numbers within 1e-4, handles against null or an object.
+    bool compare(const platform::Value& actual, const std::string& op, const platform::Value& expected) const;
 };
 
 class Driver {

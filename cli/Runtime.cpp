@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "game/GameTypes.h"
+#include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/kit/Kit.h"
 #include "platform/store/SqliteStore.h"
 
 namespace hunt {
@@ -17,6 +19,9 @@ std::unique_ptr<platform::World> makeWorld(RuntimeOptions options) {
     wo.seed = options.seed;
     auto world = std::make_unique<platform::World>(std::move(wo));
     if (options.deviceMemoryMB > 0) world->system().setDeviceMemoryMB(options.deviceMemoryMB);
+    // The ad network starts at once and fills every request a tenth of a second later.
+    world->addService<platform::SimulatedAdNetwork>(*world);
+    world->addService<platform::ShootingKit>();
     if (options.content) options.content->install(*world);
     return world;
 }

@@ -1,10 +1,15 @@
 #include "game/GameTypes.h"
 
+#include "game/ads/AdsManager.h"
+#include "game/flow/GameManager.h"
 #include "platform/EngineTypes.h"
 
 namespace game {
 
-void registerGameTypes(platform::TypeRegistry&) {}
+void registerGameTypes(platform::TypeRegistry& r) {
+    r.add<AdsManager>("AdsManager");
+    r.add<GameManager>("GameManager");
+}
 
 std::shared_ptr<const platform::TypeRegistry> makeTypeRegistry() {
     auto r = std::make_shared<platform::TypeRegistry>();

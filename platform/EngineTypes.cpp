@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/kit/Kit.h"
 #include "platform/ui/Widgets.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<StateMachine>("StateMachine");
     r.add<ClipPlayer>("ClipPlayer");
     r.add<AudioSource>("AudioSource");
+    r.add<Rifle>("Rifle");
 }
 
 }  // namespace platform

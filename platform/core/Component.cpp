@@ -16,6 +16,11 @@ Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }
 const std::string& Component::typeName() const { return type_->name; }
 
+void Component::sceneFault(const std::string& field, const std::string& message) const {
+    std::string where = type_->name + " on " + object_->path() + ": " + field;
+    object_->world().warnings().warn(where, where + ": " + message);
+}
+
 void Component::setEnabled(bool enabled) { object_->world().setComponentEnabled(*this, enabled); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }

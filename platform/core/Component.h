@@ -62,6 +62,10 @@ public:
     template <class T>
     T* getComponent() const;
 
+    /// Report a fault of the scene data met by this component, once per site: "Type on path:
+    /// field: message". The caller then takes the sound fallback (usually: skip the step).
+    void sceneFault(const std::string& field, const std::string& message) const;
+
     // ---- hooks, called by the engine ----
     virtual void onCreated() {}
     virtual void onEnabled() {}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -35,6 +36,8 @@ public:
         detail::release(anchor_);
     }
     detail::Anchor* anchor() const { return anchor_; }
+    /// How the driver prints a handle to this (ads and other engine objects override it).
+    virtual std::string handleText() const { return "handle"; }
 
 private:
     detail::Anchor* anchor_;

@@ -16,14 +16,9 @@
 #include <utility>
 
 #include "platform/core/World.h"
+#include "platform/reflect/EnumNames.h"
 
 namespace platform {
-
-/// Names of the values of an enum used as a field; specialise next to the enum.
-template <class E>
-struct EnumNames {
-    static std::vector<std::string> names() { return {}; }
-};
 
 namespace detail {
 
@@ -69,6 +64,20 @@ struct ValueTraits<float> {
         return false;
     }
     static void remap(float&, const CloneMap&) {}
+};
+
+/// Kept in double for precision, seen as a float.
+template <>
+struct ValueTraits<double> {
+    static constexpr FieldKind kind = FieldKind::Float;
+    static Value to(double v) { return Value(v); }
+    static bool from(const Value& v, double& out, std::string& err) {
+        float f = 0;
+        if (numberFrom(v, f)) return out = f, true;
+        err = "expects a number";
+        return false;
+    }
+    static void remap(double&, const CloneMap&) {}
 };
 
 template <>
@@ -202,6 +211,27 @@ struct ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         if (T* t = r.get())
             if (Component* c = m.component(t)) r = Ref<T>(static_cast<T*>(c));
     }
+};
+
+/// Handles to engine objects that are neither scene objects nor components (ads, ...): the
+/// driver reads them; scene files cannot set them.
+template <class T>
+struct ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Anchored, T> && !std::is_base_of_v<Component, T> &&
+                                            !std::is_same_v<T, SceneObject>>> {
+    static constexpr FieldKind kind = FieldKind::Handle;
+    static Value to(const Ref<T>& v) { return Ref<Anchored>(v); }
+    static bool from(const Value& v, Ref<T>& out, std::string& err) {
+        if (v.isNull()) return out = nullptr, true;
+        if (v.kind() == Value::Kind::Handle) {
+            if (!v.asHandle()) return out = nullptr, true;
+            if (T* t = dynamic_cast<T*>(v.asHandle().get())) return out = Ref<T>(t), true;
+            err = "refers to a handle of another kind";
+            return false;
+        }
+        err = "expects a handle";
+        return false;
+    }
+    static void remap(Ref<T>&, const CloneMap&) {}
 };
 
 template <class T>

@@ -21,6 +21,7 @@ const char* fieldKindName(FieldKind k) {
         case FieldKind::Component: return "component";
         case FieldKind::Asset: return "asset";
         case FieldKind::Binding: return "binding";
+        case FieldKind::Handle: return "handle";
     }
     return "?";
 }

@@ -27,7 +27,7 @@ struct CloneMap {
     Component* component(Component* original) const;
 };
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Enum, Object, Transform, Component, Asset, Binding };
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Enum, Object, Transform, Component, Asset, Binding, Handle };
 
 const char* fieldKindName(FieldKind k);
 

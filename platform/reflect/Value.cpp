@@ -27,6 +27,7 @@ bool Value::isEmptyReference() const {
         case Kind::Transform:
         case Kind::Component: return referencedObject() == nullptr;
         case Kind::Asset: return asAsset() == nullptr;
+        case Kind::Handle: return !asHandle();
         default: return false;
     }
 }
@@ -47,6 +48,7 @@ const char* Value::kindName(Kind k) {
         case Kind::Component: return "component";
         case Kind::Asset: return "asset";
         case Kind::Array: return "array";
+        case Kind::Handle: return "handle";
     }
     return "?";
 }
@@ -100,6 +102,7 @@ std::string Value::toString() const {
         case Kind::Component:
             return asComponent() ? asComponent()->typeName() + "@" + asComponent()->object().path() : "null";
         case Kind::Asset: return asAsset() ? std::string(asAsset()->kind()) + ":" + asAsset()->name() : "null";
+        case Kind::Handle: return asHandle() ? asHandle()->handleText() : "null";
         case Kind::Array: {
             std::string out = "[";
             for (size_t i = 0; i < asArray().size(); ++i) {

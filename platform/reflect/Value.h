@@ -20,7 +20,7 @@ class Asset;
 class Value {
 public:
     using Array = std::vector<Value>;
-    enum class Kind { Null, Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Object, Transform, Component, Asset, Array };
+    enum class Kind { Null, Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Object, Transform, Component, Asset, Array, Handle };
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -39,6 +39,7 @@ public:
     Value(Ref<Component> r) : v_(std::move(r)) {}
     Value(const Asset* a) : v_(a) {}
     Value(Array a) : v_(std::move(a)) {}
+    Value(Ref<Anchored> h) : v_(std::move(h)) {}
 
     Kind kind() const { return static_cast<Kind>(v_.index()); }
     bool isNull() const { return kind() == Kind::Null; }
@@ -59,6 +60,7 @@ public:
     const Asset* asAsset() const { return std::get<const Asset*>(v_); }
     const Array& asArray() const { return std::get<Array>(v_); }
     Array& asArray() { return std::get<Array>(v_); }
+    const Ref<Anchored>& asHandle() const { return std::get<Ref<Anchored>>(v_); }
 
     /// The scene object a reference value points at (object, transform or component), or null.
     SceneObject* referencedObject() const;
@@ -71,7 +73,7 @@ public:
 
 private:
     std::variant<std::monostate, bool, int32_t, float, std::string, Vec2, Vec3, Quat, Color, Ref<SceneObject>,
-                 Ref<Transform>, Ref<Component>, const Asset*, Array>
+                 Ref<Transform>, Ref<Component>, const Asset*, Array, Ref<Anchored>>
         v_;
 };
 

@@ -519,6 +519,8 @@ private:
                 return reference(j, f, path, fieldName, out);
             case FieldKind::Binding:
                 return binding(j, path, fieldName, out);
+            case FieldKind::Handle:
+                break;  // made by the engine at run time, never by scene files
         }
         warn(path, fieldName, "expects " + std::string(f.isArray ? "elements of kind " : "a value of kind ") +
                                   fieldKindName(f.kind) + ", not " + j.dump());

@@ -1,0 +1,235 @@
+#include "game/flow/GameManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/ads/AdsManager.h"
+#include "game/flow/Progress.h"
+#include "platform/kit/Kit.h"
+
+namespace game {
+
+using platform::Ref;
+using platform::SceneObject;
+
+Ref<GameManager> GameManager::instance;
+
+namespace {
+// The numeric format "00": at least two digits.
+std::string twoDigits(int32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+}  // namespace
+
+SceneObject* GameManager::entry(const std::vector<Ref<SceneObject>>& list, int32_t i, const char* field) {
+    if (i < 0 || static_cast<size_t>(i) >= list.size()) {
+        sceneFault(std::string(field) + "[" + std::to_string(i) + "]",
+                   "the stored number does not index this list of " + std::to_string(list.size()) + "; the step is skipped");
+        return nullptr;
+    }
+    SceneObject* o = list[static_cast<size_t>(i)].get();
+    if (!o) sceneFault(std::string(field) + "[" + std::to_string(i) + "]", "the entry is empty; the step is skipped");
+    return o;
+}
+
+void GameManager::show(const Ref<SceneObject>& panel, bool shown, const char* field) {
+    if (SceneObject* p = panel.get()) {
+        p->setActive(shown);
+    } else {
+        sceneFault(field, "is not set; the panel cannot be shown or hidden");
+    }
+}
+
+void GameManager::onStart() {
+    if (!instance) instance = Ref<GameManager>(this);
+    Stop = true;
+    // A level restarted from the pause panel runs at normal speed.
+    world().setTimeScale(1);
+
+    platform::Store& store = world().store();
+    Env_no = store.readInt(progress::kEnvironment);
+    Levelno = store.readInt(progress::kLevelsNo) - 1;
+
+    if (Levelno >= 0 && static_cast<size_t>(Levelno) < Instruction.size()) {
+        if (InstructionText) {
+            InstructionText->text = Instruction[static_cast<size_t>(Levelno)];
+        } else {
+            sceneFault("InstructionText", "is not set; the level's instruction is not shown");
+        }
+    } else {
+        sceneFault("Instruction[" + std::to_string(Levelno) + "]", "no instruction for this level; none is shown");
+    }
+
+    if (SceneObject* level = entry(Levels, Levelno, "Levels")) level->setActive(true);
+    if (SceneObject* env = entry(Enviroments, Env_no, "Enviroments")) env->setActive(true);
+
+    // Jeep rule: Levelno - 50 taken as unsigned is at most 25, so levels 50 to 75 ride the jeep.
+    if (static_cast<uint32_t>(Levelno - 50) <= 25u) {
+        if (SceneObject* jeep = Jeep.get()) {
+            jeep->setActive(true);
+            if (SceneObject* player = FPSpLayer.get()) player->setParent(jeep, true);
+        } else {
+            sceneFault("Jeep", "is not set; the player stays on foot");
+        }
+        if (Mode2_S) Mode2_S->play();
+        else sceneFault("Mode2_S", "is not set; no music plays");
+    } else {
+        if (All_Level) All_Level->play();
+        else sceneFault("All_Level", "is not set; no music plays");
+    }
+
+    if (SceneObject* start = world().findWithTag("FPSStartingPoint")) {
+        FPSPlayerStPt = Ref<platform::Transform>(&start->transform());
+        if (SceneObject* player = FPSpLayer.get()) {
+            player->transform().setPosition(start->transform().position());
+            player->transform().setRotation(start->transform().rotation());
+        } else {
+            sceneFault("FPSpLayer", "is not set; nobody is seated at the start point");
+        }
+    } else {
+        sceneFault("FPSPlayerStPt", "no active object is tagged \"FPSStartingPoint\"; the player stays where it is");
+    }
+
+    if (AdsManager* ads = AdsManager::instance.get()) {
+        ads->hideAllAdmobBanners();
+        ads->showAdMobBannerTopRight();
+    } else {
+        sceneFault("AdsManager.instance", "there is no ad controller (the boot scene did not run); banners are skipped");
+    }
+}
+
+int32_t GameManager::GetLeftMinutes() const { return static_cast<int32_t>(std::floor(m_leftTime / 60.0)); }
+
+int32_t GameManager::GetLeftSeconds() const { return static_cast<int32_t>(std::floor(std::fmod(m_leftTime, 60.0))); }
+
+void GameManager::onFrame() {
+    if (!m_startTimer || !(m_leftTime > 0)) return;
+    m_leftTime -= world().deltaTime();
+    m_startingMinutes = GetLeftMinutes();
+    m_seconds = GetLeftSeconds();
+    if (m_leftTime > 0) {
+        if (m_timerLabel) m_timerLabel->text = twoDigits(m_startingMinutes) + ":" + twoDigits(m_seconds);
+        return;
+    }
+    if (m_timerLabel) m_timerLabel->text = "00 : 00";
+    m_startTimer = false;
+    if (Stop) {
+        if (GameManager* gm = instance.get()) gm->LevelFailed();
+        Stop = false;
+    }
+}
+
+void GameManager::releaseZoom() {
+    platform::ShootingKit& kit = platform::ShootingKit::of(world());
+    if (kit.scopeZoomed()) kit.toggleZoom();
+}
+
+void GameManager::LevelComp() {
+    progress::advanceLadder(world().store(), world().log(), Levelno);
+    if (intruptComp) {
+        LevelFailed();
+        return;
+    }
+    if (isComp || isFail) return;
+    platform::ShootingKit& kit = platform::ShootingKit::of(world());
+    if (kit.scopeZoomed()) {
+        kit.toggleZoom();
+        kit.setScopeZoomed(false);
+    }
+    show(CompletePanal, true, "CompletePanal");
+    isComp = true;
+}
+
+void GameManager::LevelFailed() {
+    if (isComp || isFail) return;
+    releaseZoom();
+    show(FailPanal, true, "FailPanal");
+    isFail = true;
+}
+
+void GameManager::GameManagerUIFunc(std::string Btn_name) {
+    if (Btn_name == "Restart") {
+        world().loadScene(world().activeSceneName());
+    } else if (Btn_name == "Menu") {
+        world().loadScene(1);
+    } else if (Btn_name == "Pause") {
+        releaseZoom();
+        show(PausePanal, true, "PausePanal");
+        world().setTimeScale(0.001f);
+    } else if (Btn_name == "Resume") {
+        show(PausePanal, false, "PausePanal");
+        world().setTimeScale(1);
+    } else if (Btn_name == "Review") {
+        std::string err;
+        std::string url = world().settings().getString("links.review");
+        if (!world().system().openUrl(url, err)) sceneFault("Review", err);
+        show(RatePanal, false, "RatePanal");
+    } else if (Btn_name == "Later") {
+        show(RatePanal, false, "RatePanal");
+    } else if (Btn_name == "Next") {
+        world().store().writeInt(progress::kContinue, 1);
+        world().loadScene("MainMenu");
+    } else if (Btn_name == "OK") {
+        show(InstructionPanal, false, "InstructionPanal");
+        m_startTimer = true;
+        m_startingMinutes = 1;
+        m_seconds = 0;
+        m_leftTime = 60;
+    }
+}
+
+void GameManager::describe(platform::TypeBuilder<GameManager>& d) {
+    d.staticField("instance", &GameManager::instance);
+    d.field("Levels", &GameManager::Levels)
+        .internal("FPSPlayerStPt", &GameManager::FPSPlayerStPt)
+        .field("Player", &GameManager::Player)
+        .field("FPSpLayer", &GameManager::FPSpLayer)
+        .field("CompletePanal", &GameManager::CompletePanal)
+        .field("FailPanal", &GameManager::FailPanal)
+        .field("PausePanal", &GameManager::PausePanal)
+        .field("InstructionPanal", &GameManager::InstructionPanal)
+        .field("RatePanal", &GameManager::RatePanal)
+        .field("Levelno", &GameManager::Levelno)
+        .field("RccCarPanal", &GameManager::RccCarPanal)
+        .field("FPSPanal", &GameManager::FPSPanal)
+        .field("RccCam", &GameManager::RccCam)
+        .field("isComp", &GameManager::isComp)
+        .field("isFail", &GameManager::isFail)
+        .field("intruptComp", &GameManager::intruptComp)
+        .field("Instruction", &GameManager::Instruction)
+        .field("InstructionText", &GameManager::InstructionText)
+        .field("Env_no", &GameManager::Env_no)
+        .field("Enviroments", &GameManager::Enviroments)
+        .field("Jeep", &GameManager::Jeep)
+        .field("m_timerLabel", &GameManager::m_timerLabel)
+        .internal("m_startingMinutes", &GameManager::m_startingMinutes)
+        .internal("m_seconds", &GameManager::m_seconds)
+        .internal("m_leftTime", &GameManager::m_leftTime)
+        .field("m_startTimer", &GameManager::m_startTimer)
+        .internal("Stop", &GameManager::Stop)
+        .field("Mode2_S", &GameManager::Mode2_S)
+        .field("All_Level", &GameManager::All_Level)
+        .field("Car", &GameManager::Car)
+        .field("CarStgPt", &GameManager::CarStgPt)
+        .field("PlayerStPt", &GameManager::PlayerStPt)
+        .field("PreAdPanel", &GameManager::PreAdPanel)
+        .field("ActionCam", &GameManager::ActionCam)
+        .field("ZoomingSlider", &GameManager::ZoomingSlider)
+        .field("InsImage", &GameManager::InsImage)
+        .field("instimg", &GameManager::instimg)
+        .field("CutSceneCam", &GameManager::CutSceneCam)
+        .field("pauseSprite", &GameManager::pauseSprite)
+        .field("CompleteSprite", &GameManager::CompleteSprite)
+        .field("FailSprite", &GameManager::FailSprite)
+        .field("s_minutes", &GameManager::s_minutes)
+        .field("s_second", &GameManager::s_second);
+    d.method("LevelComp", &GameManager::LevelComp)
+        .method("LevelFailed", &GameManager::LevelFailed)
+        .method("GameManagerUIFunc", &GameManager::GameManagerUIFunc)
+        .method("GetLeftMinutes", &GameManager::GetLeftMinutes)
+        .method("GetLeftSeconds", &GameManager::GetLeftSeconds);
+}
+
+}  // namespace game

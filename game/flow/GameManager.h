@@ -1,0 +1,92 @@
+// The gameplay controller: runs one level of the gameplay scene. It switches on the level's content
+// and environment, seats the player (on the jeep for levels 50 to 75), starts the music, runs the
+// 60-second countdown from "OK", serves the level's buttons, and shows at most one of the
+// completion and failure panels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/reflect/Describe.h"
+#include "platform/ui/Widgets.h"
+
+namespace game {
+
+class GameManager : public platform::Component {
+public:
+    static platform::Ref<GameManager> instance;
+
+    std::vector<platform::Ref<platform::SceneObject>> Levels;
+    platform::Ref<platform::SceneObject> Player;
+    platform::Ref<platform::SceneObject> FPSpLayer;
+    platform::Ref<platform::SceneObject> CompletePanal;
+    platform::Ref<platform::SceneObject> FailPanal;
+    platform::Ref<platform::SceneObject> PausePanal;
+    platform::Ref<platform::SceneObject> InstructionPanal;
+    platform::Ref<platform::SceneObject> RatePanal;
+    int32_t Levelno = 0;
+    platform::Ref<platform::SceneObject> RccCarPanal;
+    platform::Ref<platform::SceneObject> FPSPanal;
+    platform::Ref<platform::SceneObject> RccCam;
+    bool isComp = false;
+    bool isFail = false;
+    bool intruptComp = false;
+    std::vector<std::string> Instruction;
+    platform::Ref<platform::Text> InstructionText;
+    int32_t Env_no = 0;
+    std::vector<platform::Ref<platform::SceneObject>> Enviroments;
+    platform::Ref<platform::SceneObject> Jeep;
+    platform::Ref<platform::Text> m_timerLabel;
+    bool m_startTimer = false;
+    platform::Ref<platform::AudioSource> Mode2_S;
+    platform::Ref<platform::AudioSource> All_Level;
+
+    // Scene references that no operation reads.
+    platform::Ref<platform::SceneObject> Car;
+    platform::Ref<platform::Transform> CarStgPt;
+    platform::Ref<platform::Transform> PlayerStPt;
+    platform::Ref<platform::SceneObject> PreAdPanel;
+    platform::Ref<platform::SceneObject> ActionCam;
+    platform::Ref<platform::Slider> ZoomingSlider;
+    platform::Ref<platform::Image> InsImage;
+    const platform::Sprite* instimg = nullptr;
+    platform::Ref<platform::SceneObject> CutSceneCam;
+    const platform::Sprite* pauseSprite = nullptr;
+    const platform::Sprite* CompleteSprite = nullptr;
+    const platform::Sprite* FailSprite = nullptr;
+    std::string s_minutes;
+    std::string s_second;
+
+    void onStart() override;
+    void onFrame() override;
+
+    /// The level's objective is met. Advances the ladder on every call, then shows the completion
+    /// panel once (or the failure panel, when a wrong animal died before).
+    void LevelComp();
+    /// The level is lost; nothing changes once a panel shows.
+    void LevelFailed();
+    /// Every button of the level's screens passes its name here.
+    void GameManagerUIFunc(std::string Btn_name);
+
+    int32_t GetLeftMinutes() const;
+    int32_t GetLeftSeconds() const;
+
+    static void describe(platform::TypeBuilder<GameManager>& d);
+
+private:
+    /// The element of a per-level or per-environment list, or null (with a warning) when the
+    /// stored number does not index it.
+    platform::SceneObject* entry(const std::vector<platform::Ref<platform::SceneObject>>& list, int32_t i,
+                                 const char* field);
+    void releaseZoom();
+    void show(const platform::Ref<platform::SceneObject>& panel, bool shown, const char* field);
+
+    platform::Ref<platform::Transform> FPSPlayerStPt;
+    int32_t m_startingMinutes = 1;
+    int32_t m_seconds = 0;
+    double m_leftTime = 0;  // kept in double: a minute of 1/60 s steps sums to the second it should
+    bool Stop = false;
+};
+
+}  // namespace game
