@@ -43,6 +43,7 @@ TEST(AdsManager, ASecondControllerRemovesItselfAndTheFirstHearsEachAppStateChang
 
 }
 
+// Class-wide instance references span the process, as in the game: one world at a time here.
 TEST(AdsManager, TestIdentifiersReplaceOnlyWhatIsEmpty) {
     auto w = testing_support::makeGameWorld();
     auto* m = placeController(*w);
@@ -56,6 +57,7 @@ TEST(AdsManager, TestIdentifiersReplaceOnlyWhatIsEmpty) {
     EXPECT_EQ(m->admobRewardedVideoID, AdsManager::kTestRewardedId);
     EXPECT_EQ(m->admobRewardedInterstitialID, AdsManager::kTestRewardedInterstitialId);
     EXPECT_EQ(m->appOpenAdID, "OPEN");
+    w.reset();
 
     auto w2 = testing_support::makeGameWorld();
     auto* empty = placeController(*w2);
