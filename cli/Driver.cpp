@@ -356,7 +356,15 @@ int DriverContext::framesFor(float seconds) const {
 }
 
 void DriverContext::runFrames(int n) {
-    for (int i = 0; i < n; ++i) world.runFrame(step);
+    for (int i = 0; i < n; ++i) {
+        if (world.system().quitRequested()) {
+            // the application has ended: no more frames run, the checks still read its last state
+            if (!quitNoted_) driver.print("  the game has quit; no more frames run");
+            quitNoted_ = true;
+            return;
+        }
+        world.runFrame(step);
+    }
 }
 
 // ------------------------------------------------------------------ the driver
@@ -549,8 +557,8 @@ void Driver::registerCore() {
         int frames = c.framesFor(limit);
         bool ok = evaluate(c, cond, actual);
         int ran = 0;
-        while (!ok && ran < frames) {
-            c.world.runFrame(c.step);
+        while (!ok && ran < frames && !c.world.system().quitRequested()) {
+            c.runFrames(1);
             ++ran;
             actual.clear();
             ok = evaluate(c, cond, actual);

@@ -62,6 +62,9 @@ public:
     int framesFor(float seconds) const;
     /// `actual OP expected`: numbers within 1e-4, handles against null or an object.
     bool compare(const platform::Value& actual, const std::string& op, const platform::Value& expected) const;
+
+private:
+    bool quitNoted_ = false;
 };
 
 class Driver {

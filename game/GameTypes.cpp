@@ -2,6 +2,7 @@
 
 #include "game/ads/AdsManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/MainMenuManager.h"
 #include "platform/EngineTypes.h"
 
 namespace game {
@@ -9,6 +10,9 @@ namespace game {
 void registerGameTypes(platform::TypeRegistry& r) {
     r.add<AdsManager>("AdsManager");
     r.add<GameManager>("GameManager");
+    r.add<MainMenuManager>("MainMenuManager");
+    r.add<VehicleProperty>("VehicleProperty");
+    r.add<LevelUnlock>("LevelUnlock");
 }
 
 std::shared_ptr<const platform::TypeRegistry> makeTypeRegistry() {

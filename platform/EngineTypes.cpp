@@ -2,6 +2,8 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Renderer.h"
 #include "platform/kit/Kit.h"
 #include "platform/ui/Widgets.h"
 
@@ -10,6 +12,7 @@ namespace platform {
 void registerEngineTypes(TypeRegistry& r) {
     r.registerAssetKind(typeid(Sprite), "sprite");
     r.registerAssetKind(typeid(AudioClip), "clip");
+    r.registerAssetKind(typeid(Mesh), "mesh");
     r.add<Canvas>("Canvas");
     r.add<UIRect>("UIRect");
     r.add<Text>("Text");
@@ -20,6 +23,9 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<ClipPlayer>("ClipPlayer");
     r.add<AudioSource>("AudioSource");
     r.add<Rifle>("Rifle");
+    r.add<Renderer>("Renderer");
+    r.add<Camera>("Camera");
+    r.add<FollowCamera>("FollowCamera");
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Renderer.h"
 #include "platform/core/World.h"
 #include "platform/reflect/Describe.h"
 #include "platform/ui/Widgets.h"
@@ -195,7 +196,7 @@ bool Content::init(std::string& error) {
     std::string assetsFile = index->value("assets", std::string("assets.json"));
     if (auto doc = impl_->document(assetsFile, err)) {
         auto readKind = [&](const char* kind, auto make) {
-            auto it = doc->find(std::string(kind) + "s");
+            auto it = doc->find(std::string(kind) == "mesh" ? "meshes" : std::string(kind) + "s");
             if (it == doc->end() || !it->is_object()) return;
             for (auto a = it->begin(); a != it->end(); ++a) {
                 std::unique_ptr<Asset> asset = make(a.key(), a.value());
@@ -218,6 +219,32 @@ bool Content::init(std::string& error) {
                 if (c->size() == 4) col.a = (*c)[3].get<float>();
             }
             return std::make_unique<Sprite>(name, col, j.value("image", std::string()));
+        });
+        readKind("mesh", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
+            if (!j.is_object() || !j.contains("parts") || !j["parts"].is_array()) return nullptr;
+            auto vec = [](const json& p, const char* key, Vec3 fallback) {
+                auto it = p.find(key);
+                if (it == p.end() || !it->is_array() || it->size() != 3) return fallback;
+                return Vec3{(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+            };
+            const std::vector<std::string> shapes = EnumNames<Shape>::names();
+            std::vector<Mesh::Part> parts;
+            for (auto& p : j["parts"]) {
+                if (!p.is_object()) return nullptr;
+                Mesh::Part part;
+                std::string shape = p.value("shape", std::string("Box"));
+                auto s = std::find(shapes.begin(), shapes.end(), shape);
+                if (s == shapes.end()) return nullptr;
+                part.shape = static_cast<int>(s - shapes.begin());
+                part.offset = vec(p, "offset", {});
+                part.size = vec(p, "size", {1, 1, 1});
+                part.rotation = vec(p, "rotation", {});
+                Vec3 c = vec(p, "color", {0.8f, 0.8f, 0.8f});
+                part.color = {c.x, c.y, c.z, 1};
+                part.group = p.value("group", std::string());
+                parts.push_back(std::move(part));
+            }
+            return std::make_unique<Mesh>(name, std::move(parts));
         });
         readKind("clip", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
             if (!j.is_object() || !j.value("length", json(1.0)).is_number()) return nullptr;

@@ -1,0 +1,172 @@
+"""The animals: their models (meshes of primitive parts) and their templates.
+
+Every animal template is laid out the same way: the top object carries the damage holder, the
+behaviour, the navigation agent, the state machine and the patrol component; child 0
+("Hitboxes") holds the body colliders with their hit receivers and body-part codes (0 body,
+1 head, 2 arm, 3 leg, 4 ass); child 1 ("Body") carries the renderer of the living animal.
+"""
+
+# species: size scale, colours, speeds, hit points, score value
+SPECIES = {
+    "Deer":     dict(scale=1.0, coat=[0.55, 0.38, 0.22], belly=[0.85, 0.75, 0.6], antlers=True, hp=100, score=10,
+                     run=7.0, flee=22, alert=0.6),
+    "Stag":     dict(scale=1.1, coat=[0.45, 0.3, 0.18], belly=[0.8, 0.7, 0.55], antlers=True, hp=100, score=10,
+                     run=5.0, flee=22, alert=0.6),
+    "Bear":     dict(scale=1.3, coat=[0.25, 0.17, 0.1], belly=[0.3, 0.2, 0.12], bulky=True, hp=220, score=25,
+                     run=6.0, flee=18, alert=1.0),
+    "Lion":     dict(scale=1.15, coat=[0.78, 0.6, 0.32], belly=[0.85, 0.72, 0.45], mane=[0.5, 0.3, 0.12], hp=160,
+                     score=30, run=9.0, flee=20, alert=0.8),
+    "Wolf":     dict(scale=0.8, coat=[0.45, 0.45, 0.45], belly=[0.7, 0.7, 0.7], hp=80, score=15, run=9.0, flee=25,
+                     alert=0.5),
+    "Elephant": dict(scale=2.3, coat=[0.45, 0.45, 0.48], belly=[0.5, 0.5, 0.52], trunk=True, bulky=True, hp=400,
+                     score=40, run=4.5, flee=15, alert=1.5),
+    "Zebra":    dict(scale=1.0, coat=[0.92, 0.92, 0.9], belly=[0.1, 0.1, 0.1], hp=100, score=0, run=7.5, flee=22,
+                     alert=0.6),
+    "Rabbit":   dict(scale=0.3, coat=[0.7, 0.65, 0.55], belly=[0.9, 0.9, 0.85], hp=20, score=0, run=6.0, flee=12,
+                     alert=0.3),
+}
+
+
+def quadruped_parts(s):
+    k = s["scale"]
+    bulky = 1.35 if s.get("bulky") else 1.0
+    coat, belly = s["coat"], s["belly"]
+    leg_h = 0.8 * k
+    body_y = leg_h + 0.3 * k * bulky
+    parts = [
+        dict(shape="Box", offset=[0, body_y, 0], size=[0.55 * k * bulky, 0.6 * k * bulky, 1.5 * k], color=coat),
+        dict(shape="Box", offset=[0, body_y - 0.25 * k * bulky, 0], size=[0.45 * k * bulky, 0.15 * k, 1.2 * k],
+             color=belly),
+        dict(shape="Box", offset=[0, body_y + 0.35 * k, 0.8 * k], size=[0.25 * k, 0.5 * k, 0.3 * k], color=coat,
+             rotation=[-25, 0, 0], group="head"),
+        dict(shape="Box", offset=[0, body_y + 0.6 * k, 1.0 * k], size=[0.28 * k, 0.28 * k, 0.45 * k], color=coat,
+             group="head"),
+        dict(shape="Box", offset=[0, body_y + 0.1 * k, -0.8 * k], size=[0.08 * k, 0.08 * k, 0.4 * k], color=coat,
+             rotation=[30, 0, 0], group="tail"),
+    ]
+    for side, x in (("left", -0.2), ("right", 0.2)):
+        for end, z in (("front", 0.55), ("back", -0.55)):
+            parts.append(dict(shape="Box", offset=[x * k * bulky, leg_h / 2, z * k], size=[0.14 * k * bulky, leg_h, 0.14 * k * bulky],
+                              color=coat, group=f"leg_{end}_{side}"))
+    if s.get("antlers"):
+        for x in (-0.12, 0.12):
+            parts.append(dict(shape="Box", offset=[x * k, body_y + 0.95 * k, 0.95 * k], size=[0.04 * k, 0.4 * k, 0.04 * k],
+                              color=[0.8, 0.75, 0.6], rotation=[0, 0, 25 if x > 0 else -25], group="head"))
+    if s.get("mane"):
+        parts.append(dict(shape="Sphere", offset=[0, body_y + 0.45 * k, 0.85 * k], size=[0.6 * k, 0.6 * k, 0.45 * k],
+                          color=s["mane"], group="head"))
+    if s.get("trunk"):
+        parts.append(dict(shape="Cylinder", offset=[0, body_y + 0.1 * k, 1.3 * k], size=[0.12 * k, 0.6 * k, 0.12 * k],
+                          color=coat, rotation=[20, 0, 0], group="head"))
+    return parts, body_y
+
+
+def bird_parts():
+    brown, white = [0.35, 0.25, 0.15], [0.95, 0.95, 0.9]
+    return [
+        dict(shape="Capsule", offset=[0, 0, 0], size=[0.3, 0.3, 0.8], color=brown, rotation=[90, 0, 0]),
+        dict(shape="Sphere", offset=[0, 0.1, 0.45], size=[0.22, 0.22, 0.22], color=white, group="head"),
+        dict(shape="Box", offset=[-0.6, 0.05, 0], size=[1.0, 0.04, 0.35], color=brown, group="wing_left"),
+        dict(shape="Box", offset=[0.6, 0.05, 0], size=[1.0, 0.04, 0.35], color=brown, group="wing_right"),
+        dict(shape="Box", offset=[0, 0, -0.5], size=[0.25, 0.03, 0.25], color=white, group="tail"),
+    ], 0.0
+
+
+def meshes():
+    out = {}
+    for name, s in SPECIES.items():
+        parts, _ = quadruped_parts(s)
+        out[name.lower()] = {"parts": parts}
+        out[name.lower() + "_dead"] = {"parts": [dict(p, rotation=[0, 0, 90]) for p in parts]}
+    parts, _ = bird_parts()
+    out["eagle"] = {"parts": parts}
+    out["eagle_dead"] = {"parts": [dict(p, rotation=[0, 0, 90]) for p in parts]}
+    return out
+
+
+def hitboxes(s, body_y):
+    k = s["scale"]
+    bulky = 1.35 if s.get("bulky") else 1.0
+    animal = {"layer": 8}
+    return {"name": "Hitboxes", "children": [
+        {"name": "Torso", "position": [0, body_y, 0], "components": [
+            {"type": "CapsuleCollider", "direction": 2, "radius": 0.35 * k * bulky, "height": 1.5 * k, **animal},
+            {"type": "Hit_Body", "bodyPart": 0}]},
+        {"name": "Head", "position": [0, body_y + 0.6 * k, 1.0 * k], "components": [
+            {"type": "SphereCollider", "radius": 0.22 * k, **animal},
+            {"type": "Hit_Body", "bodyPart": 1, "DamageMult": 3.0}]},
+        {"name": "Legs", "position": [0, 0.45 * k, 0], "components": [
+            {"type": "BoxCollider", "size": [0.5 * k * bulky, 0.8 * k, 1.3 * k], **animal},
+            {"type": "Hit_Body", "bodyPart": 3, "DamageMult": 0.5}]},
+        {"name": "Rump", "position": [0, body_y, -0.7 * k], "components": [
+            {"type": "SphereCollider", "radius": 0.3 * k * bulky, **animal},
+            {"type": "Hit_Body", "bodyPart": 4, "DamageMult": 0.8}]},
+    ]}
+
+
+def state_machine():
+    return {"type": "StateMachine", "parameters": ["Run", "Walk", "Die", "Attack"]}
+
+
+def quadruped_template(name, s, tag="Hunt", lion=False):
+    parts, body_y = quadruped_parts(s)
+    return {
+        "name": name, "tag": tag,
+        "components": [
+            {"type": "DamageManager", "hitPoints": s["hp"], "scoreValue": s["score"],
+             "deadBodies": [{"template": name + "Carcass"}], "deadBodyLifetime": 20},
+            {"type": "AnimalAI", "Loin": lion, "speed": s["run"] * (1.3 if lion else 1.0), "Distance": 2.5 if lion else 2,
+             "multiplyBy": s["flee"], "alertTime": s["alert"], "fallingSpeed": 1},
+            {"type": "NavAgent", "speed": s["run"], "acceleration": 14, "angularSpeed": 360,
+             "radius": 0.5 * s["scale"], "height": 1.6 * s["scale"]},
+            state_machine(),
+            {"type": "AnimalPetrol", "speed": s["run"] * 0.9, "Distance": 2, "isLion": lion},
+        ],
+        "children": [
+            hitboxes(s, body_y),
+            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": name.lower()}]},
+        ],
+    }
+
+
+def carcass_template(name):
+    return {"name": name + "Carcass", "components": [
+        {"type": "Renderer", "shape": "Mesh", "mesh": name.lower() + "_dead"}]}
+
+
+def eagle_template(tag="Hunt"):
+    animal = {"layer": 8}
+    return {
+        "name": "Eagle", "tag": tag,
+        "components": [
+            {"type": "DamageManager", "hitPoints": 40, "scoreValue": 20,
+             "deadBodies": [], "deadBodyLifetime": 10},
+            {"type": "AnimalAI", "Bird": True, "speed": 16, "Distance": 2, "multiplyBy": 0, "alertTime": 0.3,
+             "fallingSpeed": 1.5},
+            {"type": "NavAgent", "speed": 4, "acceleration": 8, "angularSpeed": 180, "baseOffset": 9,
+             "radius": 0.4, "height": 0.6},
+            state_machine(),
+            {"type": "AnimalPetrol", "speed": 10, "Distance": 2},
+        ],
+        "children": [
+            {"name": "Hitboxes", "children": [
+                {"name": "Torso", "components": [
+                    {"type": "CapsuleCollider", "direction": 2, "radius": 0.3, "height": 1.0, **animal},
+                    {"type": "Hit_Body", "bodyPart": 0}]},
+                {"name": "Wings", "components": [
+                    {"type": "BoxCollider", "size": [2.2, 0.15, 0.4], **animal},
+                    {"type": "Hit_Body", "bodyPart": 2, "DamageMult": 0.6}]},
+            ]},
+            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "eagle"}]},
+        ],
+    }
+
+
+def templates():
+    out = {}
+    for name, s in SPECIES.items():
+        tag = {"Stag": "Stag", "Zebra": "Untagged", "Rabbit": "Untagged"}.get(name, "Hunt")
+        out[name] = quadruped_template(name, s, tag=tag, lion=(name == "Lion"))
+        out[name + "Carcass"] = carcass_template(name)
+    out["Eagle"] = eagle_template()
+    return out
