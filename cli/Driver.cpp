@@ -12,6 +12,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Widgets.h"
 
 namespace hunt {
@@ -203,7 +204,7 @@ bool compareValues(const Value& actual, const std::string& op, const Value& expe
     if (actual.kind() == K::Bool && expected.kind() == K::Bool) return eqOnly(actual.asBool() == expected.asBool());
     if (actual.kind() == K::String && expected.kind() == K::String) return eqOnly(actual.asString() == expected.asString());
     bool actualRef = actual.kind() == K::Object || actual.kind() == K::Transform || actual.kind() == K::Component ||
-                     actual.kind() == K::Asset || actual.isNull();
+                     actual.kind() == K::Asset || actual.kind() == K::Handle || actual.isNull();
     if (actualRef && expected.isNull()) return eqOnly(actual.isEmptyReference());
     if (actualRef && (expected.kind() == K::Object || expected.kind() == K::Component || expected.kind() == K::Transform))
         return eqOnly(!actual.isEmptyReference() && actual.referencedObject() == expected.referencedObject());
@@ -774,6 +775,19 @@ void Driver::registerCore() {
         auto n = static_cast<int32_t>(std::count(lines.begin(), lines.end(), want));
         actual = std::to_string(n);
         return compareValues(Value(n), arg(a, 1, "operator").text, c.literal(arg(a, 2, "number")));
+    });
+    addCondition("label", [](DriverContext& c, const Args& a, std::string& actual) {
+        noMore(a, 1);
+        auto* overlay = c.world.findService<platform::Overlay>();
+        if (!overlay) throw ScriptError("this world has no overlay");
+        const std::string& want = arg(a, 0, "\"TEXT\"").text;
+        actual.clear();
+        for (auto& l : overlay->lastFrame()) {
+            if (l.text == want) return true;
+            actual += (actual.empty() ? "" : ", ") + Value(l.text).toString();
+        }
+        if (actual.empty()) actual = "no labels drawn";
+        return false;
     });
     addCondition("opened", [](DriverContext& c, const Args& a, std::string& actual) {
         noMore(a, 1);

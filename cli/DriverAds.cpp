@@ -61,7 +61,20 @@ platform::AdObject* heldAd(DriverContext& c, const std::string& field) {
 void registerAdCommands(Driver& d) {
     // ads KIND fill|fail [after S]; ads init after S
     d.addCommand("ads", [](DriverContext& c, const Args& a) {
-        const std::string& what = at(a, 0, "ad kind or init").text;
+        const std::string& what = at(a, 0, "ad kind, unit or init").text;
+        if (what == "unit") {
+            // ads unit "ID" fill|fail [after S]
+            const std::string& unit = at(a, 1, "\"ID\"").text;
+            const std::string& answer = at(a, 2, "fill or fail").text;
+            if (answer != "fill" && answer != "fail") throw ScriptError("ads unit ID takes fill or fail");
+            platform::SimulatedAdNetwork::Answer ans{answer == "fill", 0.1};
+            if (a.size() > 3) {
+                if (a.size() != 5 || a[3].text != "after") throw ScriptError("write: ads unit \"ID\" fill|fail after SECONDS");
+                ans.delay = seconds(a[4]);
+            }
+            network(c).setUnitAnswer(unit, ans);
+            return;
+        }
         if (what == "init") {
             if (a.size() != 3 || a[1].text != "after") throw ScriptError("write: ads init after SECONDS");
             network(c).setInitDelay(seconds(a[2]));

@@ -9,6 +9,7 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/kit/Kit.h"
 #include "platform/store/SqliteStore.h"
+#include "platform/ui/Overlay.h"
 
 namespace hunt {
 
@@ -22,6 +23,7 @@ std::unique_ptr<platform::World> makeWorld(RuntimeOptions options) {
     // The ad network starts at once and fills every request a tenth of a second later.
     world->addService<platform::SimulatedAdNetwork>(*world);
     world->addService<platform::ShootingKit>();
+    platform::Overlay::of(*world);
     if (options.content) options.content->install(*world);
     return world;
 }

@@ -1,18 +1,46 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdsManager.h"
+#include "game/ads/BannerAds.h"
+#include "game/ads/RemoveMainAds.h"
+#include "game/extras/FPSDisplay.h"
+#include "game/extras/ScoreManager.h"
 #include "game/flow/GameManager.h"
+#include "game/audio/AudioManagerBG.h"
+#include "game/audio/AudioSound.h"
+#include "game/audio/SoundController.h"
+#include "game/flow/LevelUnlock.h"
 #include "game/flow/MainMenuManager.h"
+#include "game/flow/VehicleProperty.h"
+#include "game/ride/AutoMove.h"
+#include "game/ride/CheckPointManager.h"
+#include "game/ride/MyPathManager.h"
+#include "game/ride/PassangerAI.h"
+#include "game/ride/PassangerManager.h"
+#include "game/ride/UsmenMove.h"
 #include "platform/EngineTypes.h"
 
 namespace game {
 
 void registerGameTypes(platform::TypeRegistry& r) {
     r.add<AdsManager>("AdsManager");
+    r.add<BannerAds>("BannerAds");
+    r.add<RemoveMainAds>("RemoveMainAds");
     r.add<GameManager>("GameManager");
     r.add<MainMenuManager>("MainMenuManager");
     r.add<VehicleProperty>("VehicleProperty");
     r.add<LevelUnlock>("LevelUnlock");
+    r.add<AudioManagerBG>("AudioManagerBG");
+    r.add<AudioSound>("AudioSound");
+    r.add<SoundController>("SoundController");
+    r.add<MyPathManager>("MyPathManager");
+    r.add<CheckPointManager>("CheckPointManager");
+    r.add<PassangerManager>("PassangerManager");
+    r.add<PassangerAI>("PassangerAI");
+    r.add<AutoMove>("AutoMove");
+    r.add<UsmenMove>("UsmenMove");
+    r.add<ScoreManager>("ScoreManager");
+    r.add<FPSDisplay>("FPSDisplay");
 }
 
 std::shared_ptr<const platform::TypeRegistry> makeTypeRegistry() {

@@ -5,6 +5,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Renderer.h"
 #include "platform/kit/Kit.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Widgets.h"
 
 namespace platform {
@@ -13,6 +14,7 @@ void registerEngineTypes(TypeRegistry& r) {
     r.registerAssetKind(typeid(Sprite), "sprite");
     r.registerAssetKind(typeid(AudioClip), "clip");
     r.registerAssetKind(typeid(Mesh), "mesh");
+    r.registerAssetKind(typeid(GUISkin), "skin");
     r.add<Canvas>("Canvas");
     r.add<UIRect>("UIRect");
     r.add<Text>("Text");

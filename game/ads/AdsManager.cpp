@@ -1,5 +1,7 @@
 #include "game/ads/AdsManager.h"
 
+#include <array>
+
 namespace game {
 
 using platform::AdNetwork;
@@ -7,6 +9,60 @@ using platform::AdPosition;
 using platform::Ref;
 
 Ref<AdsManager> AdsManager::instance;
+
+namespace {
+
+enum class BannerSize { Standard, MediumRectangle, FullWidth, CustomWidth };
+
+struct BannerSlot {
+    const char* view;
+    BannerSize size;
+    AdPosition position;
+    Ref<platform::BannerView> AdsManager::*viewField;
+    bool AdsManager::*loaded;
+    bool AdsManager::*showing;
+};
+
+// The 24 slots in declaration order (slot n at index n - 1); slot 18 has no show operation.
+const std::array<BannerSlot, 24>& bannerSlots() {
+    static const std::array<BannerSlot, 24> slots{{
+        {"bannerViewTop", BannerSize::Standard, AdPosition::Top, &AdsManager::bannerViewTop, &AdsManager::bannerViewTopLoaded, &AdsManager::bannerViewTopShowing},
+        {"bannerViewBottom", BannerSize::Standard, AdPosition::Bottom, &AdsManager::bannerViewBottom, &AdsManager::bannerViewBottomLoaded, &AdsManager::bannerViewBottomShowing},
+        {"bannerViewTopLeft", BannerSize::Standard, AdPosition::TopLeft, &AdsManager::bannerViewTopLeft, &AdsManager::bannerViewTopLeftLoaded, &AdsManager::bannerViewTopLeftShowing},
+        {"bannerViewTopRight", BannerSize::Standard, AdPosition::TopRight, &AdsManager::bannerViewTopRight, &AdsManager::bannerViewTopRightLoaded, &AdsManager::bannerViewTopRightShowing},
+        {"bannerViewBottomLeft", BannerSize::Standard, AdPosition::BottomLeft, &AdsManager::bannerViewBottomLeft, &AdsManager::bannerViewBottomLeftLoaded, &AdsManager::bannerViewBottomLeftShowing},
+        {"bannerViewBottomRight", BannerSize::Standard, AdPosition::BottomRight, &AdsManager::bannerViewBottomRight, &AdsManager::bannerViewBottomRightLoaded, &AdsManager::bannerViewBottomRightShowing},
+        {"bannerViewCenter", BannerSize::Standard, AdPosition::Center, &AdsManager::bannerViewCenter, &AdsManager::bannerViewCenterLoaded, &AdsManager::bannerViewCenterShowing},
+        {"bannerViewRectangleTop", BannerSize::MediumRectangle, AdPosition::Top, &AdsManager::bannerViewRectangleTop, &AdsManager::bannerViewRectangleTopLoaded, &AdsManager::bannerViewRectangleTopShowing},
+        {"bannerViewRectangleBottom", BannerSize::MediumRectangle, AdPosition::Bottom, &AdsManager::bannerViewRectangleBottom, &AdsManager::bannerViewRectangleBottomLoaded, &AdsManager::bannerViewRectangleBottomShowing},
+        {"bannerViewRectangleTopLeft", BannerSize::MediumRectangle, AdPosition::TopLeft, &AdsManager::bannerViewRectangleTopLeft, &AdsManager::bannerViewRectangleTopLeftLoaded, &AdsManager::bannerViewRectangleTopLeftShowing},
+        {"bannerViewRectangleTopRight", BannerSize::MediumRectangle, AdPosition::TopRight, &AdsManager::bannerViewRectangleTopRight, &AdsManager::bannerViewRectangleTopRightLoaded, &AdsManager::bannerViewRectangleTopRightShowing},
+        {"bannerViewRectangleBottomLeft", BannerSize::MediumRectangle, AdPosition::BottomLeft, &AdsManager::bannerViewRectangleBottomLeft, &AdsManager::bannerViewRectangleBottomLeftLoaded, &AdsManager::bannerViewRectangleBottomLeftShowing},
+        {"bannerViewRectangleBottomRight", BannerSize::MediumRectangle, AdPosition::BottomRight, &AdsManager::bannerViewRectangleBottomRight, &AdsManager::bannerViewRectangleBottomRightLoaded, &AdsManager::bannerViewRectangleBottomRightShowing},
+        {"bannerViewRectangleCenter", BannerSize::MediumRectangle, AdPosition::Center, &AdsManager::bannerViewRectangleCenter, &AdsManager::bannerViewRectangleCenterLoaded, &AdsManager::bannerViewRectangleCenterShowing},
+        {"bannerViewFullAdaptiveCentre", BannerSize::FullWidth, AdPosition::Center, &AdsManager::bannerViewFullAdaptiveCentre, &AdsManager::bannerViewFullAdaptiveCentreLoaded, &AdsManager::bannerViewFullAdaptiveCentreShowing},
+        {"bannerViewFullAdaptiveTop", BannerSize::FullWidth, AdPosition::Top, &AdsManager::bannerViewFullAdaptiveTop, &AdsManager::bannerViewFullAdaptiveTopLoaded, &AdsManager::bannerViewFullAdaptiveTopShowing},
+        {"bannerViewFullAdaptiveBottom", BannerSize::FullWidth, AdPosition::Bottom, &AdsManager::bannerViewFullAdaptiveBottom, &AdsManager::bannerViewFullAdaptiveBottomLoaded, &AdsManager::bannerViewFullAdaptiveBottomShowing},
+        {"bannerViewCustomWidthAdaptiveCentre", BannerSize::CustomWidth, AdPosition::Center, &AdsManager::bannerViewCustomWidthAdaptiveCentre, &AdsManager::bannerViewCustomWidthAdaptiveCentreLoaded, &AdsManager::bannerViewCustomWidthAdaptiveCentreShowing},
+        {"bannerViewCustomWidthAdaptiveTop", BannerSize::CustomWidth, AdPosition::Top, &AdsManager::bannerViewCustomWidthAdaptiveTop, &AdsManager::bannerViewCustomWidthAdaptiveTopLoaded, &AdsManager::bannerViewCustomWidthAdaptiveTopShowing},
+        {"bannerViewCustomWidthAdaptiveTopLeft", BannerSize::CustomWidth, AdPosition::TopLeft, &AdsManager::bannerViewCustomWidthAdaptiveTopLeft, &AdsManager::bannerViewCustomWidthAdaptiveTopLeftLoaded, &AdsManager::bannerViewCustomWidthAdaptiveTopLeftShowing},
+        {"bannerViewCustomWidthAdaptiveTopRight", BannerSize::CustomWidth, AdPosition::TopRight, &AdsManager::bannerViewCustomWidthAdaptiveTopRight, &AdsManager::bannerViewCustomWidthAdaptiveTopRightLoaded, &AdsManager::bannerViewCustomWidthAdaptiveTopRightShowing},
+        {"bannerViewCustomWidthAdaptiveBottom", BannerSize::CustomWidth, AdPosition::Bottom, &AdsManager::bannerViewCustomWidthAdaptiveBottom, &AdsManager::bannerViewCustomWidthAdaptiveBottomLoaded, &AdsManager::bannerViewCustomWidthAdaptiveBottomShowing},
+        {"bannerViewCustomWidthAdaptiveBottomLeft", BannerSize::CustomWidth, AdPosition::BottomLeft, &AdsManager::bannerViewCustomWidthAdaptiveBottomLeft, &AdsManager::bannerViewCustomWidthAdaptiveBottomLeftLoaded, &AdsManager::bannerViewCustomWidthAdaptiveBottomLeftShowing},
+        {"bannerViewCustomWidthAdaptiveBottomRight", BannerSize::CustomWidth, AdPosition::BottomRight, &AdsManager::bannerViewCustomWidthAdaptiveBottomRight, &AdsManager::bannerViewCustomWidthAdaptiveBottomRightLoaded, &AdsManager::bannerViewCustomWidthAdaptiveBottomRightShowing}
+    }};
+    return slots;
+}
+
+const BannerSlot& slotNumber(int n) { return bannerSlots()[static_cast<size_t>(n - 1)]; }
+
+// The walk of the banner hiding and restoring around an app-open ad, by slot number.
+constexpr int kAppOpenWalk[24] = {1, 3, 4, 7, 2, 5, 6, 8, 10, 11, 14, 9, 12, 13, 16, 17, 15, 19, 20, 21, 18, 22, 23, 24};
+
+// A custom-width adaptive banner is 500 density-independent pixels wide.
+constexpr int kCustomWidth = 500;
+
+}  // namespace
 
 
 // ------------------------------------------------------------------ creation, start-up, destruction
@@ -84,9 +140,9 @@ platform::AdRequest AdsManager::CreateAdRequest() {
     return platform::AdRequest{};
 }
 
-void AdsManager::OnAppStateChanged(platform::AppState) {
+void AdsManager::OnAppStateChanged(platform::AppState state) {
     note("OnAppStateChanged");
-    // Not yet built: the app-open rule on return to the foreground comes with the app-open ads.
+    if (state == platform::AppState::Foreground && showAppOpenAd && !isAdAlreadyShowing) ShowAdmobAppOpenAd();
 }
 
 AdNetwork* AdsManager::network(const char* operation) {
@@ -104,10 +160,75 @@ int AdsManager::callCount(const std::string& operation) const {
 
 // ------------------------------------------------------------------ banners
 
-void AdsManager::showBannerSlot(size_t, const char* operation) {
+void AdsManager::showBannerSlot(size_t index, const char* operation) {
     note(operation);
     if (lowMemory()) return;
-    // Not yet built: loading and showing the slot's banner comes with the banner slots.
+    const BannerSlot& slot = bannerSlots()[index];
+    if (!(this->*slot.loaded)) {
+        // not loaded yet (or failed): a new view, which shows itself once loaded
+        this->*slot.viewField = showAdmobBanner(this->*slot.viewField, index);
+    } else if (platform::BannerView* view = (this->*slot.viewField).get()) {
+        view->show();
+        this->*slot.showing = true;
+    }
+}
+
+Ref<platform::BannerView> AdsManager::showAdmobBanner(Ref<platform::BannerView> view, size_t index) {
+    note("showAdmobBanner");
+    if (lowMemory()) return {};
+    AdNetwork* n = network("showAdmobBanner");
+    if (!n) return {};
+    if (platform::BannerView* old = view.get()) old->destroy();
+    std::string unit;
+    if (ShowTestAds) {
+        unit = kTestBannerId;
+    } else {
+        const auto count = static_cast<int32_t>(admobBannerIds.size());
+        bool usable = bannerInc >= 0 && bannerInc < count && !admobBannerIds[static_cast<size_t>(bannerInc)].empty();
+        unit = usable ? admobBannerIds[static_cast<size_t>(bannerInc)] : kTestBannerId;
+        ++bannerInc;
+        if (bannerInc >= count) bannerInc = 0;
+    }
+    const BannerSlot& slot = bannerSlots()[index];
+    platform::AdSize size = platform::AdSize::standard();
+    switch (slot.size) {
+        case BannerSize::Standard: size = platform::AdSize::standard(); break;
+        case BannerSize::MediumRectangle: size = platform::AdSize::mediumRectangle(); break;
+        case BannerSize::FullWidth:
+            size = platform::AdSize::anchoredAdaptive(screenOrientation, platform::AdSize::kFullWidth, n->screenWidthDp());
+            break;
+        case BannerSize::CustomWidth:
+            size = platform::AdSize::anchoredAdaptive(screenOrientation, kCustomWidth, n->screenWidthDp());
+            break;
+    }
+    Ref<platform::BannerView> created = n->createBanner(unit, size, slot.position);
+    created->load(CreateAdRequest());
+    ListenToAdEvents(created);
+    return created;
+}
+
+void AdsManager::ListenToAdEvents(const Ref<platform::BannerView>& view) {
+    note("ListenToAdEvents");
+    Ref<AdsManager> self(this);
+    const platform::BannerView* identity = view.get();  // each pair of handlers holds its own view
+    view->onLoaded([self, identity] {
+        if (AdsManager* m = self.get()) m->changeBannerBools(identity, true);
+    });
+    view->onLoadFailed([self, identity](const platform::AdError&) {
+        if (AdsManager* m = self.get()) m->changeBannerBools(identity, false);
+    });
+}
+
+void AdsManager::changeBannerBools(const platform::BannerView* view, bool state) {
+    note("changeBannerBools");
+    for (const BannerSlot& slot : bannerSlots()) {
+        if ((this->*slot.viewField).get() == view && view) {
+            this->*slot.loaded = state;
+            this->*slot.showing = state;
+            return;
+        }
+    }
+    // no slot holds it: it was replaced meanwhile, its late result changes nothing
 }
 
 void AdsManager::showAdMobBannerTop() { showBannerSlot(0, "showAdMobBannerTop"); }
@@ -134,6 +255,15 @@ void AdsManager::showAdmobAdpativeBannerBottomCustomWidth() { showBannerSlot(21,
 void AdsManager::showAdmobAdpativeBannerBottomLeftCustomWidth() { showBannerSlot(22, "showAdmobAdpativeBannerBottomLeftCustomWidth"); }
 void AdsManager::showAdmobAdpativeBannerBottomRightCustomWidth() { showBannerSlot(23, "showAdmobAdpativeBannerBottomRightCustomWidth"); }
 
+void AdsManager::hideGroup(const char* operation, std::initializer_list<int> slotNumbers) {
+    note(operation);
+    for (int n : slotNumbers) {
+        const BannerSlot& slot = slotNumber(n);
+        if (platform::BannerView* view = (this->*slot.viewField).get()) view->hide();
+        this->*slot.showing = false;  // loaded banners stay loaded
+    }
+}
+
 void AdsManager::hideAllAdmobBanners() {
     note("hideAllAdmobBanners");
     hideAdmobTopBanner();
@@ -145,71 +275,114 @@ void AdsManager::hideAllAdmobBanners() {
     hideAdmobTopRightBanner();
 }
 
-// Not yet built: hiding the banners of a position comes with the banner slots. Hides do not
-// test the low-memory state.
-void AdsManager::hideAdmobTopBanner() { note("hideAdmobTopBanner"); }
-void AdsManager::hideAdmobBottomBanner() { note("hideAdmobBottomBanner"); }
-void AdsManager::hideAdmobTopLeftBanner() { note("hideAdmobTopLeftBanner"); }
-void AdsManager::hideAdmobTopRightBanner() { note("hideAdmobTopRightBanner"); }
-void AdsManager::hideAdmobBottomLeftBanner() { note("hideAdmobBottomLeftBanner"); }
-void AdsManager::hideAdmobBottomRightBanner() { note("hideAdmobBottomRightBanner"); }
-void AdsManager::hideAdmobCenterBanner() { note("hideAdmobCenterBanner"); }
+void AdsManager::hideAdmobTopBanner() { hideGroup("hideAdmobTopBanner", {1, 8, 16, 19}); }
+void AdsManager::hideAdmobBottomBanner() { hideGroup("hideAdmobBottomBanner", {2, 9, 17, 22}); }
+void AdsManager::hideAdmobTopLeftBanner() { hideGroup("hideAdmobTopLeftBanner", {3, 10, 20}); }
+void AdsManager::hideAdmobTopRightBanner() { hideGroup("hideAdmobTopRightBanner", {4, 11, 21}); }
+void AdsManager::hideAdmobBottomLeftBanner() { hideGroup("hideAdmobBottomLeftBanner", {5, 12, 23}); }
+void AdsManager::hideAdmobBottomRightBanner() { hideGroup("hideAdmobBottomRightBanner", {6, 13, 24}); }
+void AdsManager::hideAdmobCenterBanner() { hideGroup("hideAdmobCenterBanner", {7, 14, 15, 18}); }
 
-// ------------------------------------------------------------------ full-screen ads
-// Not yet built: the interstitial rotation, the rewarded ads and the app-open ads come with the
-// advertising work. Each operation already keeps the low-memory guard and answers as it must.
+void AdsManager::HideBannersForAppOpenAd() {
+    note("HideBannersForAppOpenAd");
+    if (lowMemory()) return;
+    for (int n : kAppOpenWalk) {
+        const BannerSlot& slot = slotNumber(n);
+        if (platform::BannerView* view = (this->*slot.viewField).get(); view && this->*slot.showing) view->hide();
+    }
+}
+
+void AdsManager::ShowBannersForAppOpenAd() {
+    note("ShowBannersForAppOpenAd");
+    if (lowMemory()) return;
+    for (int n : kAppOpenWalk) {
+        const BannerSlot& slot = slotNumber(n);
+        if (platform::BannerView* view = (this->*slot.viewField).get(); view && this->*slot.showing) view->show();
+    }
+}
+
+// ------------------------------------------------------------------ interstitials
+
+Ref<platform::InterstitialAd>& AdsManager::interstitial(int slot) {
+    switch (slot) {
+        case 0: return interstitialAd0;
+        case 1: return interstitialAd1;
+        case 2: return interstitialAd2;
+        case 3: return interstitialAd3;
+        default: return interstitialAd4;
+    }
+}
+
+void AdsManager::loadInterstitialSlot(int slot, const char* operation) {
+    note(operation);
+    if (lowMemory()) return;
+    Ref<platform::InterstitialAd>& held = interstitial(slot);
+    if (platform::InterstitialAd* ad = held.get()) ad->destroy();
+    held = nullptr;
+    if (ShowTestAds) {
+        loadInterstitialAdCustom(slot, kTestInterstitialId);
+    } else if (admobInterstitialIds.size() > static_cast<size_t>(slot)) {
+        loadInterstitialAdCustom(slot, admobInterstitialIds[static_cast<size_t>(slot)]);
+    }
+    // with no configured entry the slot stays empty
+}
+
+void AdsManager::loadInterstitialAdCustom(int slot, const std::string& adUnit) {
+    note("loadInterstitialAdCustom" + std::to_string(slot));
+    AdNetwork* n = network("loadInterstitialAdCustom");
+    if (!n) return;
+    Ref<AdsManager> self(this);
+    n->loadInterstitial(adUnit, CreateAdRequest(), [self, slot](Ref<platform::InterstitialAd> ad, const platform::AdError* error) {
+        AdsManager* m = self.get();
+        if (!m || error || !ad) return;  // a failed load leaves the slot as it is
+        Ref<platform::InterstitialAd>& held = m->interstitial(slot);
+        // An earlier completion of the same slot would be left unreferenced: the controller
+        // owns its ads, so the one it replaces is destroyed.
+        if (platform::InterstitialAd* old = held.get(); old && old != ad.get()) old->destroy();
+        held = ad;
+        m->RegisterInterEvents(slot, ad);
+    });
+}
+
+void AdsManager::RegisterInterEvents(int slot, const Ref<platform::InterstitialAd>& ad) {
+    note("RegisterInterEvents" + std::to_string(slot));
+    Ref<AdsManager> self(this);
+    ad->onImpression([self] {
+        if (AdsManager* m = self.get()) m->isAdAlreadyShowing = true;
+    });
+    ad->onClosed([self, slot] {
+        if (AdsManager* m = self.get()) {
+            m->loadInterstitialSlot(slot, ("loadAdMobInterstital" + std::to_string(slot)).c_str());
+            m->isAdAlreadyShowing = false;
+        }
+    });
+    failingClearsTheFlag(*ad);
+}
+
+void AdsManager::failingClearsTheFlag(platform::FullScreenAd& ad) {
+    // An ad that leaves the screen by failing never closes: without this the flag would stay set
+    // and no app-open ad would show again for the rest of the run.
+    Ref<AdsManager> self(this);
+    ad.onFailedToShow([self](const platform::AdError&) {
+        if (AdsManager* m = self.get()) m->isAdAlreadyShowing = false;
+    });
+}
+
+bool AdsManager::showAdmobInter(int slot) {
+    note("showAdmobInter" + std::to_string(slot));
+    platform::InterstitialAd* ad = interstitial(slot).get();
+    if (!ad || !ad->canShow()) return false;
+    ad->show();
+    tryToLoadAllInterstitials();
+    return true;
+}
 
 void AdsManager::showAdmobInterstitial() {
     note("showAdmobInterstitial");
     if (lowMemory()) return;
-}
-
-bool AdsManager::checkIfAdmobRewardedInterstitialIsLoaded() {
-    note("checkIfAdmobRewardedInterstitialIsLoaded");
-    if (lowMemory()) return false;
-    return false;
-}
-
-void AdsManager::ShowAdmobRewardedInterstitial() {
-    note("ShowAdmobRewardedInterstitial");
-    if (lowMemory()) return;
-}
-
-bool AdsManager::CheckIfAdmobRewardedVideoIsReady() {
-    note("CheckIfAdmobRewardedVideoIsReady");
-    if (lowMemory()) return false;
-    return false;
-}
-
-void AdsManager::ShowAdmobRewardedVideoAd() {
-    note("ShowAdmobRewardedVideoAd");
-    if (lowMemory()) return;
-}
-
-bool AdsManager::CheckIfAdmobRewardVideoRewardInterIsLoaded() {
-    note("CheckIfAdmobRewardVideoRewardInterIsLoaded");
-    if (lowMemory()) return false;
-    return false;
-}
-
-void AdsManager::ShowAdmobRewardVideoRewardInter() {
-    note("ShowAdmobRewardVideoRewardInter");
-    if (lowMemory()) return;
-}
-
-void AdsManager::LoadAppOpenAd() {
-    note("LoadAppOpenAd");
-    if (lowMemory()) return;
-}
-
-void AdsManager::ShowAdmobAppOpenAd() {
-    note("ShowAdmobAppOpenAd");
-    if (lowMemory()) return;
-}
-
-void AdsManager::loadInterstitialSlot(int, const char* operation) {
-    note(operation);
-    if (lowMemory()) return;
+    for (int slot = 0; slot < 5; ++slot)
+        if (showAdmobInter(slot)) return;
+    tryToLoadAllInterstitials();
 }
 
 void AdsManager::loadAdMobInterstital0() { loadInterstitialSlot(0, "loadAdMobInterstital0"); }
@@ -218,14 +391,199 @@ void AdsManager::loadAdMobInterstital2() { loadInterstitialSlot(2, "loadAdMobInt
 void AdsManager::loadAdMobInterstital3() { loadInterstitialSlot(3, "loadAdMobInterstital3"); }
 void AdsManager::loadAdMobInterstital4() { loadInterstitialSlot(4, "loadAdMobInterstital4"); }
 
+// ------------------------------------------------------------------ rewarded interstitial
+
 void AdsManager::loadAdmobRewardedInterstitial() {
     note("loadAdmobRewardedInterstitial");
     if (lowMemory()) return;
+    if (platform::RewardedInterstitialAd* old = rewardedInterstitialAD.get()) old->destroy();
+    rewardedInterstitialAD = nullptr;
+    AdNetwork* n = network("loadAdmobRewardedInterstitial");
+    if (!n) return;
+    Ref<AdsManager> self(this);
+    n->loadRewardedInterstitial(ShowTestAds ? kTestRewardedInterstitialId : admobRewardedInterstitialID, CreateAdRequest(),
+                                [self](Ref<platform::RewardedInterstitialAd> ad, const platform::AdError* error) {
+                                    AdsManager* m = self.get();
+                                    if (!m || error || !ad) return;
+                                    if (auto* old = m->rewardedInterstitialAD.get(); old && old != ad.get()) old->destroy();
+                                    m->rewardedInterstitialAD = ad;
+                                    m->RegisterRewardedInterEventHandlers(ad);
+                                });
 }
+
+void AdsManager::RegisterRewardedInterEventHandlers(const Ref<platform::RewardedInterstitialAd>& ad) {
+    note("RegisterRewardedInterEventHandlers");
+    Ref<AdsManager> self(this);
+    ad->onImpression([self] {
+        if (AdsManager* m = self.get()) m->isAdAlreadyShowing = true;
+    });
+    ad->onClosed([self] {
+        if (AdsManager* m = self.get()) {
+            m->isAdAlreadyShowing = false;
+            m->loadAdmobRewardedInterstitial();
+        }
+    });
+    failingClearsTheFlag(*ad);
+}
+
+bool AdsManager::checkIfAdmobRewardedInterstitialIsLoaded() {
+    note("checkIfAdmobRewardedInterstitialIsLoaded");
+    if (lowMemory()) return false;
+    platform::RewardedInterstitialAd* ad = rewardedInterstitialAD.get();
+    return ad && ad->canShow();
+}
+
+void AdsManager::ShowAdmobRewardedInterstitial() {
+    note("ShowAdmobRewardedInterstitial");
+    if (lowMemory()) return;
+    platform::RewardedInterstitialAd* ad = rewardedInterstitialAD.get();
+    if (!ad || !ad->canShow()) {
+        loadAdmobRewardedInterstitial();
+        return;
+    }
+    ad->show([](const platform::Reward&) {});  // the reward is accepted and grants nothing
+}
+
+// ------------------------------------------------------------------ rewarded
 
 void AdsManager::LoadVideoAD() {
     note("LoadVideoAD");
     if (lowMemory()) return;
+    if (platform::RewardedAd* old = videoAD.get()) old->destroy();
+    videoAD = nullptr;
+    AdNetwork* n = network("LoadVideoAD");
+    if (!n) return;
+    Ref<AdsManager> self(this);
+    n->loadRewarded(ShowTestAds ? kTestRewardedId : admobRewardedVideoID, CreateAdRequest(),
+                    [self](Ref<platform::RewardedAd> ad, const platform::AdError* error) {
+                        AdsManager* m = self.get();
+                        if (!m || error || !ad) return;
+                        if (auto* old = m->videoAD.get(); old && old != ad.get()) old->destroy();
+                        m->videoAD = ad;
+                        m->RegisterRewardedVideoEventHandlers(ad);
+                    });
+}
+
+void AdsManager::RegisterRewardedVideoEventHandlers(const Ref<platform::RewardedAd>& ad) {
+    note("RegisterRewardedVideoEventHandlers");
+    Ref<AdsManager> self(this);
+    ad->onImpression([self] {
+        if (AdsManager* m = self.get()) m->isAdAlreadyShowing = true;
+    });
+    ad->onClosed([self] {
+        if (AdsManager* m = self.get()) {
+            m->isAdAlreadyShowing = false;
+            m->LoadVideoAD();
+        }
+    });
+    failingClearsTheFlag(*ad);
+}
+
+bool AdsManager::CheckIfAdmobRewardedVideoIsReady() {
+    note("CheckIfAdmobRewardedVideoIsReady");
+    if (lowMemory()) return false;
+    platform::RewardedAd* ad = videoAD.get();
+    if (!ad) return false;  // no load is started
+    if (ad->canShow()) return true;
+    LoadVideoAD();
+    return false;
+}
+
+void AdsManager::ShowAdmobRewardedVideoAd() {
+    note("ShowAdmobRewardedVideoAd");
+    if (lowMemory()) return;
+    platform::RewardedAd* ad = videoAD.get();
+    if (!ad || !ad->canShow()) {
+        LoadVideoAD();
+        return;
+    }
+    ad->show([](const platform::Reward&) {});
+}
+
+bool AdsManager::CheckIfAdmobRewardVideoRewardInterIsLoaded() {
+    note("CheckIfAdmobRewardVideoRewardInterIsLoaded");
+    if (lowMemory()) return false;
+    if (platform::RewardedAd* ad = videoAD.get(); ad && ad->canShow()) return true;
+    return checkIfAdmobRewardedInterstitialIsLoaded();
+}
+
+void AdsManager::ShowAdmobRewardVideoRewardInter() {
+    note("ShowAdmobRewardVideoRewardInter");
+    if (lowMemory()) return;
+    if (platform::RewardedAd* ad = videoAD.get(); ad && ad->canShow()) {
+        ShowAdmobRewardedVideoAd();
+    } else if (checkIfAdmobRewardedInterstitialIsLoaded()) {
+        ShowAdmobRewardedInterstitial();
+        LoadVideoAD();
+    } else {
+        LoadVideoAD();
+        invoke("loadAdmobRewardedInterstitial", 1);
+    }
+}
+
+// ------------------------------------------------------------------ app-open
+
+bool AdsManager::IsAdAvailable() {
+    platform::AppOpenAd* ad = thisAppOpenAd.get();
+    return ad && ad->canShow();
+}
+
+void AdsManager::LoadAppOpenAd() {
+    note("LoadAppOpenAd");
+    if (lowMemory()) return;
+    if (platform::AppOpenAd* old = thisAppOpenAd.get()) old->destroy();
+    thisAppOpenAd = nullptr;
+    AdNetwork* n = network("LoadAppOpenAd");
+    if (!n) return;
+    Ref<AdsManager> self(this);
+    n->loadAppOpen(ShowTestAds ? kTestAppOpenId : appOpenAdID, screenOrientation, CreateAdRequest(),
+                   [self](Ref<platform::AppOpenAd> ad, const platform::AdError* error) {
+                       AdsManager* m = self.get();
+                       if (!m || error || !ad) return;
+                       if (auto* old = m->thisAppOpenAd.get(); old && old != ad.get()) old->destroy();
+                       m->thisAppOpenAd = ad;
+                       m->RegisterAppOpenEventHandlers(ad);
+                   });
+}
+
+void AdsManager::ShowAdmobAppOpenAd() {
+    note("ShowAdmobAppOpenAd");
+    if (lowMemory()) return;
+    if (!IsAdAvailable()) LoadAppOpenAd();
+    if (IsAdAvailable() && !isShowingAppOpenAd) {
+        thisAppOpenAd->show();
+        HideBannersForAppOpenAd();
+    }
+}
+
+void AdsManager::RegisterAppOpenEventHandlers(const Ref<platform::AppOpenAd>& ad) {
+    note("RegisterAppOpenEventHandlers");
+    Ref<AdsManager> self(this);
+    // After an app-open ad closes or fails, the controller empties its reference. What it held
+    // then (this ad, or a newer one loaded meanwhile) is destroyed first, so nothing it lets go
+    // of stays alive.
+    auto drop = [](AdsManager& m) {
+        if (platform::AppOpenAd* held = m.thisAppOpenAd.get()) held->destroy();
+        m.thisAppOpenAd = nullptr;
+    };
+    ad->onImpression([self] {
+        if (AdsManager* m = self.get()) m->isShowingAppOpenAd = true;
+    });
+    ad->onClosed([self, drop] {
+        if (AdsManager* m = self.get()) {
+            drop(*m);
+            m->isShowingAppOpenAd = false;
+            m->LoadAppOpenAd();
+            m->ShowBannersForAppOpenAd();
+        }
+    });
+    ad->onFailedToShow([self, drop](const platform::AdError&) {
+        if (AdsManager* m = self.get()) {
+            drop(*m);
+            m->isShowingAppOpenAd = false;
+            m->ShowBannersForAppOpenAd();
+        }
+    });
 }
 
 // ------------------------------------------------------------------ description

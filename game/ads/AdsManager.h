@@ -193,6 +193,9 @@ public:
 
     static void describe(platform::TypeBuilder<AdsManager>& d);
 
+    /// An app-open ad is held and can be shown.
+    bool IsAdAvailable();
+
 private:
     void checkForAdIds();
     void onInitializationComp();
@@ -200,10 +203,30 @@ private:
     platform::AdRequest CreateAdRequest();
     void OnAppStateChanged(platform::AppState state);
 
+    // banners
     void showBannerSlot(size_t slot, const char* operation);
+    platform::Ref<platform::BannerView> showAdmobBanner(platform::Ref<platform::BannerView> view, size_t slot);
+    void ListenToAdEvents(const platform::Ref<platform::BannerView>& view);
+    void changeBannerBools(const platform::BannerView* view, bool state);
+    void hideGroup(const char* operation, std::initializer_list<int> slotNumbers);
+    void HideBannersForAppOpenAd();
+    void ShowBannersForAppOpenAd();
+
+    // interstitial slots
     void loadInterstitialSlot(int slot, const char* operation);
+    void loadInterstitialAdCustom(int slot, const std::string& adUnit);
+    void RegisterInterEvents(int slot, const platform::Ref<platform::InterstitialAd>& ad);
+    bool showAdmobInter(int slot);
+    platform::Ref<platform::InterstitialAd>& interstitial(int slot);
+
+    // rewarded kinds and app-open
+    void RegisterRewardedInterEventHandlers(const platform::Ref<platform::RewardedInterstitialAd>& ad);
+    void RegisterRewardedVideoEventHandlers(const platform::Ref<platform::RewardedAd>& ad);
+    void RegisterAppOpenEventHandlers(const platform::Ref<platform::AppOpenAd>& ad);
+    void failingClearsTheFlag(platform::FullScreenAd& ad);
+
     platform::AdNetwork* network(const char* operation);
-    void note(const char* operation) { ++calls_[operation]; }
+    void note(const std::string& operation) { ++calls_[operation]; }
 
     std::map<std::string, int, std::less<>> calls_;
 };

@@ -1,9 +1,8 @@
 #include "game/flow/MainMenuManager.h"
 
-#include <charconv>
-
 #include "game/ads/AdsManager.h"
 #include "game/flow/Progress.h"
+#include "game/flow/VehicleProperty.h"
 
 namespace game {
 
@@ -358,29 +357,6 @@ void MainMenuManager::describe(platform::TypeBuilder<MainMenuManager>& d) {
     d.internalMethod("BackPressOperation", &MainMenuManager::BackPressOperation)
         .internalMethod("LevelSelectioBack", &MainMenuManager::LevelSelectioBack)
         .internalMethod("Quit", &MainMenuManager::Quit);
-}
-
-void VehicleProperty::describe(platform::TypeBuilder<VehicleProperty>& d) {
-    d.field("Price", &VehicleProperty::Price).field("Name", &VehicleProperty::Name).field("properties", &VehicleProperty::properties);
-}
-
-void LevelUnlock::onStart() {
-    name = object().name();
-    auto r = std::from_chars(name.data(), name.data() + name.size(), levelnum);
-    if (r.ec != std::errc() || r.ptr != name.data() + name.size()) {
-        // a marker must be named by its level number; this one keeps its picture
-        levelnum = 0;
-        sceneFault("name", "the marker's name \"" + name + "\" is not a level number; its picture is left as it is");
-        return;
-    }
-    if (world().store().readInt(progress::kLevelsUnlocked) < levelnum) {
-        if (auto* image = getComponent<platform::Image>()) image->sprite = Locked;
-        else sceneFault("Locked", "the marker has no image to show the lock on");
-    }
-}
-
-void LevelUnlock::describe(platform::TypeBuilder<LevelUnlock>& d) {
-    d.field("Locked", &LevelUnlock::Locked).internal("name", &LevelUnlock::name).internal("levelnum", &LevelUnlock::levelnum);
 }
 
 }  // namespace game

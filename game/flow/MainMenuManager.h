@@ -93,27 +93,4 @@ private:
     int32_t index = 0;
 };
 
-/// The record of one showcase entry: its name is what the showcase label shows.
-class VehicleProperty : public platform::Component {
-public:
-    int32_t Price = 0;
-    std::string Name;
-    platform::Ref<platform::SceneObject> properties;
-    static void describe(platform::TypeBuilder<VehicleProperty>& d);
-};
-
-/// A level marker: named by its level number, it shows the lock picture while "LevelsUnlocked"
-/// is below that number.
-class LevelUnlock : public platform::Component {
-public:
-    const platform::Sprite* Locked = nullptr;
-
-    void onStart() override;
-    static void describe(platform::TypeBuilder<LevelUnlock>& d);
-
-private:
-    std::string name;
-    int32_t levelnum = 0;
-};
-
 }  // namespace game

@@ -62,6 +62,11 @@ void SimulatedAdNetwork::record(std::string what, std::string unit, std::string 
     calls_.push_back({world_.realTime(), std::move(what), std::move(unit), std::move(detail)});
 }
 
+SimulatedAdNetwork::Answer SimulatedAdNetwork::answerFor(AdKind kind, const std::string& unit) const {
+    auto it = unitAnswers_.find(unit);
+    return it != unitAnswers_.end() ? it->second : answer(kind);
+}
+
 size_t SimulatedAdNetwork::callCount(const std::string& what) const {
     return static_cast<size_t>(std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.what == what; }));
 }
@@ -111,7 +116,7 @@ Ref<BannerView> SimulatedAdNetwork::createBanner(const std::string& unitId, cons
 
 void SimulatedAdNetwork::bannerLoad(BannerView& b) {
     record("loadBanner", b.unitId());
-    Answer a = answer(AdKind::Banner);
+    Answer a = answerFor(AdKind::Banner, b.unitId());
     Ref<BannerView> ref(&b);
     later(a.delay, [ref, fill = a.fill] {
         BannerView* v = ref.get();
@@ -212,7 +217,7 @@ bool SimulatedAdNetwork::failTopAd() {
 template <class T>
 void SimulatedAdNetwork::loadFullScreen(AdKind kind, const std::string& unit, LoadCallback<T> cb) {
     record(std::string("load-") + adKindName(kind), unit);
-    Answer a = answer(kind);
+    Answer a = answerFor(kind, unit);
     later(a.delay, [this, unit, cb = std::move(cb), fill = a.fill] {
         if (!fill) {
             AdError e{3, "no fill"};

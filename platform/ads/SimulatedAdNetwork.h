@@ -3,6 +3,7 @@
 // and background notice. Deterministic; every call is recorded for tests and the driver.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
 
     void setAnswer(AdKind kind, Answer a) { answers_[static_cast<size_t>(kind)] = a; }
     Answer answer(AdKind kind) const { return answers_[static_cast<size_t>(kind)]; }
+    /// An answer for one unit identifier, over the answer of its kind.
+    void setUnitAnswer(const std::string& unit, Answer a) { unitAnswers_[unit] = a; }
+    Answer answerFor(AdKind kind, const std::string& unit) const;
     void setInitDelay(double seconds) { initDelay_ = seconds; }
     /// Loaded full-screen ads can be shown for this long (real seconds).
     void setExpiry(double seconds) { expiry_ = seconds; }
@@ -88,6 +92,7 @@ private:
 
     World& world_;
     Answer answers_[5];
+    std::map<std::string, Answer> unitAnswers_;
     double initDelay_ = 0;
     double expiry_ = 3600;
     bool initializeCalled_ = false;

@@ -8,6 +8,7 @@
 #include "platform/core/Renderer.h"
 #include "platform/core/World.h"
 #include "platform/reflect/Describe.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Widgets.h"
 
 namespace platform {
@@ -245,6 +246,19 @@ bool Content::init(std::string& error) {
                 parts.push_back(std::move(part));
             }
             return std::make_unique<Mesh>(name, std::move(parts));
+        });
+        readKind("skin", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
+            if (!j.is_object()) return nullptr;
+            GUIStyle style;
+            style.fontSize = j.value("fontSize", 12);
+            if (auto c = j.find("color"); c != j.end() && c->is_array() && c->size() >= 3)
+                style.normalTextColor = {(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(),
+                                         c->size() > 3 ? (*c)[3].get<float>() : 1.0f};
+            const auto anchors = EnumNames<TextAnchor>::names();
+            auto a = std::find(anchors.begin(), anchors.end(), j.value("alignment", std::string("UpperLeft")));
+            if (a == anchors.end()) return nullptr;
+            style.alignment = static_cast<TextAnchor>(a - anchors.begin());
+            return std::make_unique<GUISkin>(name, style);
         });
         readKind("clip", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
             if (!j.is_object() || !j.value("length", json(1.0)).is_number()) return nullptr;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/flow/LevelUnlock.h"
 #include "game/flow/MainMenuManager.h"
 #include "tests/game/GameWorld.h"
 

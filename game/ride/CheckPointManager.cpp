@@ -1,0 +1,72 @@
+#include "game/ride/CheckPointManager.h"
+
+#include "game/audio/AudioManagerBG.h"
+#include "game/flow/GameManager.h"
+#include "game/ride/MyPathManager.h"
+#include "platform/physics/Physics.h"
+
+namespace game {
+
+void CheckPointManager::onContact(const platform::Contact& contact) {
+    if (!contact.other) return;
+    if (contact.other->compareTag("Barrier")) {
+        CurrentHealth -= maxDamage;
+        if (platform::Slider* bar = HealthSlider.get()) bar->value = static_cast<float>(CurrentHealth);  // raw: may go below the range
+        else sceneFault("HealthSlider", "is not set; the health bar does not change");
+        if (CurrentHealth <= 0) {
+            if (GameManager* gm = GameManager::instance.get()) gm->LevelFailed();
+            else sceneFault("GameManager.instance", "no gameplay controller to fail the level");
+        }
+    } else if (contact.other->compareTag("Water")) {
+        // water only marks the log: it costs no health and does not end the drive
+        world().log().write("LevelFailed");
+    }
+}
+
+void CheckPointManager::onTriggerEnter(const platform::TriggerEvent& trigger) {
+    if (!trigger.other) return;
+    if (trigger.other->compareTag("CheckPoint")) {
+        if (MyPathManager* route = MyPathManager::_instance.get()) trans = route->NextCheckPoint();
+        else sceneFault("MyPathManager._instance", "the level has no route to advance");
+    } else if (trigger.other->compareTag("Drop")) {
+        startSequence(AfterDrop());
+    }
+}
+
+platform::Sequence CheckPointManager::AfterDrop() {
+    co_await platform::waitSeconds(5);
+    if (GameManager* gm = GameManager::instance.get()) {
+        auto set = [this](const platform::Ref<platform::SceneObject>& o, bool on, const char* field) {
+            if (o) o->setActive(on);
+            else sceneFault(std::string("GameManager.") + field, "is not set; the hand-over skips it");
+        };
+        set(gm->FPSPanal, true, "FPSPanal");
+        set(gm->RccCarPanal, false, "RccCarPanal");
+        set(gm->FPSpLayer, true, "FPSpLayer");
+        set(gm->RccCam, false, "RccCam");
+        set(gm->Player, false, "Player");
+    } else {
+        sceneFault("GameManager.instance", "no gameplay controller; the hand-over to the rifle is skipped");
+    }
+    if (AudioManagerBG* music = AudioManagerBG::instance1234.get()) music->GamStar2();
+    else sceneFault("AudioManagerBG.instance1234", "no music player; the music does not change");
+    co_await platform::nextFrame();
+}
+
+void CheckPointManager::describe(platform::TypeBuilder<CheckPointManager>& d) {
+    d.field("arrow", &CheckPointManager::arrow)
+        .field("trans", &CheckPointManager::trans)
+        .field("check", &CheckPointManager::check)
+        .field("DancingChick", &CheckPointManager::DancingChick)
+        .field("HealthSlider", &CheckPointManager::HealthSlider)
+        .field("FillHealthImage", &CheckPointManager::FillHealthImage)
+        .field("MainCamra", &CheckPointManager::MainCamra)
+        .field("Cameras", &CheckPointManager::Cameras)
+        .field("CamRot", &CheckPointManager::CamRot)
+        .field("resto", &CheckPointManager::resto)
+        .internal("CurrentHealth", &CheckPointManager::CurrentHealth)
+        .internal("maxDamage", &CheckPointManager::maxDamage);
+    d.method("AfterDrop", &CheckPointManager::AfterDrop);
+}
+
+}  // namespace game

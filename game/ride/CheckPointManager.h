@@ -1,0 +1,37 @@
+// The driven vehicle's contact handler: checkpoints advance the route, barriers wear down its
+// health bar (the third contact ends the level), and the drop zone hands the player over to the
+// rifle five seconds later, with the second jungle music.
+#pragma once
+
+#include <vector>
+
+#include "platform/reflect/Describe.h"
+#include "platform/ui/Widgets.h"
+
+namespace game {
+
+class CheckPointManager : public platform::Component {
+public:
+    platform::Ref<platform::Transform> arrow;
+    platform::Ref<platform::Transform> trans;
+    float check = 0;
+    std::vector<platform::Ref<platform::SceneObject>> DancingChick;
+    platform::Ref<platform::Slider> HealthSlider;
+    platform::Ref<platform::Image> FillHealthImage;
+    platform::Ref<platform::SceneObject> MainCamra;
+    std::vector<platform::Ref<platform::SceneObject>> Cameras;
+    platform::Ref<platform::SceneObject> CamRot;
+    platform::Ref<platform::SceneObject> resto;
+
+    void onContact(const platform::Contact& contact) override;
+    void onTriggerEnter(const platform::TriggerEvent& trigger) override;
+    /// Five seconds after the drop zone: the rifle's controls and player on, the vehicle's off.
+    platform::Sequence AfterDrop();
+    static void describe(platform::TypeBuilder<CheckPointManager>& d);
+
+private:
+    int32_t CurrentHealth = 100;
+    int32_t maxDamage = 34;
+};
+
+}  // namespace game

@@ -1,0 +1,27 @@
+// The route of a driving level: shows one checkpoint at a time and moves on to the next when
+// the vehicle passes the current one, so the checkpoints can only be passed in order.
+#pragma once
+
+#include <vector>
+
+#include "platform/reflect/Describe.h"
+
+namespace game {
+
+class MyPathManager : public platform::Component {
+public:
+    std::vector<platform::Ref<platform::Transform>> CheckPoint;
+    std::vector<platform::Ref<platform::Transform>> CheckPointChild;
+    int32_t co = 0;
+    int32_t count = 0;
+    int32_t Levelno = 0;
+    static platform::Ref<MyPathManager> _instance;
+    platform::Ref<platform::Transform> Target;
+
+    void onCreated() override;
+    /// Advance by one checkpoint unless the current one is the last; the current checkpoint.
+    platform::Ref<platform::Transform> NextCheckPoint();
+    static void describe(platform::TypeBuilder<MyPathManager>& d);
+};
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#include "game/ride/PassangerAI.h"
+
+namespace game {
+
+platform::Ref<PassangerAI> PassangerAI::instance;
+
+void PassangerAI::onStart() {
+    if (!instance) instance = platform::Ref<PassangerAI>(this);
+    MoveToCube = false;
+    anim = platform::Ref<platform::StateMachine>(getComponent<platform::StateMachine>());
+}
+
+void PassangerAI::onFrame() {
+    if (!MoveToCube) return;
+    platform::Transform* point = MoveToPoint.get();
+    if (!point) {
+        sceneFault("MoveToPoint", "is not set; the passenger stands");
+        return;
+    }
+    platform::Transform& t = transform();
+    t.setPosition(platform::Vec3::moveTowards(t.position(), point->position(), Speed * world().deltaTime()));
+    if (platform::Vec3::distance(t.position(), point->position()) <= PointDistance) {
+        if (Boy) Boy->setActive(false);
+        else sceneFault("Boy", "is not set; the passenger is not hidden on arrival");
+    }
+}
+
+void PassangerAI::MoveTowards() { MoveToCube = true; }
+
+void PassangerAI::describe(platform::TypeBuilder<PassangerAI>& d) {
+    d.staticField("instance", &PassangerAI::instance)
+        .field("MoveToPoint", &PassangerAI::MoveToPoint)
+        .internal("MoveToCube", &PassangerAI::MoveToCube)
+        .field("Speed", &PassangerAI::Speed)
+        .field("PointDistance", &PassangerAI::PointDistance)
+        .field("Boy", &PassangerAI::Boy)
+        .internal("anim", &PassangerAI::anim);
+    d.method("MoveTowards", &PassangerAI::MoveTowards);
+}
+
+}  // namespace game
