@@ -1,0 +1,248 @@
+// Routes, the vehicle's contacts, passengers and walkers, and the music players, on small
+// hand-built scenes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game/audio/AudioManagerBG.h"
+#include "game/audio/SoundController.h"
+#include "game/flow/GameManager.h"
+#include "game/ride/AutoMove.h"
+#include "game/ride/CheckPointManager.h"
+#include "game/ride/MyPathManager.h"
+#include "game/ride/PassangerAI.h"
+#include "game/ride/PassangerManager.h"
+#include "game/ride/UsmenMove.h"
+#include "platform/physics/Physics.h"
+#include "tests/game/GameWorld.h"
+
+using namespace platform;
+using namespace game;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+class Ride : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w = testing_support::makeGameWorld();
+        auto g = w->createDetached("GameManager");
+        gm = g->addComponent<GameManager>();
+        w->place(std::move(g));
+        w->runFrame(kStep);
+    }
+    SceneObject* tagged(const std::string& name, const std::string& tag) {
+        SceneObject* o = w->createObject(name);
+        o->setTag(tag);
+        return o;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) w->runFrame(kStep);
+    }
+    std::unique_ptr<World> w;
+    GameManager* gm = nullptr;
+};
+
+TEST_F(Ride, ThreeBarrierContactsEndTheDriveAndWaterOnlyMarksTheLog) {
+    SceneObject* car = w->createObject("Car");
+    auto* handler = car->addComponent<CheckPointManager>();
+    auto* bar = w->createObject("Health")->addComponent<Slider>();
+    bar->maxValue = 100;
+    bar->value = 100;
+    handler->HealthSlider = Ref<Slider>(bar);
+    Contact barrier;
+    barrier.other = tagged("Rock", "Barrier");
+    Contact water;
+    water.other = tagged("Lake", "Water");
+    Contact grass;
+    grass.other = tagged("Grass", "Untagged");
+    std::vector<float> values;
+    handler->onContact(water);
+    handler->onContact(grass);
+    EXPECT_FLOAT_EQ(bar->value, 100);
+    EXPECT_THAT(w->log().lines(), testing::ElementsAre("LevelFailed"));
+    EXPECT_FALSE(gm->isFail);
+    for (int i = 0; i < 3; ++i) {
+        handler->onContact(barrier);
+        values.push_back(bar->value);
+        EXPECT_EQ(gm->isFail, i == 2);
+    }
+    EXPECT_THAT(values, testing::ElementsAre(66, 32, -2));
+    EXPECT_FLOAT_EQ(bar->fill(), 0);  // drawn empty below its range
+}
+
+TEST_F(Ride, TheRouteShowsOneCheckpointAtATimeAndStaysOnTheLast) {
+    w->setTimeScale(0.001f);
+    auto route = w->createDetached("Route");
+    for (int i = 0; i < 3; ++i) route->addChild(w->createDetached("CP" + std::to_string(i)));
+    SceneObject* r = w->place(std::move(route));
+    auto p = w->createDetached("Path");
+    p->setActive(false);
+    auto* path = p->addComponent<MyPathManager>();
+    path->CheckPoint = {Ref<Transform>(&r->transform())};
+    SceneObject* pathObj = w->place(std::move(p));
+    pathObj->setActive(true);  // created now: the route is laid out
+    EXPECT_FLOAT_EQ(w->timeScale(), 1.0f);
+    EXPECT_EQ(path->co, 3);
+    auto active = [&] {
+        std::vector<bool> a;
+        for (size_t i = 0; i < r->childCount(); ++i) a.push_back(r->child(i)->activeSelf());
+        return a;
+    };
+    EXPECT_THAT(active(), testing::ElementsAre(true, false, false));
+    SceneObject* car = w->createObject("Car");
+    auto* handler = car->addComponent<CheckPointManager>();
+    TriggerEvent cp;
+    cp.other = tagged("Gate", "CheckPoint");
+    TriggerEvent drop;
+    drop.other = tagged("Zone", "Drop");
+    handler->onTriggerEnter(drop);  // the drop zone does not advance the route
+    EXPECT_EQ(path->count, 0);
+    handler->onTriggerEnter(cp);
+    EXPECT_THAT(active(), testing::ElementsAre(false, true, false));
+    handler->onTriggerEnter(cp);
+    handler->onTriggerEnter(cp);
+    EXPECT_THAT(active(), testing::ElementsAre(false, false, true));
+    EXPECT_EQ(path->Target.get(), &r->child(2)->transform());
+    EXPECT_EQ(handler->trans.get(), &r->child(2)->transform());
+}
+
+TEST_F(Ride, TheDropZoneHandsOverFiveSecondsOfGameTimeLaterEachTimeItIsEntered) {
+    auto music = w->createDetached("Music");
+    music->addComponent<AudioSource>();
+    auto* player = music->addComponent<AudioManagerBG>();
+    w->place(std::move(music));
+    player->JungleMusic1 = dynamic_cast<const AudioClip*>(testing_support::gameContent()->asset("clip", "music_levels"));
+    for (auto* f : {&gm->FPSPanal, &gm->RccCarPanal, &gm->FPSpLayer, &gm->RccCam, &gm->Player}) {
+        SceneObject* o = w->createObject("Part");
+        *f = Ref<SceneObject>(o);
+    }
+    gm->FPSPanal->setActive(false);
+    gm->FPSpLayer->setActive(false);
+    SceneObject* car = w->createObject("Car");
+    auto* handler = car->addComponent<CheckPointManager>();
+    TriggerEvent drop;
+    drop.other = tagged("Zone", "Drop");
+    handler->onTriggerEnter(drop);
+    frames(60);
+    handler->onTriggerEnter(drop);
+    frames(239);
+    EXPECT_FALSE(gm->FPSPanal->activeSelf());
+    frames(2);
+    EXPECT_TRUE(gm->FPSPanal->activeSelf());
+    EXPECT_FALSE(gm->RccCarPanal->activeSelf());
+    EXPECT_TRUE(gm->FPSpLayer->activeSelf());
+    EXPECT_FALSE(gm->RccCam->activeSelf());
+    EXPECT_FALSE(gm->Player->activeSelf());
+    uint64_t plays = player->getComponent<AudioSource>()->plays();
+    frames(60);
+    EXPECT_EQ(player->getComponent<AudioSource>()->plays(), plays + 1);  // the second entry restarts the music
+}
+
+TEST_F(Ride, DropsCompleteTheEscortFiveRealSecondsAfterTheNumberIsReachedEvenWhilePaused) {
+    gm->Levelno = 10;  // the counter takes the gameplay controller's level
+    auto m = w->createDetached("Passengers");
+    auto* drops = m->addComponent<PassangerManager>();
+    drops->TotalPassangers.assign(76, 3);
+    w->place(std::move(m));
+    frames(1);
+    drops->OnPassangerDrop();
+    drops->OnPassangerDrop();
+    EXPECT_EQ(drops->total, 2);
+    w->setTimeScale(0.001f);
+    drops->OnPassangerDrop();
+    frames(299);
+    EXPECT_FALSE(gm->isComp);
+    frames(3);
+    EXPECT_TRUE(gm->isComp);  // an escort level is won when its passengers are all dropped off
+}
+
+TEST_F(Ride, APassengerWalksOnlyWhenToldAndHidesOnArrival) {
+    SceneObject* point = w->createObject("Point");
+    point->transform().setPosition({10, 0, 0});
+    auto p = w->createDetached("Passenger");
+    auto* walker = p->addComponent<PassangerAI>();
+    walker->Speed = 60;  // one unit a frame
+    walker->PointDistance = 0.5f;
+    walker->MoveToPoint = Ref<Transform>(&point->transform());
+    SceneObject* boy = w->createObject("Boy");
+    walker->Boy = Ref<SceneObject>(boy);
+    SceneObject* passenger = w->place(std::move(p));
+    frames(5);
+    EXPECT_FLOAT_EQ(passenger->transform().position().x, 0);
+    walker->MoveTowards();
+    frames(9);
+    EXPECT_TRUE(boy->activeSelf());
+    frames(1);
+    EXPECT_FLOAT_EQ(passenger->transform().position().x, 10);  // landed exactly on the point
+    EXPECT_FALSE(boy->activeSelf());
+}
+
+TEST_F(Ride, AWalkerStartingAtTheCubeFailsTheLevelInItsFirstFrameAndOnlyOnce) {
+    tagged("Goal", "Cube");
+    auto a = w->createDetached("Walker");
+    auto* walker = a->addComponent<AutoMove>();
+    walker->PointDistance = 1;
+    w->place(std::move(a));
+    frames(1);
+    EXPECT_TRUE(gm->isFail);
+    frames(10);
+    EXPECT_EQ(std::count(w->log().lines().begin(), w->log().lines().end(), "ok"), 1);
+}
+
+TEST_F(Ride, AScriptedWalkerCuedWithinItsDistanceArrivesAtOnceAndGoesASecondLater) {
+    SceneObject* point = w->createObject("Point");
+    auto u = w->createDetached("Usman");
+    auto* walker = u->addComponent<UsmenMove>();
+    auto* sm = u->addComponent<StateMachine>();
+    sm->parameters = {"Walk"};
+    walker->MoveTo = Ref<Transform>(&point->transform());
+    walker->Distance = 2;
+    Ref<SceneObject> ref(w->place(std::move(u)));
+    frames(1);
+    walker->MoveCut();
+    EXPECT_TRUE(sm->getBool("Walk"));
+    frames(1);
+    EXPECT_FALSE(sm->getBool("Walk"));
+    frames(59);
+    EXPECT_TRUE(ref);
+    frames(2);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(Ride, MusicPlayersRestartTheirClipAndTheSoundControllerSilencesWhileShown) {
+    auto music = w->createDetached("Music");
+    auto* source = music->addComponent<AudioSource>();
+    auto* player = music->addComponent<AudioManagerBG>();
+    w->place(std::move(music));
+    auto content = testing_support::gameContent();
+    player->JungleMusic = dynamic_cast<const AudioClip*>(content->asset("clip", "music_levels"));
+    player->JungleMusic1 = dynamic_cast<const AudioClip*>(content->asset("clip", "music_jeep"));
+    player->GamStar1();
+    frames(30);
+    player->GamStar2();
+    EXPECT_EQ(source->clip, player->JungleMusic1);
+    EXPECT_DOUBLE_EQ(source->startedAt(), w->realTime());
+    player->OnPause();
+    EXPECT_FALSE(source->isPlaying());
+    player->OnResume();
+    EXPECT_TRUE(source->isPlaying());
+
+    auto second = w->createDetached("Second");
+    second->addComponent<AudioSource>();
+    second->addComponent<AudioManagerBG>();
+    w->place(std::move(second));
+    EXPECT_EQ(AudioManagerBG::instance1234.get(), player);
+
+    auto s = w->createDetached("Silence");
+    s->setActive(false);
+    s->addComponent<SoundController>();
+    SceneObject* silence = w->place(std::move(s));
+    w->audio().setListenerPaused(true);  // the menu's switch said off
+    silence->setActive(true);
+    EXPECT_TRUE(w->audio().listenerPaused());
+    silence->setActive(false);
+    EXPECT_FALSE(w->audio().listenerPaused());  // resumed whatever the switch said
+}
+
+}  // namespace
