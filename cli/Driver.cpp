@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cli/DriverAds.h"
+#include "cli/DriverKit.h"
 #include "cli/Runtime.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
@@ -373,6 +374,7 @@ void DriverContext::runFrames(int n) {
 Driver::Driver(DriverOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
     registerCore();
     registerAdCommands(*this);
+    registerKitCommands(*this);
 }
 
 void Driver::print(const std::string& line) {

@@ -7,7 +7,10 @@
 
 #include "game/GameTypes.h"
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "game/hunt/DeathHandOff.h"
 #include "platform/kit/Kit.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Physics.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/Overlay.h"
 
@@ -22,7 +25,11 @@ std::unique_ptr<platform::World> makeWorld(RuntimeOptions options) {
     if (options.deviceMemoryMB > 0) world->system().setDeviceMemoryMB(options.deviceMemoryMB);
     // The ad network starts at once and fills every request a tenth of a second later.
     world->addService<platform::SimulatedAdNetwork>(*world);
-    world->addService<platform::ShootingKit>();
+    // physics first: navigation builds from its colliders in the same frame step
+    platform::Physics::of(*world);
+    platform::Navigation::of(*world);
+    platform::ShootingKit::of(*world);
+    game::installDeathHandOff(*world);
     platform::Overlay::of(*world);
     if (options.content) options.content->install(*world);
     return world;

@@ -3,6 +3,8 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/BannerAds.h"
 #include "game/ads/RemoveMainAds.h"
+#include "game/extras/Enemy.h"
+#include "game/extras/EnemySpawner.h"
 #include "game/extras/FPSDisplay.h"
 #include "game/extras/ScoreManager.h"
 #include "game/flow/GameManager.h"
@@ -12,6 +14,11 @@
 #include "game/flow/LevelUnlock.h"
 #include "game/flow/MainMenuManager.h"
 #include "game/flow/VehicleProperty.h"
+#include "game/hunt/AnimalAI.h"
+#include "game/hunt/AnimalManager.h"
+#include "game/hunt/AnimalPetrol.h"
+#include "game/hunt/Hit_Body.h"
+#include "game/hunt/MyFollowBullet.h"
 #include "game/ride/AutoMove.h"
 #include "game/ride/CheckPointManager.h"
 #include "game/ride/MyPathManager.h"
@@ -41,6 +48,13 @@ void registerGameTypes(platform::TypeRegistry& r) {
     r.add<UsmenMove>("UsmenMove");
     r.add<ScoreManager>("ScoreManager");
     r.add<FPSDisplay>("FPSDisplay");
+    r.add<Enemy>("Enemy");
+    r.add<EnemySpawner>("EnemySpawner");
+    r.add<AnimalManager>("AnimalManager");
+    r.add<AnimalAI>("AnimalAI");
+    r.add<AnimalPetrol>("AnimalPetrol");
+    r.add<Hit_Body>("Hit_Body");
+    r.add<MyFollowBullet>("MyFollowBullet");
 }
 
 std::shared_ptr<const platform::TypeRegistry> makeTypeRegistry() {

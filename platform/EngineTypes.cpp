@@ -3,8 +3,11 @@
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/Environment.h"
 #include "platform/core/Renderer.h"
 #include "platform/kit/Kit.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Widgets.h"
 
@@ -24,10 +27,17 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<StateMachine>("StateMachine");
     r.add<ClipPlayer>("ClipPlayer");
     r.add<AudioSource>("AudioSource");
+    registerPhysicsTypes(r);
+    registerNavigationTypes(r);
     r.add<Rifle>("Rifle");
+    r.add<WeaponHolder>("WeaponHolder");
+    r.add<Bullet>("Bullet");
+    r.add<HitReceiver>("HitReceiver");
+    r.add<DamageManager>("DamageManager");
     r.add<Renderer>("Renderer");
     r.add<Camera>("Camera");
     r.add<FollowCamera>("FollowCamera");
+    r.add<Environment>("Environment");
 }
 
 }  // namespace platform

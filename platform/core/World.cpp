@@ -57,16 +57,17 @@ void World::runFrame(float realStep) {
     clock_.advance(realStep);
     inFrame_ = true;
 
+    // Services are walked by index everywhere: a service may add another while it runs.
     // 1. queued events (those posted while delivering wait for the next frame)
     if (!events_.empty()) {
         auto events = std::move(events_);
         events_.clear();
         for (auto& e : events) e();
     }
-    for (auto& s : services_) s->onEvents(*this);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->onEvents(*this);
 
     // 2. physics and its contacts
-    for (auto& s : services_) s->onPhysics(*this);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->onPhysics(*this);
 
     // 3. start hooks
     runStarts();
@@ -87,22 +88,22 @@ void World::runFrame(float realStep) {
         Component* c = lateList_[i];
         if (c->started_ && c->enabledState_ && !c->object_->pendingDestroy_) c->onLateFrame();
     }
-    for (auto& s : services_) s->onLateFrame(*this);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->onLateFrame(*this);
 
     // 7. overlay
-    for (auto& s : services_) s->onOverlayBegin(*this);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->onOverlayBegin(*this);
     if (overlay_) {
         for (size_t i = 0; i < overlayList_.size(); ++i) {
             Component* c = overlayList_[i];
             if (c->enabledState_ && !c->object_->pendingDestroy_) c->onOverlay(*overlay_);
         }
     }
-    for (auto& s : services_) s->onOverlayEnd(*this);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->onOverlayEnd(*this);
 
     // 8. end of frame
     flushEndOfFrame();
     inFrame_ = false;
-    for (auto& s : services_) s->onEndFrame(*this);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->onEndFrame(*this);
 }
 
 void World::runStarts() {
@@ -751,13 +752,13 @@ void World::unloadScene() {
 }
 
 void World::doLoad(int buildIndex) {
-    for (auto& s : services_) s->onSceneUnloading(*this);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->onSceneUnloading(*this);
     unloadScene();
     activeSceneName_ = buildList_[buildIndex].name;
     activeSceneIndex_ = buildIndex;
     if (buildList_[buildIndex].build) buildList_[buildIndex].build(*this);
     listsDirty_ = true;
-    for (auto& s : services_) s->onSceneLoaded(*this);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->onSceneLoaded(*this);
 }
 
 }  // namespace platform

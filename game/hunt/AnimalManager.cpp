@@ -1,0 +1,165 @@
+#include "game/hunt/AnimalManager.h"
+
+#include "game/flow/GameManager.h"
+#include "game/flow/Progress.h"
+
+namespace game {
+
+using platform::Ref;
+using platform::SceneObject;
+using platform::Sequence;
+
+Ref<AnimalManager> AnimalManager::_instance;
+
+namespace {
+// The lists by number, 1 to 50.
+using ListField = AnimalManager::Templates AnimalManager::*;
+const std::array<ListField, 50> kLists = {
+    &AnimalManager::Level1Enemys,  &AnimalManager::Level2Enemys,  &AnimalManager::Level3Enemys,  &AnimalManager::Level4Enemys,
+    &AnimalManager::Level5Enemys,  &AnimalManager::Level6Enemys,  &AnimalManager::Level7Enemys,  &AnimalManager::Level8Enemys,
+    &AnimalManager::Level9Enemys,  &AnimalManager::Level10Enemys, &AnimalManager::Level11Enemys, &AnimalManager::Level12Enemys,
+    &AnimalManager::Level13Enemys, &AnimalManager::Level14Enemys, &AnimalManager::Level15Enemys, &AnimalManager::Level16Enemys,
+    &AnimalManager::Level17Enemys, &AnimalManager::Level18Enemys, &AnimalManager::Level19Enemys, &AnimalManager::Level20Enemys,
+    &AnimalManager::Level21Enemys, &AnimalManager::Level22Enemys, &AnimalManager::Level23Enemys, &AnimalManager::Level24Enemys,
+    &AnimalManager::Level25Enemys, &AnimalManager::Level26Enemys, &AnimalManager::Level27Enemys, &AnimalManager::Level28Enemys,
+    &AnimalManager::Level29Enemys, &AnimalManager::Level30Enemys, &AnimalManager::Level31Enemys, &AnimalManager::Level32Enemys,
+    &AnimalManager::Level33Enemys, &AnimalManager::Level34Enemys, &AnimalManager::Level35Enemys, &AnimalManager::Level36Enemys,
+    &AnimalManager::Level37Enemys, &AnimalManager::Level38Enemys, &AnimalManager::Level39Enemys, &AnimalManager::Level40Enemys,
+    &AnimalManager::Level41Enemys, &AnimalManager::Level42Enemys, &AnimalManager::Level43Enemys, &AnimalManager::Level44Enemys,
+    &AnimalManager::Level45Enemys, &AnimalManager::Level46Enemys, &AnimalManager::Level47Enemys, &AnimalManager::Level48Enemys,
+    &AnimalManager::Level49Enemys, &AnimalManager::Level50Enemys,
+};
+
+template <class T>
+bool inRange(const std::vector<T>& v, int32_t i) {
+    return i >= 0 && static_cast<size_t>(i) < v.size();
+}
+}  // namespace
+
+int AnimalManager::listNumber(int32_t n) {
+    if (n >= 0 && n < 50) return 5 * (n / 10) + (n % 5) + 1;
+    if (n >= 50 && n <= 74) return n - 24;
+    return 0;
+}
+
+AnimalManager::Templates* AnimalManager::templateList(int32_t levelno) {
+    int k = listNumber(levelno);
+    return k ? &(this->*kLists[static_cast<size_t>(k - 1)]) : nullptr;
+}
+
+void AnimalManager::onStart() {
+    if (!_instance) _instance = Ref<AnimalManager>(this);
+    count = 0;
+    if (GameManager* gm = GameManager::instance.get()) {
+        Levelno = gm->Levelno;
+    } else {
+        // Without a gameplay controller the level number comes from the store, as it would.
+        Levelno = world().store().readInt(progress::kLevelsNo) - 1;
+        sceneFault("GameManager.instance", "no gameplay controller; the level number is read from the store");
+    }
+    if (!inRange(SpwanPoint, Levelno) || !SpwanPoint[static_cast<size_t>(Levelno)]) {
+        sceneFault("SpwanPoint[" + std::to_string(Levelno) + "]", "no spawn group for this level; no animal is placed");
+        return;
+    }
+    SceneObject* group = SpwanPoint[static_cast<size_t>(Levelno)].get();
+    allSpwan.assign(group->childCount(), {});
+    for (size_t i = 0; i < group->childCount(); ++i) {
+        SceneObject* point = group->child(i);
+        allSpwan[i] = Ref<SceneObject>(point);
+        Templates* list = templateList(Levelno);
+        if (Levelno == 10 || Levelno == 15) world().log().write("Level10");
+        if (!list) continue;
+        std::string field = "Level" + std::to_string(listNumber(Levelno)) + "Enemys[" + std::to_string(i) + "]";
+        if (i >= list->size()) {
+            sceneFault(field, "the template list is shorter than the spawn group; the spawn point stays empty");
+            continue;
+        }
+        SceneObject* tmpl = (*list)[i].get();
+        if (!tmpl) {
+            sceneFault(field, "the template entry is empty; the spawn point stays empty");
+            continue;
+        }
+        // at the spawn point's world position, turned by its rotation within the group only
+        world().instantiate(*tmpl, point->transform().position(), point->transform().localRotation());
+    }
+}
+
+bool AnimalManager::objectiveOf(int32_t& kills) {
+    if (!inRange(KillCounts, Levelno)) {
+        sceneFault("KillCounts[" + std::to_string(Levelno) + "]", "no kill count for this level; the kill is not judged");
+        return false;
+    }
+    kills = KillCounts[static_cast<size_t>(Levelno)];
+    return true;
+}
+
+void AnimalManager::AnimalKillCallBack() {
+    ++counter;
+    world().log().write("K1");
+    int32_t objective = 0;
+    if (objectiveOf(objective) && counter >= objective) startSequence(AniLevelComp());
+}
+
+Sequence AnimalManager::CheckKills() {
+    Ref<AnimalManager> self(this);  // the check runs under an animal; the manager may go first
+    world().log().write("K3");
+    if (!inRange(FirstCheck, Levelno) || !inRange(SecondCheck, Levelno)) {
+        sceneFault("FirstCheck/SecondCheck[" + std::to_string(Levelno) + "]", "no check times for this level; no kill check runs");
+        co_return;
+    }
+    co_await platform::waitSeconds(FirstCheck[static_cast<size_t>(Levelno)]);
+    if (!self) co_return;
+    if (counter < 1) {
+        world().log().write("LevelF");
+        startSequence(AniLevelFail());
+        co_return;
+    }
+    co_await platform::waitSeconds(SecondCheck[static_cast<size_t>(Levelno)]);
+    if (!self) co_return;
+    int32_t objective = 0;
+    if (objectiveOf(objective) && counter < objective) startSequence(AniLevelFail());
+}
+
+Sequence AnimalManager::AniLevelComp() {
+    co_await platform::waitSeconds(3);
+    if (GameManager* gm = GameManager::instance.get()) gm->LevelComp();
+    else sceneFault("GameManager.instance", "no gameplay controller to complete the level");
+    co_await platform::nextFrame();
+}
+
+Sequence AnimalManager::AniLevelFail() {
+    co_await platform::waitSeconds(3);
+    if (GameManager* gm = GameManager::instance.get()) gm->LevelFailed();
+    else sceneFault("GameManager.instance", "no gameplay controller to fail the level");
+    co_await platform::nextFrame();
+}
+
+void AnimalManager::describe(platform::TypeBuilder<AnimalManager>& d) {
+    d.staticField("_instance", &AnimalManager::_instance);
+    d.field("KillCounts", &AnimalManager::KillCounts)
+        .field("counter", &AnimalManager::counter)
+        .field("FirstCheck", &AnimalManager::FirstCheck)
+        .field("SecondCheck", &AnimalManager::SecondCheck);
+    // declared in the order the scene data lists them
+    const int declared[] = {1, 4, 11, 12, 2, 3, 5, 6, 7, 8, 9, 10};
+    for (int k : declared) d.field("Level" + std::to_string(k) + "Enemys", kLists[static_cast<size_t>(k - 1)]);
+    for (int k = 13; k <= 50; ++k) d.field("Level" + std::to_string(k) + "Enemys", kLists[static_cast<size_t>(k - 1)]);
+    d.internal("Levelno", &AnimalManager::Levelno)
+        .field("SpwanPoint", &AnimalManager::SpwanPoint)
+        .internal("allSpwan", &AnimalManager::allSpwan)
+        .field("count", &AnimalManager::count)
+        .field("EnemyLion", &AnimalManager::EnemyLion)
+        .field("EnemyEagle", &AnimalManager::EnemyEagle)
+        .field("EnemyRabbit", &AnimalManager::EnemyRabbit)
+        .field("EnemyDeer", &AnimalManager::EnemyDeer)
+        .field("EnemyWolf", &AnimalManager::EnemyWolf)
+        .field("FlyingEnemyEg", &AnimalManager::FlyingEnemyEg)
+        .field("EnemyZebra", &AnimalManager::EnemyZebra)
+        .field("EneWolf", &AnimalManager::EneWolf)
+        .field("EneDEER", &AnimalManager::EneDEER)
+        .field("EneLoiness", &AnimalManager::EneLoiness);
+    d.method("AnimalKillCallBack", &AnimalManager::AnimalKillCallBack)
+        .method("CheckKills", &AnimalManager::CheckKills);
+}
+
+}  // namespace game

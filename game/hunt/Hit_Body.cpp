@@ -1,0 +1,33 @@
+#include "game/hunt/Hit_Body.h"
+
+#include <cmath>
+
+#include "game/hunt/AnimalAI.h"
+
+namespace game {
+
+void Hit_Body::onStart() {
+    // the animal's top object carries the holder; it is found first, root first
+    if (!damageManage) damageManage = platform::Ref<platform::DamageManager>(object().root()->getComponentInChildren<platform::DamageManager>());
+}
+
+void Hit_Body::OnHit(const platform::RaycastHit& hit, platform::Bullet& bullet) {
+    platform::Vec3 start = bullet.startPoint;
+    platform::Vec3 point = hit.point;
+    if (platform::DamageManager* holder = damageManage.get()) {
+        auto damage = static_cast<int32_t>(std::trunc(DamageMult * static_cast<float>(bullet.damage)));
+        platform::Vec3 push = bullet.forward() * static_cast<float>(bullet.hitForce);
+        float distance = platform::Vec3::distance(start, point);  // the straight line, not the path flown
+        holder->applyDamage(damage, push, &object(), distance, bodyPart);
+    }
+    HitReceiver::OnHit(hit, bullet);
+}
+
+void Hit_Body::describe(platform::TypeBuilder<Hit_Body>& d) {
+    d.base<platform::HitReceiver>()
+        .field("DamageMult", &Hit_Body::DamageMult)
+        .field("damageManage", &Hit_Body::damageManage)
+        .field("animalAI", &Hit_Body::animalAI);
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+// The hit receiver on an animal's body colliders: turns a bullet's hit into damage for the
+// animal's damage holder, then lets the kit add its impact effects.
+#pragma once
+
+#include "platform/kit/Kit.h"
+
+namespace game {
+
+class AnimalAI;
+
+class Hit_Body : public platform::HitReceiver {
+public:
+    float DamageMult = 1.0f;
+    platform::Ref<platform::DamageManager> damageManage;
+    platform::Ref<AnimalAI> animalAI;
+
+    void onStart() override;
+    void OnHit(const platform::RaycastHit& hit, platform::Bullet& bullet) override;
+    static void describe(platform::TypeBuilder<Hit_Body>& d);
+};
+
+}  // namespace game

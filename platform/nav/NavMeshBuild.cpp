@@ -1,0 +1,507 @@
+// The navigation mesh builder: world-space triangle soups in, a tiled Detour mesh out, and the
+// process-wide cache that lets a reloaded level (the headless campaign reloads the same few
+// levels dozens of times) pay for a hash instead of a rebuild.
+//
+// Tiles are built on worker threads, each from the triangles that overlap it (plus the border
+// Recast needs to erode and connect at the seams), and then added to the mesh in tile order, so
+// the result does not depend on which thread finished first.
+#include <cstddef>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <list>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/nav/Navigation.h"
+
+namespace platform {
+
+struct NavMeshData::Mesh {
+    dtNavMesh* nav = nullptr;
+    Mesh() = default;
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+    ~Mesh() { dtFreeNavMesh(nav); }
+};
+
+namespace navdetail {
+// Declared again in Navigation.cpp: the Detour type stays out of the public header.
+dtNavMesh* detourMesh(const NavMeshData& d) { return d.mesh ? d.mesh->nav : nullptr; }
+}  // namespace navdetail
+
+namespace {
+
+/// One obstacle's footprint: the convex hull of its vertices seen from above, and its height span.
+struct Obstacle {
+    std::vector<float> hull;  // x, y, z per corner, y unused by Recast
+    float hmin = 0, hmax = 0;
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+};
+
+/// The convex hull of points on the x-z plane (monotone chain), counter-clockwise.
+std::vector<Vec3> hullXZ(std::vector<Vec3> pts) {
+    std::sort(pts.begin(), pts.end(), [](const Vec3& a, const Vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    pts.erase(std::unique(pts.begin(), pts.end(), [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.z == b.z; }),
+              pts.end());
+    if (pts.size() < 3) return {};
+    auto cross = [](const Vec3& o, const Vec3& a, const Vec3& b) {
+        return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+    };
+    std::vector<Vec3> h(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
+        h[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(h[k - 2], h[k - 1], pts[i - 1]) <= 0) --k;
+        h[k++] = pts[i - 1];
+    }
+    h.resize(k - 1);
+    return h.size() >= 3 ? h : std::vector<Vec3>{};
+}
+
+/// Recast's area ids start at 1 (0 is "nothing"); ours start at 0.
+unsigned char recastArea(int area) { return static_cast<unsigned char>(area + 1); }
+
+struct BuildInput {
+    std::vector<float> verts;          // 9 floats per triangle
+    std::vector<unsigned char> areas;  // Recast area id per triangle (RC_NULL_AREA: solid, not walkable)
+    std::vector<Obstacle> obstacles;
+    float bmin[3]{}, bmax[3]{};
+};
+
+struct TileJob {
+    int tx = 0, ty = 0;
+    std::vector<uint32_t> tris;
+    std::vector<uint32_t> obstacles;
+    unsigned char* data = nullptr;
+    int size = 0;
+    int polys = 0;
+};
+
+rcConfig makeConfig(const Navigation::Settings& s, int tileSize) {
+    rcConfig c{};
+    c.cs = s.cellSize;
+    c.ch = s.cellHeight;
+    c.walkableSlopeAngle = s.agentMaxSlope;
+    c.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / c.ch));
+    c.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / c.ch));
+    c.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / c.cs));
+    c.maxEdgeLen = static_cast<int>(12.0f / c.cs);
+    c.maxSimplificationError = 1.3f;
+    c.minRegionArea = 8 * 8;
+    c.mergeRegionArea = 20 * 20;
+    c.maxVertsPerPoly = 6;
+    c.tileSize = tileSize;
+    c.borderSize = c.walkableRadius + 3;
+    c.width = c.tileSize + c.borderSize * 2;
+    c.height = c.tileSize + c.borderSize * 2;
+    c.detailSampleDist = c.cs * 6.0f;
+    c.detailSampleMaxError = c.ch * 1.0f;
+    return c;
+}
+
+/// Build one tile; leaves job.data empty when nothing walkable lies in it.
+void buildTile(const BuildInput& in, const rcConfig& base, TileJob& job) {
+    rcContext ctx(false);
+    rcConfig cfg = base;
+    const float tw = static_cast<float>(cfg.tileSize) * cfg.cs;
+    cfg.bmin[0] = in.bmin[0] + static_cast<float>(job.tx) * tw - static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[1] = in.bmin[1];
+    cfg.bmin[2] = in.bmin[2] + static_cast<float>(job.ty) * tw - static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmax[0] = in.bmin[0] + static_cast<float>(job.tx + 1) * tw + static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmax[1] = in.bmax[1];
+    cfg.bmax[2] = in.bmin[2] + static_cast<float>(job.ty + 1) * tw + static_cast<float>(cfg.borderSize) * cfg.cs;
+
+    struct Owned {
+        rcHeightfield* solid = nullptr;
+        rcCompactHeightfield* chf = nullptr;
+        rcContourSet* cset = nullptr;
+        rcPolyMesh* pmesh = nullptr;
+        rcPolyMeshDetail* dmesh = nullptr;
+        ~Owned() {
+            rcFreeHeightField(solid);
+            rcFreeCompactHeightfield(chf);
+            rcFreeContourSet(cset);
+            rcFreePolyMesh(pmesh);
+            rcFreePolyMeshDetail(dmesh);
+        }
+    } o;
+
+    o.solid = rcAllocHeightfield();
+    if (!o.solid || !rcCreateHeightfield(&ctx, *o.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return;
+    for (uint32_t t : job.tris) {
+        const float* v = &in.verts[static_cast<size_t>(t) * 9];
+        rcRasterizeTriangle(&ctx, v, v + 3, v + 6, in.areas[t], *o.solid, cfg.walkableClimb);
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *o.solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.solid);
+
+    o.chf = rcAllocCompactHeightfield();
+    if (!o.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.solid, *o.chf)) return;
+    rcFreeHeightField(o.solid);
+    o.solid = nullptr;
+    if (o.chf->spanCount == 0) return;
+
+    // Recast sees surfaces only: the ground inside or on top of an obstacle would stay walkable
+    // (an island the agents could be placed on). Cut the obstacle's whole volume out, before the
+    // erosion so the agents also keep their radius away from it.
+    for (uint32_t i : job.obstacles) {
+        const Obstacle& ob = in.obstacles[i];
+        rcMarkConvexPolyArea(&ctx, ob.hull.data(), static_cast<int>(ob.hull.size() / 3), ob.hmin, ob.hmax, RC_NULL_AREA,
+                             *o.chf);
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return;
+    if (!rcBuildDistanceField(&ctx, *o.chf)) return;
+    if (!rcBuildRegions(&ctx, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return;
+
+    o.cset = rcAllocContourSet();
+    if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return;
+    if (o.cset->nconts == 0) return;
+    o.pmesh = rcAllocPolyMesh();
+    if (!o.pmesh || !rcBuildPolyMesh(&ctx, *o.cset, cfg.maxVertsPerPoly, *o.pmesh)) return;
+    o.dmesh = rcAllocPolyMeshDetail();
+    if (!o.dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *o.pmesh, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *o.dmesh))
+        return;
+    if (o.pmesh->npolys == 0) return;
+    if (o.pmesh->nverts >= 0xffff) return;  // Detour indexes vertices with 16 bits
+
+    // Detour areas are our area indexes; the poly flags carry one bit per area, so a query's
+    // area mask is simply its include flags.
+    for (int i = 0; i < o.pmesh->npolys; ++i) {
+        const int area = o.pmesh->areas[i] > 0 ? o.pmesh->areas[i] - 1 : 0;
+        o.pmesh->areas[i] = static_cast<unsigned char>(area);
+        o.pmesh->flags[i] = static_cast<unsigned short>(1u << area);
+    }
+
+    // Recast rounds span tops up to the next cell, so the surface it finds lies 0 to 1 cell
+    // height above the ground. Lower the tile by half a cell: the error is then centred on the
+    // true height and agents stand on flat ground instead of a hand's breadth above it.
+    const float drop = cfg.ch * 0.5f;
+    for (int i = 0; i < o.dmesh->nverts; ++i) o.dmesh->verts[i * 3 + 1] -= drop;
+    o.pmesh->bmin[1] -= drop;
+    o.pmesh->bmax[1] -= drop;
+
+    dtNavMeshCreateParams p{};
+    p.verts = o.pmesh->verts;
+    p.vertCount = o.pmesh->nverts;
+    p.polys = o.pmesh->polys;
+    p.polyAreas = o.pmesh->areas;
+    p.polyFlags = o.pmesh->flags;
+    p.polyCount = o.pmesh->npolys;
+    p.nvp = o.pmesh->nvp;
+    p.detailMeshes = o.dmesh->meshes;
+    p.detailVerts = o.dmesh->verts;
+    p.detailVertsCount = o.dmesh->nverts;
+    p.detailTris = o.dmesh->tris;
+    p.detailTriCount = o.dmesh->ntris;
+    p.walkableHeight = static_cast<float>(cfg.walkableHeight) * cfg.ch;
+    p.walkableRadius = static_cast<float>(cfg.walkableRadius) * cfg.cs;
+    p.walkableClimb = static_cast<float>(cfg.walkableClimb) * cfg.ch;
+    p.tileX = job.tx;
+    p.tileY = job.ty;
+    p.tileLayer = 0;
+    rcVcopy(p.bmin, o.pmesh->bmin);
+    rcVcopy(p.bmax, o.pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&p, &data, &size)) return;
+    job.data = data;
+    job.size = size;
+    job.polys = o.pmesh->npolys;
+}
+
+int ilog2(unsigned v) {
+    int r = 0;
+    while (v > 1) {
+        v >>= 1;
+        ++r;
+    }
+    return r;
+}
+
+unsigned nextPow2(unsigned v) {
+    unsigned p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+// ---- hashing ----
+
+uint64_t mix(uint64_t h, uint64_t w) {
+    w *= 0x87c37b91114253d5ull;
+    w = (w << 31) | (w >> 33);
+    w *= 0x4cf5ad432745937full;
+    h ^= w;
+    h = (h << 27) | (h >> 37);
+    return h * 5 + 0x52dce729;
+}
+
+uint64_t mixBytes(uint64_t h, const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        h = mix(h, w);
+    }
+    uint64_t tail = 0;
+    if (i < n) {
+        std::memcpy(&tail, b + i, n - i);
+        h = mix(h, tail);
+    }
+    return mix(h, n);
+}
+
+uint64_t finish(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+}  // namespace
+
+uint64_t navMeshKey(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& s) {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    const float f[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope};
+    h = mixBytes(h, f, sizeof f);
+    h = mix(h, static_cast<uint64_t>(s.tileSize));
+    for (const NavSourceMesh& m : sources) {
+        h = mix(h, static_cast<uint64_t>(static_cast<uint32_t>(m.area)));
+        h = mixBytes(h, m.triangles.data(), m.triangles.size() * sizeof(Vec3));
+    }
+    return finish(h);
+}
+
+NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings) {
+    const auto t0 = std::chrono::steady_clock::now();
+    NavMeshData out;
+    out.key = navMeshKey(sources, settings);
+
+    // Flatten the sources: walkable triangles keep their area when flat enough (either winding:
+    // colliders do not agree on one), steeper ones and obstacles are solid but not walkable.
+    BuildInput in;
+    in.bmin[0] = in.bmin[1] = in.bmin[2] = std::numeric_limits<float>::max();
+    in.bmax[0] = in.bmax[1] = in.bmax[2] = -std::numeric_limits<float>::max();
+    const float walkableCos = std::cos(settings.agentMaxSlope * 3.14159265f / 180.0f);
+    bool anyWalkable = false;
+    for (const NavSourceMesh& m : sources) {
+        if (m.area < 0 || m.area >= 16) continue;  // the poly flags hold 16 areas
+        const bool obstacle = m.area == navareas::kNotWalkable;
+        const size_t n = m.triangles.size() / 3;
+        for (size_t t = 0; t < n; ++t) {
+            const Vec3& a = m.triangles[t * 3];
+            const Vec3& b = m.triangles[t * 3 + 1];
+            const Vec3& c = m.triangles[t * 3 + 2];
+            unsigned char area = RC_NULL_AREA;
+            if (!obstacle) {
+                const Vec3 nrm = Vec3::cross(b - a, c - a);
+                const float len = nrm.length();
+                if (len > 0 && std::fabs(nrm.y) / len >= walkableCos) {
+                    area = recastArea(m.area);
+                    anyWalkable = true;
+                }
+            }
+            for (const Vec3* v : {&a, &b, &c}) {
+                in.verts.insert(in.verts.end(), {v->x, v->y, v->z});
+                in.bmin[0] = std::min(in.bmin[0], v->x);
+                in.bmin[1] = std::min(in.bmin[1], v->y);
+                in.bmin[2] = std::min(in.bmin[2], v->z);
+                in.bmax[0] = std::max(in.bmax[0], v->x);
+                in.bmax[1] = std::max(in.bmax[1], v->y);
+                in.bmax[2] = std::max(in.bmax[2], v->z);
+            }
+            in.areas.push_back(area);
+        }
+        if (obstacle && n > 0) {
+            std::vector<Vec3> hull = hullXZ(std::vector<Vec3>(m.triangles.begin(), m.triangles.begin() + n * 3));
+            if (hull.empty()) continue;
+            Obstacle ob;
+            ob.hmin = ob.hmax = m.triangles[0].y;
+            for (size_t i = 0; i < n * 3; ++i) {
+                ob.hmin = std::min(ob.hmin, m.triangles[i].y);
+                ob.hmax = std::max(ob.hmax, m.triangles[i].y);
+            }
+            // A cell of slack below and two above: span tops are rounded to the cell height.
+            ob.hmin -= settings.cellHeight;
+            ob.hmax += 2 * settings.cellHeight;
+            ob.minX = ob.maxX = hull[0].x;
+            ob.minZ = ob.maxZ = hull[0].z;
+            for (const Vec3& p : hull) {
+                ob.hull.insert(ob.hull.end(), {p.x, p.y, p.z});
+                ob.minX = std::min(ob.minX, p.x);
+                ob.maxX = std::max(ob.maxX, p.x);
+                ob.minZ = std::min(ob.minZ, p.z);
+                ob.maxZ = std::max(ob.maxZ, p.z);
+            }
+            in.obstacles.push_back(std::move(ob));
+        }
+    }
+    if (!anyWalkable || settings.cellSize <= 0 || settings.cellHeight <= 0) {
+        out.buildMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return out;
+    }
+    // Room above the highest surface for the agents' clearance test.
+    in.bmax[1] += settings.agentHeight;
+
+    // Tiles: grow the tile size until the tile index fits the 32-bit polygon reference beside
+    // enough bits for the polygons of a tile and the salt.
+    int tileSize = std::max(8, settings.tileSize);
+    int gw = 0, gh = 0;
+    rcCalcGridSize(in.bmin, in.bmax, settings.cellSize, &gw, &gh);
+    int tilesX = 0, tilesY = 0;
+    for (;;) {
+        tilesX = (gw + tileSize - 1) / tileSize;
+        tilesY = (gh + tileSize - 1) / tileSize;
+        if (tilesX * tilesY <= (1 << 14)) break;
+        tileSize *= 2;
+    }
+    const rcConfig cfg = makeConfig(settings, tileSize);
+    const float tileWorld = static_cast<float>(tileSize) * settings.cellSize;
+    const float border = static_cast<float>(cfg.borderSize) * settings.cellSize;
+
+    std::vector<TileJob> jobs(static_cast<size_t>(tilesX * tilesY));
+    for (int y = 0; y < tilesY; ++y)
+        for (int x = 0; x < tilesX; ++x) {
+            jobs[static_cast<size_t>(y * tilesX + x)].tx = x;
+            jobs[static_cast<size_t>(y * tilesX + x)].ty = y;
+        }
+    auto tileRange = [&](float lo, float hi, float origin, int count, int& first, int& last) {
+        first = std::max(0, static_cast<int>(std::floor((lo - border - origin) / tileWorld)));
+        last = std::min(count - 1, static_cast<int>(std::floor((hi + border - origin) / tileWorld)));
+    };
+    const size_t ntris = in.areas.size();
+    for (size_t t = 0; t < ntris; ++t) {
+        const float* v = &in.verts[t * 9];
+        const float x0 = std::min({v[0], v[3], v[6]}), x1 = std::max({v[0], v[3], v[6]});
+        const float z0 = std::min({v[2], v[5], v[8]}), z1 = std::max({v[2], v[5], v[8]});
+        int fx, lx, fz, lz;
+        tileRange(x0, x1, in.bmin[0], tilesX, fx, lx);
+        tileRange(z0, z1, in.bmin[2], tilesY, fz, lz);
+        for (int y = fz; y <= lz; ++y)
+            for (int x = fx; x <= lx; ++x) jobs[static_cast<size_t>(y * tilesX + x)].tris.push_back(static_cast<uint32_t>(t));
+    }
+    for (size_t i = 0; i < in.obstacles.size(); ++i) {
+        const Obstacle& ob = in.obstacles[i];
+        int fx, lx, fz, lz;
+        tileRange(ob.minX, ob.maxX, in.bmin[0], tilesX, fx, lx);
+        tileRange(ob.minZ, ob.maxZ, in.bmin[2], tilesY, fz, lz);
+        for (int y = fz; y <= lz; ++y)
+            for (int x = fx; x <= lx; ++x) jobs[static_cast<size_t>(y * tilesX + x)].obstacles.push_back(static_cast<uint32_t>(i));
+    }
+
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
+            if (!jobs[i].tris.empty()) buildTile(in, cfg, jobs[i]);
+    };
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = std::min<size_t>({hw, 8, jobs.size()});
+    std::vector<std::thread> pool;
+    try {
+        for (size_t i = 1; i < threads; ++i) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // no more threads to be had: the ones running (and this one) share the tiles
+    }
+    work();
+    for (auto& th : pool) th.join();
+
+    const int tileBits = std::min(ilog2(nextPow2(static_cast<unsigned>(tilesX * tilesY))), 14);
+    dtNavMeshParams params{};
+    rcVcopy(params.orig, in.bmin);
+    params.tileWidth = tileWorld;
+    params.tileHeight = tileWorld;
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << (22 - tileBits);
+
+    auto mesh = std::make_shared<NavMeshData::Mesh>();
+    mesh->nav = dtAllocNavMesh();
+    bool ok = mesh->nav && dtStatusSucceed(mesh->nav->init(&params));
+    for (TileJob& j : jobs) {
+        if (!j.data) continue;
+        if (ok && dtStatusSucceed(mesh->nav->addTile(j.data, j.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            out.polygons += j.polys;
+            ++out.tiles;
+        } else {
+            dtFree(j.data);
+        }
+        j.data = nullptr;
+    }
+    if (ok && out.tiles > 0) out.mesh = std::move(mesh);
+    else out.polygons = out.tiles = 0;
+    out.buildMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return out;
+}
+
+namespace {
+
+/// The last few meshes built in this process, most recent first. Meshes are immutable once
+/// built, so worlds on any thread may share them; an evicted mesh lives on while a world uses it.
+struct MeshCache {
+    static constexpr size_t kCapacity = 8;
+    std::mutex mutex;
+    std::list<NavMeshData> entries;
+};
+
+MeshCache& meshCache() {
+    static MeshCache cache;
+    return cache;
+}
+
+}  // namespace
+
+namespace navdetail {
+NavMeshData cachedNavMeshByKey(uint64_t key, const std::vector<NavSourceMesh>& sources,
+                               const Navigation::Settings& settings, bool* fromCache) {
+    MeshCache& cache = meshCache();
+    {
+        std::lock_guard lock(cache.mutex);
+        for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it)
+            if (it->key == key) {
+                cache.entries.splice(cache.entries.begin(), cache.entries, it);
+                if (fromCache) *fromCache = true;
+                return cache.entries.front();
+            }
+    }
+    // Built outside the lock: other worlds keep reading the cache meanwhile.
+    if (fromCache) *fromCache = false;
+    NavMeshData built = buildNavMesh(sources, settings);
+    if (built.empty()) return built;
+    std::lock_guard lock(cache.mutex);
+    for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it)
+        if (it->key == key) {  // built meanwhile by another world: share that one
+            cache.entries.splice(cache.entries.begin(), cache.entries, it);
+            return cache.entries.front();
+        }
+    cache.entries.push_front(built);
+    while (cache.entries.size() > MeshCache::kCapacity) cache.entries.pop_back();
+    return built;
+}
+}  // namespace navdetail
+
+NavMeshData cachedNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings,
+                          bool* fromCache) {
+    return navdetail::cachedNavMeshByKey(navMeshKey(sources, settings), sources, settings, fromCache);
+}
+
+}  // namespace platform

@@ -1,0 +1,169 @@
+// Navigation on Recast/Detour: a navigation mesh built from the scene's walkable geometry (the
+// colliders whose `navArea` is "Walkable", with "Not Walkable" ones cut out as obstacles), areas
+// by name, nearest-point sampling within a radius and an area mask, and agents moved over the
+// mesh by a crowd.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/reflect/Describe.h"
+
+namespace platform {
+
+/// Area indexes by name: "Walkable" 0, "Not Walkable" 1, "Jump" 2.
+namespace navareas {
+inline constexpr int kWalkable = 0;
+inline constexpr int kNotWalkable = 1;
+inline constexpr int kJump = 2;
+}  // namespace navareas
+inline constexpr uint32_t kAllAreas = 0xffffffffu;
+
+struct NavHit {
+    bool hit = false;
+    /// On a miss: the distinct miss value, every component +infinity.
+    Vec3 position{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::infinity()};
+    float distance = std::numeric_limits<float>::infinity();
+    int area = -1;
+};
+
+class NavAgent;
+struct NavSourceMesh;
+struct NavMeshData;
+
+class Navigation final : public Service {
+public:
+    static Navigation& of(World& w);
+    explicit Navigation(World& w);
+    ~Navigation() override;
+
+    struct Settings {
+        float cellSize = 0.4f;
+        float cellHeight = 0.2f;
+        float agentHeight = 2.0f;
+        float agentRadius = 0.5f;
+        float agentMaxClimb = 0.9f;
+        float agentMaxSlope = 45.0f;
+        int tileSize = 64;  ///< cells per tile side
+    };
+    Settings settings;
+
+    /// Index of an area name, or -1.
+    int areaFromName(std::string_view name) const;
+    /// Nearest point of the mesh within `maxDistance` of `source` on an area of `areaMask`.
+    bool samplePosition(const Vec3& source, NavHit& hit, float maxDistance, uint32_t areaMask = kAllAreas);
+
+    /// The walkable geometry changed (a source collider enabled or disabled): rebuild when next needed.
+    void markDirty() { dirty_ = true; }
+    /// Build now if the geometry changed since the last build.
+    void ensureBuilt();
+    bool hasMesh() const;
+    double lastBuildMilliseconds() const { return buildMs_; }
+    int polygonCount() const;
+
+    /// Frame step 2 (after physics): update the crowd and move the agents' objects.
+    void onPhysics(World& w) override;
+    void onSceneLoaded(World& w) override { (void)w; markDirty(); }
+
+    /// Geometry that is not a collider (generated ground, tests), merged with the colliders'.
+    void addSourceMesh(NavSourceMesh mesh);
+    void clearSourceMeshes();
+
+    /// The mesh in use (shared with every world built from the same geometry and settings).
+    const NavMeshData& meshData() const;
+    /// The last build was served by the process-wide cache.
+    bool lastBuildFromCache() const;
+    /// Agents currently walking in the crowd.
+    int crowdAgentCount() const;
+    /// Destinations handed to the crowd since the start: path searches and slides of a path's end.
+    uint64_t moveRequestCount() const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    friend class NavAgent;
+    bool needsBuild();
+    std::unique_ptr<Impl> impl_;
+    bool dirty_ = true;
+    double buildMs_ = 0;
+};
+
+/// Input of the mesh builder: a world-space triangle soup (three vertices per triangle) and its
+/// area index. Walkable areas are rasterised as ground; "Not Walkable" sources are obstacles.
+struct NavSourceMesh {
+    std::vector<Vec3> triangles;
+    int area = navareas::kWalkable;
+};
+
+/// A built navigation mesh. The mesh itself is immutable once built and shared by everyone who
+/// asks for the same geometry and settings.
+struct NavMeshData {
+    struct Mesh;
+    std::shared_ptr<Mesh> mesh;  ///< empty when nothing walkable was found
+    uint64_t key = 0;            ///< hash of the sources and the settings
+    int polygons = 0;
+    int tiles = 0;
+    double buildMilliseconds = 0;
+    bool empty() const { return !mesh; }
+};
+
+/// Build a mesh from triangles, uncached.
+NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings);
+/// The same through the process-wide cache of recent meshes (keyed by `navMeshKey`).
+NavMeshData cachedNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings,
+                          bool* fromCache = nullptr);
+uint64_t navMeshKey(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings);
+
+/// Moves its object over the navigation mesh toward a destination, at `speed`, turning at
+/// `angularSpeed`, carrying the object `baseOffset` above the mesh.
+class NavAgent : public Component {
+public:
+    float speed = 3.5f;
+    float acceleration = 8.0f;
+    float angularSpeed = 120.0f;  ///< degrees per second
+    float stoppingDistance = 0.0f;
+    float baseOffset = 0.0f;
+    float radius = 0.5f;
+    float height = 2.0f;
+    bool updateRotation = true;
+    /// Off: other code moves the object (a straight run, a flight); the agent follows it and
+    /// neither moves nor turns it.
+    bool updatePosition = true;
+
+    /// Head for `target` (the nearest point of the mesh to it). Setting the same destination
+    /// again is cheap. False when the agent is not on the mesh.
+    bool setDestination(const Vec3& target);
+    const Vec3& destination() const { return destination_; }
+    bool hasDestination() const { return hasDestination_; }
+    Vec3 velocity() const;
+    float remainingDistance() const;
+    bool isOnNavMesh() const;
+    /// Put the agent (and its object) at a point of the mesh.
+    bool warp(const Vec3& position);
+    bool isStopped = false;
+
+    ~NavAgent() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    static void describe(TypeBuilder<NavAgent>& d);
+
+    int crowdIndex() const { return crowdIndex_; }
+
+private:
+    friend class Navigation;
+    Navigation* nav_ = nullptr;  ///< set while registered with the world's navigation
+    int slot_ = -1;              ///< index of this agent's record in the navigation
+    int crowdIndex_ = -1;
+    Vec3 destination_{};
+    bool hasDestination_ = false;
+};
+
+void registerNavigationTypes(TypeRegistry& r);
+
+}  // namespace platform
