@@ -4,10 +4,12 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Environment.h"
+#include "platform/core/Bindings.h"
 #include "platform/core/Renderer.h"
 #include "platform/kit/Kit.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Vehicle.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Widgets.h"
 
@@ -29,6 +31,11 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<AudioSource>("AudioSource");
     registerPhysicsTypes(r);
     registerNavigationTypes(r);
+    r.add<Vehicle>("Vehicle");
+    r.add<TriggerBinding>("TriggerBinding");
+    r.add<TimedBinding>("TimedBinding");
+    r.add<PathFollower>("PathFollower");
+    r.add<ActivateOnEnable>("ActivateOnEnable");
     r.add<Rifle>("Rifle");
     r.add<WeaponHolder>("WeaponHolder");
     r.add<Bullet>("Bullet");

@@ -1,5 +1,6 @@
 #include "platform/kit/Kit.h"
 
+#include "platform/core/Bindings.h"
 #include "platform/core/Renderer.h"
 
 namespace platform {
@@ -108,22 +109,7 @@ bool WeaponHolder::fire() {
     auto heard = listeners_;  // a listener may add listeners
     for (auto& l : heard)
         if (l.owner) l.fn();
-    for (size_t i = 0; i < onShoot.size(); ++i) {
-        const ButtonBinding& b = onShoot[i];
-        Component* target = b.target.get();
-        const MethodInfo* m = target ? target->typeInfo().findMethod(b.method) : nullptr;
-        if (!m) {
-            sceneFault("onShoot[" + std::to_string(i) + "]", "its target or method is missing; the binding is skipped");
-            continue;
-        }
-        std::string err;
-        if (b.hasArgument) {
-            Value arg = b.argument;
-            m->invoke(*target, std::span<const Value>(&arg, 1), err);
-        } else {
-            m->invoke(*target, {}, err);
-        }
-    }
+    runBindings(*this, onShoot, "onShoot");
     return fired;
 }
 

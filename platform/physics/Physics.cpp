@@ -116,8 +116,6 @@ Pose relativePose(const SceneObject& body, const Vec3& bodyScale, const SceneObj
     return w;
 }
 
-bool nearlyEqual(const btTransform& a, const btTransform& b) { return a == b; }
-
 }  // namespace
 
 // ------------------------------------------------------------------ handles
@@ -716,7 +714,7 @@ struct Physics::Impl {
             }
             const ShapeDims d = physics_internal::dimsOf(ch.kind, *ch.collider, rp.scale);
             btTransform rel = toBt(physics_internal::shapeFrame(ch.kind, *ch.collider, rp, d));
-            if (!nearlyEqual(rel, ch.rel)) {
+            if (!(rel == ch.rel)) {  // relative poses are exact: no drift with the body's motion
                 b.compound->updateChildTransform(static_cast<int>(i), rel, false);
                 ch.rel = rel;
                 changed = true;

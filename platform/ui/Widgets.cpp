@@ -1,5 +1,7 @@
 #include "platform/ui/Widgets.h"
 
+#include "platform/core/Bindings.h"
+
 namespace platform {
 
 void Canvas::describe(TypeBuilder<Canvas>& d) {
@@ -28,30 +30,7 @@ void Image::describe(TypeBuilder<Image>& d) {
 
 bool Button::click() {
     if (!interactable || !isActiveAndEnabled()) return false;
-    auto bindings = onClick;  // a binding may change the button
-    for (size_t i = 0; i < bindings.size(); ++i) {
-        const ButtonBinding& b = bindings[i];
-        std::string site = "Button " + object().path() + " onClick[" + std::to_string(i) + "]";
-        Component* target = b.target.get();
-        if (!target) {
-            world().warnings().warn(site, site + ": its target is missing; the binding is skipped");
-            continue;
-        }
-        const MethodInfo* m = target->typeInfo().findMethod(b.method);
-        if (!m) {
-            world().warnings().warn(site, site + ": " + target->typeName() + " has no method \"" + b.method +
-                                              "\"; the binding is skipped");
-            continue;
-        }
-        std::string err;
-        if (b.hasArgument) {
-            Value arg = b.argument;
-            m->invoke(*target, std::span<const Value>(&arg, 1), err);
-        } else {
-            m->invoke(*target, {}, err);
-        }
-        if (!err.empty()) world().warnings().warn(site, site + ": " + target->typeName() + "." + b.method + " " + err);
-    }
+    runBindings(*this, onClick, "onClick");
     return true;
 }
 

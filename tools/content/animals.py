@@ -12,13 +12,13 @@ SPECIES = {
                      run=7.0, flee=22, alert=0.6),
     "Stag":     dict(scale=1.1, coat=[0.45, 0.3, 0.18], belly=[0.8, 0.7, 0.55], antlers=True, hp=100, score=10,
                      run=5.0, flee=22, alert=0.6),
-    "Bear":     dict(scale=1.3, coat=[0.25, 0.17, 0.1], belly=[0.3, 0.2, 0.12], bulky=True, hp=220, score=25,
+    "Bear":     dict(scale=1.3, coat=[0.25, 0.17, 0.1], belly=[0.3, 0.2, 0.12], bulky=True, hp=140, score=25,
                      run=6.0, flee=18, alert=1.0),
-    "Lion":     dict(scale=1.15, coat=[0.78, 0.6, 0.32], belly=[0.85, 0.72, 0.45], mane=[0.5, 0.3, 0.12], hp=160,
+    "Lion":     dict(scale=1.15, coat=[0.78, 0.6, 0.32], belly=[0.85, 0.72, 0.45], mane=[0.5, 0.3, 0.12], hp=130,
                      score=30, run=9.0, flee=20, alert=0.8),
     "Wolf":     dict(scale=0.8, coat=[0.45, 0.45, 0.45], belly=[0.7, 0.7, 0.7], hp=80, score=15, run=9.0, flee=25,
                      alert=0.5),
-    "Elephant": dict(scale=2.3, coat=[0.45, 0.45, 0.48], belly=[0.5, 0.5, 0.52], trunk=True, bulky=True, hp=400,
+    "Elephant": dict(scale=2.3, coat=[0.45, 0.45, 0.48], belly=[0.5, 0.5, 0.52], trunk=True, bulky=True, hp=150,
                      score=40, run=4.5, flee=15, alert=1.5),
     "Zebra":    dict(scale=1.0, coat=[0.92, 0.92, 0.9], belly=[0.1, 0.1, 0.1], hp=100, score=0, run=7.5, flee=22,
                      alert=0.6),
@@ -78,6 +78,16 @@ def meshes():
         parts, _ = quadruped_parts(s)
         out[name.lower()] = {"parts": parts}
         out[name.lower() + "_dead"] = {"parts": [dict(p, rotation=[0, 0, 90]) for p in parts]}
+    out["person"] = {"parts": [
+        dict(shape="Capsule", offset=[0, 1.05, 0], size=[0.45, 0.8, 0.3], color=[0.3, 0.35, 0.25]),
+        dict(shape="Sphere", offset=[0, 1.65, 0], size=[0.26, 0.28, 0.26], color=[0.85, 0.7, 0.55], group="head"),
+        dict(shape="Box", offset=[-0.12, 0.4, 0], size=[0.14, 0.8, 0.16], color=[0.2, 0.2, 0.25], group="leg_front_left"),
+        dict(shape="Box", offset=[0.12, 0.4, 0], size=[0.14, 0.8, 0.16], color=[0.2, 0.2, 0.25], group="leg_front_right"),
+        dict(shape="Box", offset=[-0.3, 1.05, 0], size=[0.1, 0.6, 0.12], color=[0.3, 0.35, 0.25], group="leg_back_left"),
+        dict(shape="Box", offset=[0.3, 1.05, 0], size=[0.1, 0.6, 0.12], color=[0.3, 0.35, 0.25], group="leg_back_right"),
+    ]}
+    boar = dict(SPECIES["Wolf"], coat=[0.3, 0.22, 0.16], belly=[0.35, 0.27, 0.2], scale=0.7)
+    out["boar"] = {"parts": quadruped_parts(boar)[0]}
     parts, _ = bird_parts()
     out["eagle"] = {"parts": parts}
     out["eagle_dead"] = {"parts": [dict(p, rotation=[0, 0, 90]) for p in parts]}
@@ -110,6 +120,7 @@ def state_machine():
 
 def quadruped_template(name, s, tag="Hunt", lion=False):
     parts, body_y = quadruped_parts(s)
+    mesh = name.lower()
     return {
         "name": name, "tag": tag,
         "components": [
@@ -124,7 +135,7 @@ def quadruped_template(name, s, tag="Hunt", lion=False):
         ],
         "children": [
             hitboxes(s, body_y),
-            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": name.lower()}]},
+            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": mesh}]},
         ],
     }
 
@@ -162,11 +173,45 @@ def eagle_template(tag="Hunt"):
     }
 
 
+def enemy_template():
+    """The wandering boar of the spawn areas: a character controller, clips to blend, and hit
+    points, so a shot scores but fails nothing."""
+    s = dict(SPECIES["Wolf"], coat=[0.3, 0.22, 0.16], belly=[0.35, 0.27, 0.2], scale=0.7, hp=60, score=5)
+    parts, body_y = quadruped_parts(s)
+    return {
+        "name": "Boar", "tag": "Enemy",
+        "components": [
+            {"type": "CharacterController", "radius": 0.4, "height": 1.0, "center": [0, 0.5, 0]},
+            {"type": "ClipPlayer", "clips": ["Idle", "Run"], "defaultClip": "Idle", "clipLength": 1.0},
+            {"type": "Enemy", "Speed": 3, "PatolDistance": 60, "AiDelayMin": 1, "AiDelayMax": 6},
+            {"type": "DamageManager", "hitPoints": s["hp"], "scoreValue": s["score"], "deadBodies": [],
+             "deadBodyLifetime": 10},
+        ],
+        "children": [
+            hitboxes(s, body_y),
+            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "boar"}]},
+        ],
+    }
+
+
 def templates():
     out = {}
     for name, s in SPECIES.items():
-        tag = {"Stag": "Stag", "Zebra": "Untagged", "Rabbit": "Untagged"}.get(name, "Hunt")
-        out[name] = quadruped_template(name, s, tag=tag, lion=(name == "Lion"))
+        if name in ("Zebra", "Rabbit", "Stag"):
+            continue
+        out[name] = quadruped_template(name, s, tag="Hunt", lion=(name == "Lion"))
         out[name + "Carcass"] = carcass_template(name)
+    # animals not to be shot on the levels that place them
+    out["Stag"] = quadruped_template("Stag", SPECIES["Stag"], tag="Stag")
+    out["StagCarcass"] = carcass_template("Stag")
+    for name in ("Zebra", "Rabbit", "Lion"):
+        t = quadruped_template(name, SPECIES[name], tag="Untagged", lion=(name == "Lion"))
+        t["name"] = name + "Bystander"
+        out[name + "Bystander"] = t
+        out.setdefault(name + "Carcass", carcass_template(name))
     out["Eagle"] = eagle_template()
+    bird = eagle_template(tag="Untagged")
+    bird["name"] = "EagleBystander"
+    out["EagleBystander"] = bird
+    out["Boar"] = enemy_template()
     return out

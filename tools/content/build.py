@@ -11,6 +11,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import animals  # noqa: E402
+import assets  # noqa: E402
 import gameplay  # noqa: E402
 import menu  # noqa: E402
 
@@ -30,10 +31,7 @@ def main():
     for name, t in templates.items():
         write(f"templates/{name}.json", t)
 
-    with open(os.path.join(ROOT, "assets.json")) as f:
-        assets = json.load(f)
-    assets["meshes"] = animals.meshes()
-    write("assets.json", assets)
+    write("assets.json", assets.assets(animals.meshes()))
 
     write("scenes/GamePlay.json", gameplay.scene())
     write("scenes/MainMenu.json", menu.scene())

@@ -1,31 +1,22 @@
-"""The gameplay scene ("GamePlay"): the gameplay controller and its panels, 76 level roots, the
-three environments, the player with the rifle, the jeep, the music, and the animal roster with the
-hunting levels of levels.py."""
+"""The gameplay scene ("GamePlay"): the gameplay controller and its panels, 76 level roots built
+from the level table (levels.py), the three environments, the player with the rifle, the car of
+the driving and escort levels, the jeep and its track, the music, the score and frame-rate
+overlays, and the animal roster."""
 import math
 
 import levels as L
 
 LEVEL_ROOTS = 76  # index 0 to 75: the jeep rule reaches Levelno 75
+PLAYER_START = (0.0, -40.0)
+CAR_START = (0.0, -100.0)
 
 
 def level_name(i):
     return f"Level{i + 1:02d}"
 
 
-def instruction(i):
-    n = i + 1
-    if n > 75:
-        return "Free ride: drive the jeep and look around."
-    spec = L.LEVELS.get(i)
-    mode = (n - 1) // 5 + 1
-    if spec:
-        kills = spec["kills"]
-        return f"Level {n} (mode {mode}): shoot {kills} marked animal{'s' if kills != 1 else ''} before the minute is up."
-    return f"Level {n} (mode {mode}): hunt the marked animals before the minute is up."
-
-
 def ui(name, anchor, size, *components, children=None, active=True):
-    obj = {"name": name, "components": [{"type": "UIRect", "anchor": anchor, "size": size}, *components]}
+    obj = {"name": name, "components": [{"type": "UIRect", "anchor": list(anchor), "size": list(size)}, *components]}
     if not active:
         obj["active"] = False
     if children:
@@ -34,23 +25,46 @@ def ui(name, anchor, size, *components, children=None, active=True):
 
 
 def button(name, anchor, label, arg, size=(220, 70), sprite="button"):
-    return ui(name, list(anchor), list(size),
+    return ui(name, anchor, size,
               {"type": "Image", "sprite": sprite},
               {"type": "Button", "onClick": [{"target": "GameManager", "method": "GameManagerUIFunc", "arg": arg}]},
-              children=[ui("Label", [0.5, 0.5], list(size), {"type": "Text", "text": label, "fontSize": 30})])
+              children=[ui("Label", (0.5, 0.5), size, {"type": "Text", "text": label, "fontSize": 30})])
 
 
 def panel(name, title, buttons, active=False):
-    return ui(name, [0.5, 0.5], [760, 460], {"type": "Image", "sprite": "panel_light"},
-              children=[ui("Title", [0.5, 0.2], [700, 90], {"type": "Text", "text": title, "fontSize": 52})] + buttons,
+    return ui(name, (0.5, 0.5), (760, 460), {"type": "Image", "sprite": "panel_light"},
+              children=[ui("Title", (0.5, 0.2), (700, 90), {"type": "Text", "text": title, "fontSize": 52})] + buttons,
               active=active)
 
 
+def binding(target, method, arg=None, component=None):
+    b = {"target": target, "method": method}
+    if arg is not None:
+        b["arg"] = arg
+    if component:
+        b["component"] = component
+    return b
+
+
+def renderer(shape, size, color, offset=(0, 0, 0), **extra):
+    r = {"type": "Renderer", "shape": shape, "size": list(size), "color": list(color), "offset": list(offset)}
+    r.update(extra)
+    return r
+
+
 ENVIRONMENTS = [
-    # name, terrain seed, roughness, ground colour, tree colour, water colour, trees, sun
-    dict(name="Forest", seed=11, roughness=0.55, ground=[0.28, 0.42, 0.18], tree=[0.12, 0.3, 0.1], trees=40),
-    dict(name="Savanna", seed=23, roughness=0.35, ground=[0.72, 0.62, 0.36], tree=[0.35, 0.42, 0.15], trees=14),
-    dict(name="Snow", seed=37, roughness=0.65, ground=[0.92, 0.94, 0.97], tree=[0.15, 0.28, 0.2], trees=28),
+    dict(name="Forest", seed=11, roughness=0.55, ground=[0.28, 0.42, 0.18], tree=[0.12, 0.3, 0.1], trees=40,
+         sky=dict(sunDirection=[-0.3, -0.85, 0.45], sunColor=[1.0, 0.95, 0.82, 1], ambientColor=[0.32, 0.38, 0.3, 1],
+                  fogColor=[0.6, 0.7, 0.62, 1], fogDensity=0.006, skyTop=[0.3, 0.5, 0.75, 1],
+                  skyHorizon=[0.7, 0.8, 0.78, 1])),
+    dict(name="Savanna", seed=23, roughness=0.35, ground=[0.72, 0.62, 0.36], tree=[0.35, 0.42, 0.15], trees=14,
+         sky=dict(sunDirection=[-0.5, -0.6, 0.3], sunColor=[1.0, 0.88, 0.65, 1], ambientColor=[0.45, 0.4, 0.32, 1],
+                  fogColor=[0.85, 0.78, 0.62, 1], fogDensity=0.003, skyTop=[0.35, 0.55, 0.85, 1],
+                  skyHorizon=[0.92, 0.84, 0.66, 1])),
+    dict(name="Snow", seed=37, roughness=0.65, ground=[0.92, 0.94, 0.97], tree=[0.15, 0.28, 0.2], trees=28,
+         sky=dict(sunDirection=[-0.2, -0.5, 0.8], sunColor=[0.85, 0.9, 1.0, 1], ambientColor=[0.5, 0.55, 0.62, 1],
+                  fogColor=[0.82, 0.86, 0.92, 1], fogDensity=0.008, skyTop=[0.5, 0.6, 0.75, 1],
+                  skyHorizon=[0.86, 0.9, 0.95, 1])),
 ]
 
 
@@ -59,85 +73,228 @@ def environment(env):
     for i in range(env["trees"]):
         # trees on a ring around the hunting ground, away from where the animals run
         a = (i * 137.508 + env["seed"] * 11) % 360
-        r = 95 + (i * 37 % 30)
+        r = 112 + (i * 37 % 25)
         x, z = round(r * math.cos(math.radians(a)), 1), round(r * math.sin(math.radians(a)), 1)
         trees.append({"name": f"Tree{i:02d}", "position": [x, 0, z], "components": [
             {"type": "BoxCollider", "size": [1.2, 8, 1.2], "center": [0, 4, 0], "navArea": "Not Walkable"},
-            {"type": "Renderer", "shape": "Cone", "size": [3.2, 7, 3.2], "offset": [0, 4.5, 0], "color": env["tree"]}]})
-    return {"name": env["name"], "active": False, "children": [
+            renderer("Cone", (3.2, 7, 3.2), env["tree"], offset=(0, 4.5, 0))]})
+    sky = {"type": "Environment", **env["sky"]}
+    return {"name": env["name"], "active": False, "components": [sky], "children": [
         {"name": "Ground", "position": [0, 0, 0], "components": [
             {"type": "TerrainCollider", "size": [300, 18, 300], "resolution": 129, "seed": env["seed"],
              "roughness": env["roughness"], "flatRadius": 110, "navArea": "Walkable"},
             {"type": "Renderer", "shape": "Terrain", "color": env["ground"]}]},
-        {"name": "Pond", "position": [-70, 0.05, -60], "tag": "Water", "components": [
-            {"type": "BoxCollider", "size": [24, 0.5, 16], "isTrigger": True, "layer": 4},
-            {"type": "Renderer", "shape": "Water", "size": [24, 0.1, 16], "color": [0.2, 0.4, 0.6, 0.8]}]},
+        {"name": "Lake", "position": [-85, 0.05, 85], "components": [
+            renderer("Water", (40, 0.1, 28), (0.2, 0.4, 0.6, 0.8))]},
         {"name": "Trees", "children": trees},
     ]}
 
 
-def level_root(i):
-    root = {"name": level_name(i), "active": False, "children": []}
-    spec = L.LEVELS.get(i)
-    spawns = []
-    if spec:
-        spawns = [{"name": f"Spawn{k}", "position": [x, 0, z], "rotation": [0, yaw, 0]}
-                  for k, (x, z, yaw) in enumerate(spec["spawns"])]
+def person(name, position, color, extra_components=(), children=()):
+    return {"name": name, "position": list(position), "components": list(extra_components),
+            "children": [{"name": "Figure", "components": [
+                {"type": "Renderer", "shape": "Mesh", "mesh": "person", "color": list(color)}]}, *children]}
+
+
+def hunt_parts(n, root):
+    """Spawn group, escape goal and waypoint circuit of a level."""
+    spawns = [{"name": f"Spawn{k}", "position": [x, 0, z], "rotation": [0, yaw, 0]}
+              for k, (x, z, yaw) in enumerate(L.spawn_points(n))]
     root["children"].append({"name": "Spawns", "children": spawns})
-    if spec and "goal" in spec:
-        x, z = spec["goal"]
-        if spec.get("goal_by_tag"):
-            root["children"].append({"name": "EscapePoint", "tag": "MoveTowards", "position": [x, 0, z]})
-        else:
-            root["children"].append({"name": "MoveTowards", "position": [x, 0, z]})
-    if spec and "circuit" in spec:
+    kind = L.kind_of(n)
+    if n == 6:
+        x, z = L.runner_goal(n)
+        root["children"].append({"name": "EscapePoint", "tag": "MoveTowards", "position": [x, 0, z],
+                                 "components": [renderer("Cylinder", (3, 0.2, 3), (0.9, 0.3, 0.2, 0.7))]})
+    elif kind == "runners" or n == 3 or n == 0:
+        # the escape point of runners, and on level 0 where the birds fly off to
+        x, z = L.runner_goal(n) if n != 0 else (-60.0, 130.0)
+        y = 12 if n == 0 else 0
+        root["children"].append({"name": "MoveTowards", "position": [x, y, z],
+                                 "components": [renderer("Cylinder", (3, 0.2, 3), (0.9, 0.3, 0.2, 0.7))] if n else []})
+    if kind == "patrol" or n == 0:
         root["children"].append({"name": "Circuit", "tag": "WayPoint", "children": [
-            {"name": f"Point{k}", "position": [x, 0, z]} for k, (x, z) in enumerate(spec["circuit"])]})
+            {"name": f"Point{k}", "position": [x, 0, z]} for k, (x, z) in enumerate(L.patrol_circuit())]})
+
+
+def drive_parts(n, root):
+    gates, barriers, pond, drop = L.route(n)
+    root["components"] = [{"type": "ActivateOnEnable",
+                           "activate": ["Car", "RccCam", "Canvas/RccCarPanel"],
+                           "deactivate": ["MyPlayer", "Canvas/FPSPanel"]},
+                          {"type": "TimedBinding", "delay": 0.1, "onTime": [binding("MusicPlayer", "GamStar")]}]
+    root["children"] += [
+        {"name": "Route", "children": [
+            {"name": f"Gate{k}", "tag": "CheckPoint", "position": [x, 0, z], "components": [
+                {"type": "BoxCollider", "size": [10, 4, 2], "center": [0, 2, 0], "isTrigger": True},
+                renderer("Box", (10, 0.3, 1.5), (1.0, 0.85, 0.1, 0.8), offset=(0, 3.8, 0))]}
+            for k, (x, z) in enumerate(gates)]},
+        {"name": "Barriers", "children": [
+            {"name": f"Barrier{k}", "tag": "Barrier", "position": [x, 0, z], "components": [
+                {"type": "BoxCollider", "size": [2, 1.5, 2], "center": [0, 0.75, 0]},
+                renderer("Box", (2, 1.5, 2), (0.85, 0.15, 0.1, 1), offset=(0, 0.75, 0))]}
+            for k, (x, z) in enumerate(barriers)]},
+        {"name": "Pond", "tag": "Water", "position": [pond[0], -0.3, pond[1]], "components": [
+            {"type": "BoxCollider", "size": [10, 0.6, 8]},
+            renderer("Water", (10, 0.1, 8), (0.2, 0.4, 0.65, 0.8), offset=(0, 0.35, 0))]},
+        {"name": "DropZone", "tag": "Drop", "position": [drop[0], 0, drop[1]], "components": [
+            {"type": "BoxCollider", "size": [8, 4, 6], "center": [0, 2, 0], "isTrigger": True},
+            renderer("Cylinder", (8, 0.1, 8), (0.2, 0.8, 0.3, 0.6))]},
+        {"name": "Path", "components": [{"type": "MyPathManager", "CheckPoint": [f"Levels/{level_name(n)}/Route"]}]},
+    ]
+
+
+def escort_parts(n, root):
+    posts, extra, total = L.passengers(n)
+    root["components"] = [{"type": "ActivateOnEnable",
+                           "activate": ["Car", "RccCam", "Canvas/RccCarPanel"],
+                           "deactivate": ["MyPlayer", "Canvas/FPSPanel"]}]
+    base = f"Levels/{level_name(n)}"
+
+    def post(name, x, z, active=True):
+        hide = (x + (8 if x < 0 else -8), z + 6)
+        p = {"name": name, "position": [x, 0, z], "components": [
+            {"type": "BoxCollider", "size": [8, 4, 8], "center": [0, 2, 0], "isTrigger": True},
+            {"type": "TriggerBinding", "tag": "Vehicle", "onEnter": [
+                binding(f"{base}/Passengers", "OnPassangerDrop"),
+                binding(f"{base}/{name}/Ranger", "MoveTowards")]},
+            renderer("Cylinder", (6, 0.1, 6), (0.3, 0.6, 0.95, 0.6))],
+             "children": [
+                 person("Ranger", (2, 0, 0), (0.25, 0.4, 0.2), [
+                     {"type": "PassangerAI", "MoveToPoint": f"{base}/{name}/Hide", "Speed": 3, "PointDistance": 0.5,
+                      "Boy": f"{base}/{name}/Ranger/Figure"}]),
+                 {"name": "Hide", "position": [hide[0] - x, 0, hide[1] - z]}]}
+        if not active:
+            p["active"] = False
+        return p
+
+    root["children"] += [post(f"Post{k}", x, z) for k, (x, z) in enumerate(posts)]
+    root["children"] += [post(f"ExtraPost{k}", x, z, active=False) for k, (x, z) in enumerate(extra)]
+    root["children"].append({"name": "Passengers", "components": [{
+        "type": "PassangerManager", "TotalPassangers": [total] * LEVEL_ROOTS,
+        "Level7Passanger": [f"{base}/ExtraPost{k}" for k in range(len(extra))]}]})
+
+
+def walker_parts(n, root):
+    base = f"Levels/{level_name(n)}"
+    root["children"] += [
+        {"name": "Camp", "tag": "Cube", "position": [70, 0, 80], "components": [
+            renderer("Box", (6, 3, 6), (0.5, 0.35, 0.2), offset=(0, 1.5, 0))]},
+        person("Poacher", (-95, 0, 25), (0.5, 0.1, 0.1), [
+            {"type": "AutoMove", "Speed": 3.6, "PointDistance": 3, "Boy": f"{base}/Poacher/Figure"}]),
+        person("Ranger", (8, 0, -36), (0.25, 0.4, 0.2), [
+            {"type": "StateMachine", "parameters": ["Walk"]},
+            {"type": "UsmenMove", "MoveTo": f"{base}/RangerGoal", "speed": 2.5, "Distance": 1}]),
+        {"name": "RangerGoal", "position": [30, 0, -15]},
+        {"name": "Cue", "components": [{"type": "TimedBinding", "delay": 2.0,
+                                        "onTime": [binding(f"{base}/Ranger", "MoveCut")]}]},
+    ]
+    if n in L.SPAWNER:
+        root["children"].append({"name": "BoarGround", "position": [0, 0, 10], "scale": [46, 1, 30], "components": [
+            {"type": "EnemySpawner", "Objectman": [{"template": "Boar"}], "TimeSpawn": 4, "MaxObject": 4}]})
+
+
+def level_root(n):
+    root = {"name": level_name(n), "active": False, "children": []}
+    if n >= 75:
+        root["children"].append({"name": "Spawns"})
+        return root
+    kind = L.kind_of(n)
+    if kind == "drive":
+        drive_parts(n, root)
+    if kind == "escort":
+        escort_parts(n, root)
+        root["children"].append({"name": "Spawns"})  # no animals: the roster places nothing
+    else:
+        hunt_parts(n, root)
+    if kind == "walker":
+        walker_parts(n, root)
     return root
 
 
 def animal_manager():
-    kills = [L.LEVELS.get(i, {}).get("kills", 1) for i in range(LEVEL_ROOTS)]
-    first = [float(L.LEVELS.get(i, {}).get("checks", (20, 25))[0]) for i in range(LEVEL_ROOTS)]
-    second = [float(L.LEVELS.get(i, {}).get("checks", (20, 25))[1]) for i in range(LEVEL_ROOTS)]
     comp = {
         "type": "AnimalManager",
-        "KillCounts": kills,
-        "FirstCheck": first,
-        "SecondCheck": second,
+        "KillCounts": [L.kills(i) if i < 75 else 1 for i in range(LEVEL_ROOTS)],
+        "FirstCheck": [L.CHECKS.get(i, (25.0, 15.0))[0] for i in range(LEVEL_ROOTS)],
+        "SecondCheck": [L.CHECKS.get(i, (25.0, 15.0))[1] for i in range(LEVEL_ROOTS)],
         "SpwanPoint": [f"Levels/{level_name(i)}/Spawns" for i in range(LEVEL_ROOTS)],
     }
-    for number, names in L.LISTS.items():
-        comp[f"Level{number}Enemys"] = [{"template": n} for n in names]
-    for field, tmpl in (("EnemyLion", "Lion"), ("EnemyEagle", "Eagle"), ("EnemyRabbit", "Rabbit"),
-                        ("EnemyDeer", "Deer"), ("EnemyWolf", "Wolf"), ("EnemyZebra", "Zebra")):
+    for number in range(1, 51):
+        comp[f"Level{number}Enemys"] = [{"template": t} for t in L.lineup(number)]
+    for field, tmpl in (("EnemyLion", "Lion"), ("EnemyEagle", "Eagle"), ("EnemyRabbit", "RabbitBystander"),
+                        ("EnemyDeer", "Deer"), ("EnemyWolf", "Wolf"), ("FlyingEnemyEg", "EagleBystander"),
+                        ("EnemyZebra", "ZebraBystander"), ("EneWolf", "Wolf"), ("EneDEER", "Deer"),
+                        ("EneLoiness", "LionBystander")):
         comp[field] = {"template": tmpl}
     return {"name": "AnimalManager", "components": [comp]}
 
 
 def player():
-    return {"name": "MyPlayer", "tag": "Player", "position": [0, 0, -40], "components": [
+    return {"name": "MyPlayer", "tag": "Player", "position": [PLAYER_START[0], 0, PLAYER_START[1]], "components": [
         {"type": "WeaponHolder", "currentGun": {"path": "MyPlayer/Eyes", "component": "Rifle"},
-         "onShoot": [{"target": "BulletCam", "method": "OnBulletFire"}]}],
+         "onShoot": [binding("BulletCam", "OnBulletFire")]}],
         "children": [
             {"name": "Eyes", "position": [0, 1.7, 0], "components": [
                 {"type": "Camera", "fieldOfView": 60, "depth": 0},
                 {"type": "Rifle", "muzzle": "MyPlayer/Eyes"}]},
             {"name": "Gun", "position": [0.25, 1.45, 0.4], "components": [
-                {"type": "Renderer", "shape": "Box", "size": [0.08, 0.1, 1.1], "color": [0.15, 0.12, 0.1]}]},
+                renderer("Box", (0.08, 0.1, 1.1), (0.15, 0.12, 0.1))]},
         ]}
 
 
-def scene():
-    levels = {"name": "Levels", "children": [level_root(i) for i in range(LEVEL_ROOTS)]}
-    environments = {"name": "Environments", "children": [environment(e) for e in ENVIRONMENTS]}
-    canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        ui("Timer", [0.5, 0.05], [240, 60], {"type": "Text", "text": "01:00", "fontSize": 40, "color": [1, 1, 1, 1]}),
+def car():
+    return {"name": "Car", "tag": "Vehicle", "active": False, "position": [CAR_START[0], 0.8, CAR_START[1]],
+            "components": [
+                {"type": "Rigidbody", "mass": 1200, "angularDrag": 2},
+                {"type": "BoxCollider", "size": [2.0, 1.2, 4.2], "center": [0, 0.2, 0], "layer": 10},
+                {"type": "Vehicle"},
+                {"type": "CheckPointManager", "HealthSlider": "Canvas/RccCarPanel/Health",
+                 "FillHealthImage": "Canvas/RccCarPanel/Health/Fill", "MainCamra": "RccCam"}],
+            "children": [
+                {"name": "Body", "components": [renderer("Box", (2.0, 1.0, 4.2), (0.15, 0.3, 0.55), offset=(0, 0.4, 0))]},
+                {"name": "Cabin", "components": [renderer("Box", (1.8, 0.7, 2.0), (0.12, 0.22, 0.4), offset=(0, 1.2, -0.3))]},
+            ]}
+
+
+def jeep():
+    track = [(0, -40), (35, -35), (42, -10), (0, -4), (-42, -10), (-35, -35)]
+    return [
+        {"name": "Jeep", "active": False, "position": [PLAYER_START[0], 0, PLAYER_START[1]], "components": [
+            {"type": "PathFollower", "path": "JeepTrack", "speed": 2.5, "next": 1}],
+         "children": [
+             {"name": "Chassis", "components": [renderer("Box", (2.0, 1.0, 4.0), (0.25, 0.35, 0.2), offset=(0, 0.6, 0))]},
+             {"name": "RollBar", "components": [renderer("Box", (2.0, 0.1, 0.1), (0.1, 0.1, 0.1), offset=(0, 2.2, -0.8))]}]},
+        {"name": "JeepTrack", "children": [{"name": f"T{k}", "position": [x, 0, z]} for k, (x, z) in enumerate(track)]},
+    ]
+
+
+def music():
+    return [
+        {"name": "Music", "children": [
+            {"name": "Levels", "components": [{"type": "AudioSource", "clip": "music_levels", "loop": True}]},
+            {"name": "Jeep", "components": [{"type": "AudioSource", "clip": "music_jeep", "loop": True}]},
+        ]},
+        {"name": "MusicPlayer", "components": [
+            {"type": "AudioSource", "loop": True},
+            {"type": "AudioManagerBG", "CarMusic": "music_car", "JungleMusic": "music_levels", "Loin": "call_lion",
+             "JungleMusic1": "music_jungle", "CutSceneSound": "music_cutscene"}]},
+    ]
+
+
+def canvas():
+    return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        ui("Timer", (0.5, 0.05), (240, 60), {"type": "Text", "text": "01:00", "fontSize": 40, "color": [1, 1, 1, 1]}),
         button("PauseButton", (0.95, 0.08), "II", "Pause", size=(80, 80)),
-        ui("FPSPanel", [0.5, 0.5], [1280, 720]),
-        ui("RccCarPanel", [0.5, 0.5], [1280, 720], active=False),
-        ui("InstructionPanel", [0.5, 0.5], [800, 420], {"type": "Image", "sprite": "panel_light"}, children=[
-            ui("Text", [0.5, 0.35], [720, 220], {"type": "Text", "text": "", "fontSize": 32}),
+        ui("FPSPanel", (0.5, 0.5), (1280, 720), children=[
+            ui("Crosshair", (0.5, 0.5), (24, 24), {"type": "Image", "sprite": "crosshair"})]),
+        ui("RccCarPanel", (0.5, 0.5), (1280, 720), children=[
+            ui("Health", (0.5, 0.93), (400, 30), {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100},
+               children=[ui("Fill", (0.5, 0.5), (400, 30), {"type": "Image", "sprite": "health"})]),
+            ui("Hint", (0.5, 0.85), (700, 40), {"type": "Text", "text": "W/S drive - A/D steer - Space brake",
+                                                "fontSize": 24, "color": [1, 1, 1, 1]})], active=False),
+        ui("InstructionPanel", (0.5, 0.5), (800, 420), {"type": "Image", "sprite": "panel_light"}, children=[
+            ui("Text", (0.5, 0.35), (720, 220), {"type": "Text", "text": "", "fontSize": 30}),
             button("OK", (0.5, 0.8), "OK", "OK"),
         ]),
         panel("CompletePanel", "LEVEL COMPLETE", [
@@ -159,10 +316,15 @@ def scene():
             button("Later", (0.7, 0.7), "LATER", "Later"),
         ]),
     ]}
+
+
+def scene():
+    levels = {"name": "Levels", "children": [level_root(i) for i in range(LEVEL_ROOTS)]}
+    environments = {"name": "Environments", "children": [environment(e) for e in ENVIRONMENTS]}
     manager = {"name": "GameManager", "components": [{
         "type": "GameManager",
         "Levels": [f"Levels/{level_name(i)}" for i in range(LEVEL_ROOTS)],
-        "Player": "Player",
+        "Player": "Car",
         "FPSpLayer": "MyPlayer",
         "CompletePanal": "Canvas/CompletePanel",
         "FailPanal": "Canvas/FailPanel",
@@ -172,36 +334,35 @@ def scene():
         "RccCarPanal": "Canvas/RccCarPanel",
         "FPSPanal": "Canvas/FPSPanel",
         "RccCam": "RccCam",
-        "Instruction": [instruction(i) for i in range(LEVEL_ROOTS)],
+        "Instruction": [L.instruction(i) for i in range(LEVEL_ROOTS)],
         "InstructionText": "Canvas/InstructionPanel/Text",
         "Enviroments": [f"Environments/{e['name']}" for e in ENVIRONMENTS],
         "Jeep": "Jeep",
         "m_timerLabel": "Canvas/Timer",
         "Mode2_S": "Music/Jeep",
         "All_Level": "Music/Levels",
+        "Car": "Car",
+        "ZoomingSlider": "Canvas/RccCarPanel/Health",
     }]}
     objects = [
         manager,            # first: its set-up gives the level number the others read
         animal_manager(),
         levels,
         environments,
-        {"name": "FPSStartingPoint", "tag": "FPSStartingPoint", "position": [0, 0, -40]},
+        {"name": "FPSStartingPoint", "tag": "FPSStartingPoint", "position": [PLAYER_START[0], 0, PLAYER_START[1]]},
         player(),
         {"name": "BulletCam", "position": [0, 3, -45], "components": [
             {"type": "Camera", "fieldOfView": 50, "depth": -1, "enabled": False},
             {"type": "FollowCamera", "distance": 3, "height": 0.6, "smoothing": 12},
             {"type": "MyFollowBullet"}]},
-        {"name": "Player", "active": False},
-        {"name": "Jeep", "active": False, "position": [0, 0, -40], "children": [
-            {"name": "Seat", "position": [0, 1.2, 0]},
-            {"name": "Chassis", "components": [
-                {"type": "Renderer", "shape": "Box", "size": [2.0, 1.0, 4.0], "offset": [0, 0.8, 0],
-                 "color": [0.25, 0.35, 0.2]}]}]},
-        {"name": "RccCam", "active": False},
-        {"name": "Music", "children": [
-            {"name": "Levels", "components": [{"type": "AudioSource", "clip": "music_levels", "loop": True}]},
-            {"name": "Jeep", "components": [{"type": "AudioSource", "clip": "music_jeep", "loop": True}]},
-        ]},
-        canvas,
+        car(),
+        {"name": "RccCam", "active": False, "position": [0, 4, -110], "components": [
+            {"type": "Camera", "fieldOfView": 65, "depth": 2},
+            {"type": "FollowCamera", "target": "Car", "distance": 8, "height": 3.5, "smoothing": 5}]},
+        *jeep(),
+        *music(),
+        {"name": "ScoreOverlay", "components": [{"type": "ScoreManager", "skin": "score"}]},
+        {"name": "FrameRate", "components": [{"type": "FPSDisplay"}]},
+        canvas(),
     ]
     return {"objects": objects}

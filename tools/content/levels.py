@@ -1,9 +1,39 @@
-"""The hunting levels: per level (Levelno, from 0) its spawn points, objective, check times,
-escape goal and waypoint circuit, and the shared template lists.
+"""The level table: for each level (Levelno, counted from 0) its mode, showcased animal,
+environment, kind of play, quarry and wrong animals, objective, check times and instruction, and
+the template lists the animal roster clones from.
 
-Template lists: below 50 the levels n and n + 5 of each block of ten share a list (list number
-5 * (n // 10) + n % 5 + 1); from 50 to 74 each level has its own (n - 24).
+Mode k (1 to 15) holds levels 5(k-1) to 5(k-1)+4; its animal is ANIMALS[(k-1) // 3] and its
+environment ENVIRONMENTS[(k-1) % 3], as the menu's level panels group them. Rules tied to level
+numbers by the game: alarm on levels 0 and 3, runners on 1, 3, 6, 8 and 12 (the lion and its
+"Stag" prey on 1), the patrol circuit on 13, the jeep from 50 on. Template lists: below 50 the
+levels n and n + 5 of each block of ten share a list (number 5 * (n // 10) + n % 5 + 1); from 50
+to 74 each level has its own (n - 24).
 """
+import math
+
+ANIMALS = ["Deer", "Bear", "Lion", "Wolf", "Elephant"]
+ENVIRONMENTS = ["Forest", "Savanna", "Snow"]
+BYSTANDERS = ["Rabbit", "Zebra", "Rabbit"]  # by environment: animals not to be shot
+
+DRIVE = {4, 9, 14, 19, 24, 29, 34, 39, 44, 49}
+ESCORT = {5, 22, 42}
+WALKER = {7, 27, 47}
+ALARM = {0, 3}
+RUNNERS = {1, 3, 6, 8, 12}
+PATROL = {13}
+SPAWNER = {27}  # an enemy spawn area
+
+
+def mode_of(n):
+    return n // 5 + 1
+
+
+def animal_of(n):
+    return ANIMALS[(mode_of(n) - 1) // 3]
+
+
+def env_of(n):
+    return (mode_of(n) - 1) % 3
 
 
 def list_number(n):
@@ -14,24 +44,173 @@ def list_number(n):
     return 0
 
 
-# Template lists by number: entry i is cloned at spawn point i.
-LISTS = {
-    1: ["Deer", "Deer", "Deer", "Eagle", "Lion"],   # levels 0 and 5: the herd that takes alarm
-    2: ["Lion", "Stag"],                            # levels 1 and 6: the lion and its prey
-    4: ["Deer", "Deer", "Zebra"],                   # levels 3 and 8: runners, a zebra not to shoot
-    8: ["Deer", "Deer"],                            # levels 12 and 17: runners
-    9: ["Deer", "Deer"],                            # levels 13 and 18: the patrol circuit
+def kind_of(n):
+    if n >= 50:
+        return "jeep"
+    if n in DRIVE:
+        return "drive"
+    if n in ESCORT:
+        return "escort"
+    if n in WALKER:
+        return "walker"
+    if n in PATROL:
+        return "patrol"
+    if n in ALARM:
+        return "alarm"
+    if n in RUNNERS:
+        return "runners"
+    return "hunt"
+
+
+def levels_of_list(number):
+    return [n for n in range(75) if list_number(n) == number]
+
+
+def default_lineup(levels):
+    """Quarry first, the wrong animals of the level's ground after them."""
+    a, b = animal_of(levels[0]), animal_of(levels[-1])
+    byst = BYSTANDERS[env_of(levels[0])] + "Bystander"
+    if a == b:
+        return [a, a, a, a, byst]
+    # levels of two animals share this list: both are quarry on both levels
+    return [a, b, a, b, byst]
+
+
+# Lists that the level rules shape (the numbers are list numbers).
+SPECIAL_LISTS = {
+    1: ["Deer", "Deer", "Deer", "Lion", "EagleBystander"],        # level 0 takes alarm: the lion charges
+    2: ["Deer", "Deer", "Deer", "LionBystander", "Stag"],  # level 1: a lion stalks its prey; 6 runs
+    4: ["Deer", "Deer", "Deer", "RabbitBystander"],              # levels 3 and 8: runners
 }
 
-# Per level: spawn points (x, z, yaw in degrees inside the group), kill objective, check times,
-# the escape goal (named "MoveTowards"; on level 6 found by its tag), the waypoint circuit.
-LEVELS = {
-    0: dict(spawns=[(-12, 55, 180), (0, 62, 170), (12, 58, 190), (5, 70, 180), (-25, 80, 160)], kills=3,
-            checks=(20, 25), goal=(-60, 120), circuit=[(-20, 60), (20, 60), (0, 90)]),
-    1: dict(spawns=[(-30, 70, 90), (10, 70, 90)], kills=1, goal=(70, 70)),
-    3: dict(spawns=[(-10, 50, 90), (0, 58, 90), (10, 52, 90)], kills=2, checks=(20, 25), goal=(90, 55)),
-    6: dict(spawns=[(-30, 60, 90), (10, 65, 90)], kills=1, goal=(80, 62), goal_by_tag=True),
-    8: dict(spawns=[(-15, 60, 270), (-5, 66, 270), (5, 62, 270)], kills=2, goal=(-95, 62)),
-    12: dict(spawns=[(-5, 70, 90), (5, 75, 90)], kills=2, goal=(90, 72)),
-    13: dict(spawns=[(-20, 60, 90), (20, 60, 90)], kills=2, circuit=[(-25, 50), (25, 50), (25, 85), (-25, 85)]),
-}
+
+def lineup(number):
+    if number in SPECIAL_LISTS:
+        return SPECIAL_LISTS[number]
+    return default_lineup(levels_of_list(number))
+
+
+def spawn_count(n):
+    k = kind_of(n)
+    if k == "escort":
+        return 0
+    if k == "drive":
+        return 2
+    if k == "runners":
+        return 5 if n == 1 else 3
+    if k == "alarm":
+        return 5 if n == 0 else 4
+    if k == "patrol":
+        return 4
+    return 5
+
+
+def kills(n):
+    k = kind_of(n)
+    if k in ("drive", "runners", "walker"):
+        return 2
+    if n == 1:
+        return 2
+    return 3
+
+
+CHECKS = {0: (25.0, 15.0), 3: (25.0, 15.0)}  # levels that take alarm: first kill, then the rest
+
+
+def spawn_points(n):
+    """Spawn points (x, z, yaw) ahead of the player, who starts at (0, -40) facing +z; the
+    animals stand side-on to the player's line so a shot finds the head or the body."""
+    count = spawn_count(n)
+    pts = []
+    for i in range(count):
+        a = ((i * 47 + n * 13) % 100) / 100.0
+        x = round(-42 + 84 * (i + 0.5) / max(count, 1) + (a - 0.5) * 8, 1)
+        z = round(55 + ((i * 29 + n * 7) % 40), 1)
+        yaw = 90 if (i + n) % 2 == 0 else 270
+        pts.append((x, z, yaw))
+    if n == 1:
+        # the lion (entry 3) behind its prey (entry 4), both on the far right, away from the deer
+        pts[3] = (60.0, 60.0, 90)
+        pts[4] = (85.0, 62.0, 90)
+    if n == 0:
+        pts[3] = (0.0, 105.0, 180)  # the lion, far out: its charge takes a while
+        pts[4] = (-30.0, 70.0, 90)  # the eagle
+    return pts
+
+
+def runner_goal(n):
+    # the escape point on the side away from most of the herd, at the edge of the flat ground
+    side = -1 if n % 2 else 1
+    return (side * 100.0, 70.0)
+
+
+def patrol_circuit():
+    return [(-35, 55), (35, 55), (35, 95), (-35, 95)]
+
+
+def plural(name):
+    return {"deer": "deer", "wolf": "wolves", "rabbit": "rabbits", "zebra": "zebras"}.get(name, name + "s")
+
+
+def instruction(n):
+    if n > 74:
+        return "Free ride: sit back on the jeep and look around."
+    k, a, m = kind_of(n), animal_of(n).lower(), mode_of(n)
+    q = kills(n)
+    env = ENVIRONMENTS[env_of(n)].lower()
+    head = f"Level {n + 1} - {ENVIRONMENTS[env_of(n)]}, mode {m}. "
+    others = plural(BYSTANDERS[env_of(n)].lower())
+    if k == "alarm":
+        body = f"Every shot is heard: the herd will flee and the lion will charge. Shoot {q} before they get away."
+    elif k == "runners" and n == 1:
+        body = f"A lion is stalking a stag. Shoot {q} deer before it strikes - leave the lion and the stag alone."
+    elif k == "runners":
+        body = f"The herd is heading for the far side of the {env}. Shoot {q} before one escapes."
+    elif k == "patrol":
+        body = f"The herd walks its round. Shoot {q}."
+    elif k == "drive":
+        body = f"Drive through the gates to the drop zone - barriers wreck the car. Then shoot {q} {plural(a)}."
+    elif k == "escort":
+        body = "Drive the rangers to their posts and drop them off."
+    elif k == "walker":
+        body = f"A poacher is heading for the camp. Shoot {q} {plural(a)} before he gets there."
+    elif k == "jeep":
+        body = f"Shoot {q} {plural(a)} from the moving jeep."
+    else:
+        body = f"Shoot {q} {plural(a)}. Leave the {others} alone."
+    return head + body
+
+
+def table():
+    """One row per level, for the docs."""
+    rows = []
+    for n in range(75):
+        lst = list_number(n)
+        line = lineup(lst)[: spawn_count(n)]
+        quarry = sorted({t for t in line if not t.endswith("Bystander") and t != "Stag"})
+        wrong = sorted({t.replace("Bystander", "") for t in line if t.endswith("Bystander") or t == "Stag"})
+        checks = CHECKS.get(n)
+        rows.append(dict(n=n, level=n + 1, mode=mode_of(n), animal=animal_of(n), env=ENVIRONMENTS[env_of(n)],
+                         kind=kind_of(n), quarry=quarry, wrong=wrong, kills=kills(n), list=lst,
+                         checks=checks, instruction=instruction(n)))
+    return rows
+
+
+def passengers(n):
+    """Escort levels: drop posts (x, z) and the number of drop-offs that completes the level."""
+    posts = [(-30.0, -70.0), (28.0, -55.0)]
+    extra = [(-20.0, -20.0), (25.0, -10.0)] if n == 5 else []
+    return posts, extra, len(posts) + len(extra)
+
+
+def route(n):
+    """Driving levels: checkpoints from the car's start (0, -100) to the drop zone near the
+    player's start, zig-zagging by level; barriers flank the gates; a pond lies off the road."""
+    off = 12 if n % 2 else -12
+    gates = [(off, -85.0), (-off, -72.0), (off * 0.5, -60.0)]
+    barriers = []
+    for gx, gz in gates:
+        barriers.append((gx - 6.5, gz))
+        barriers.append((gx + 6.5, gz))
+    pond = (-off * 2.2, -78.0)
+    return gates, barriers, pond, (0.0, -47.0)

@@ -158,7 +158,11 @@ def scene():
         {"name": "ShowcaseCamera", "position": [0, 2.2, -7], "rotation": [8, 0, 0], "components": [
             {"type": "Camera", "fieldOfView": 45, "depth": 1}]},
         {"name": "Ground", "position": [16, 0, 0], "components": [
-            {"type": "Renderer", "shape": "Plane", "size": [80, 1, 40], "color": [0.3, 0.4, 0.22]}]},
+            {"type": "Renderer", "shape": "Plane", "size": [80, 1, 40], "color": [0.3, 0.4, 0.22]},
+            # the showcase's light: a soft afternoon sun over the camera's shoulder, a light haze
+            {"type": "Environment", "sunDirection": [0.3, -0.7, 0.6], "sunColor": [1.0, 0.95, 0.86, 1],
+             "ambientColor": [0.42, 0.44, 0.46, 1], "fogColor": [0.72, 0.8, 0.86, 1], "fogDensity": 0.008,
+             "skyTop": [0.3, 0.5, 0.8, 1], "skyHorizon": [0.76, 0.84, 0.9, 1]}]},
         canvas,
     ]
     return {"objects": objects}

@@ -1,0 +1,71 @@
+// Scene-data hooks that call described methods, the way animation events and trigger scripts do
+// in a level: when an object of a tag enters a trigger volume, and a set time after the object
+// becomes active.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Widgets.h"
+
+namespace platform {
+
+/// Runs a list of bindings (target component, method, optional argument), warning once about a
+/// binding whose target or method is missing.
+void runBindings(const Component& owner, const std::vector<ButtonBinding>& bindings, const char* field);
+
+/// On a trigger volume: when an object with `tag` (or its body) enters, the bindings run; with
+/// `once`, only the first time.
+class TriggerBinding : public Component {
+public:
+    std::string tag = "Player";
+    bool once = true;
+    std::vector<ButtonBinding> onEnter;
+
+    void onTriggerEnter(const TriggerEvent& e) override;
+    static void describe(TypeBuilder<TriggerBinding>& d);
+
+private:
+    bool fired_ = false;
+};
+
+/// `delay` seconds of game time after its object becomes active, the bindings run (once per
+/// activation).
+class TimedBinding : public Component {
+public:
+    float delay = 1;
+    std::vector<ButtonBinding> onTime;
+
+    void onEnabled() override;
+    static void describe(TypeBuilder<TimedBinding>& d);
+
+private:
+    Sequence fire();
+};
+
+/// When its object becomes active it switches others on and off: how a level's content root puts
+/// the scene into the level's mode (driving, on foot) as it is switched on.
+class ActivateOnEnable : public Component {
+public:
+    std::vector<Ref<SceneObject>> activate;
+    std::vector<Ref<SceneObject>> deactivate;
+
+    void onEnabled() override;
+    static void describe(TypeBuilder<ActivateOnEnable>& d);
+};
+
+/// Moves its object along the children of `path` (in child order, looping), at `speed`, facing
+/// the way it goes. Game code stops and starts it through `moving`.
+class PathFollower : public Component {
+public:
+    Ref<SceneObject> path;
+    float speed = 4;
+    bool loop = true;
+    bool moving = true;
+    int32_t next = 0;
+
+    void onFrame() override;
+    static void describe(TypeBuilder<PathFollower>& d);
+};
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// An arcade vehicle on a rigid body: throttle, brake and steering (from the keyboard, a script or
+// the driver) become the body's velocity and turn each frame; the body's collider reports its
+// contacts and trigger entries like any other.
+#pragma once
+
+#include "platform/physics/Physics.h"
+
+namespace platform {
+
+class Vehicle : public Component {
+public:
+    float throttle = 0;  ///< -1 (reverse) to 1
+    float brake = 0;     ///< 0 to 1
+    float steer = 0;     ///< -1 (left) to 1 (right)
+    float maxSpeed = 22;
+    float reverseSpeed = 7;
+    float acceleration = 9;
+    float brakeDeceleration = 28;
+    float rollingDrag = 2.5f;  ///< slowing with no throttle, units per second per second
+    float turnRate = 75;       ///< degrees per second at full steering and speed
+    float grip = 8;            ///< how fast sideways sliding dies out, per second
+
+    /// Speed along the vehicle's forward axis.
+    float speed() const;
+    void onFrame() override;
+    static void describe(TypeBuilder<Vehicle>& d);
+};
+
+}  // namespace platform
