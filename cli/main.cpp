@@ -2,7 +2,9 @@
 // headless; `hunt validate` checks the content.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <sstream>
 
+#include "cli/Autoplay.h"
 #include "cli/Driver.h"
 #include "cli/Runtime.h"
 #include "cli/Validate.h"
@@ -43,7 +45,13 @@ int main(int argc, char** argv) {
 
     auto* validate = app.add_subcommand("validate", "Check every scene and template of the content; exit 1 on any fault");
 
-    for (auto* sub : {play, run, validate}) sub->fallthrough();  // --content and --store after the subcommand too
+    auto* autoplayCmd = app.add_subcommand("autoplay", "Let a bot play levels headless and print how each went; exit 1 if one is not completed");
+    std::string levelRange = "1-75";
+    uint64_t seed = 1;
+    autoplayCmd->add_option("--levels", levelRange, "Levels to play, as N or A-B (from 1)")->capture_default_str();
+    autoplayCmd->add_option("--seed", seed, "Seed of the game's random numbers")->capture_default_str();
+
+    for (auto* sub : {play, run, validate, autoplayCmd}) sub->fallthrough();  // --content and --store after the subcommand too
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
@@ -64,6 +72,33 @@ int main(int argc, char** argv) {
         }
         std::cout << passed << " passed, " << failed << " failed\n";
         return failed ? 1 : 0;
+    }
+    if (*autoplayCmd) {
+        int first = 0, last = 0;
+        char dash = 0;
+        std::istringstream range(levelRange);
+        if (!(range >> first)) first = 0;
+        if (range >> dash) {
+            if (dash != '-' || !(range >> last)) first = 0;
+        } else {
+            last = first;
+        }
+        if (first < 1 || last < first || last > 75) {
+            std::cerr << "hunt autoplay: --levels wants N or A-B within 1-75, not \"" << levelRange << "\"\n";
+            return 2;
+        }
+        auto content = loadContent(contentDir);
+        if (!content) return 2;
+        hunt::AutoplayOptions ao;
+        ao.content = content;
+        ao.first = first;
+        ao.last = last;
+        ao.seed = seed;
+        auto results = hunt::autoplay(ao, std::cout, std::cerr);
+        int completed = 0;
+        for (auto& r : results) completed += r.completed;
+        std::cout << completed << " of " << results.size() << " levels completed\n";
+        return completed == static_cast<int>(results.size()) && !results.empty() ? 0 : 1;
     }
     if (*validate) {
         auto content = loadContent(contentDir);

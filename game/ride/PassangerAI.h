@@ -18,6 +18,8 @@ public:
     void onStart() override;
     void onFrame() override;
     void MoveTowards();
+    /// Told to go: on its way to its point, or there.
+    bool isLeaving() const { return MoveToCube; }
     static void describe(platform::TypeBuilder<PassangerAI>& d);
 
 private:

@@ -48,6 +48,7 @@ SceneObject* SceneObject::addChild(std::unique_ptr<SceneObject> child) {
     if (!child) return nullptr;
     if (placement_ != Placement::Detached) return world_->place(std::move(child), this);
     child->parent_ = this;
+    child->transform_.markSubtreeDirty();
     children_.push_back(std::move(child));
     return children_.back().get();
 }

@@ -2,6 +2,8 @@
 
 #include "platform/core/SceneObject.h"
 
+#include <vector>
+
 namespace platform {
 
 detail::Anchor* anchorOf(const Transform* t) { return t ? t->object().anchor() : nullptr; }
@@ -17,56 +19,67 @@ Transform* Transform::child(size_t i) const {
 }
 
 namespace {
-struct Pose {
-    Vec3 pos;
-    Quat rot;
-    Vec3 scale{1, 1, 1};
-};
-// World pose folded from the top-level ancestor down.
-Pose worldPose(const Transform& t) {
-    const Transform* chain[64];
-    int n = 0;
-    for (const Transform* p = &t; p && n < 64; p = p->parent()) chain[n++] = p;
-    Pose w;
-    for (int i = n - 1; i >= 0; --i) {
-        const Transform* c = chain[i];
-        w.pos = w.pos + w.rot * Vec3::scale(w.scale, c->localPosition());
-        w.rot = w.rot * c->localRotation();
-        w.scale = Vec3::scale(w.scale, c->localScale());
-    }
-    return w;
-}
 float safeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 }  // namespace
 
-Vec3 Transform::position() const { return parent() ? worldPose(*this).pos : localPosition_; }
-Quat Transform::rotation() const { return parent() ? worldPose(*this).rot : localRotation_; }
-Vec3 Transform::lossyScale() const { return parent() ? worldPose(*this).scale : localScale_; }
-
-void Transform::setPosition(const Vec3& world) {
-    if (Transform* p = parent()) {
-        localPosition_ = p->inverseTransformPoint(world);
-    } else {
-        localPosition_ = world;
-    }
+void Transform::markSubtreeDirty() {
+    dirty_ = true;
+    for (auto& c : object_->children())
+        if (!c->transform().dirty_) c->transform().markSubtreeDirty();
 }
 
-void Transform::setRotation(const Quat& world) {
-    if (Transform* p = parent()) {
-        localRotation_ = (p->rotation().inverse() * world).normalized();
-    } else {
-        localRotation_ = world.normalized();
+const Transform::WorldPose& Transform::world() const {
+    if (!dirty_) return world_;
+    // the dirty run of ancestors, then down from the first clean one (or the top)
+    thread_local std::vector<const Transform*> chain;
+    chain.clear();
+    for (const Transform* t = this; t && t->dirty_; t = t->parent()) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform& t = **it;
+        WorldPose& w = t.world_;
+        if (const Transform* p = t.parent()) {
+            const WorldPose& pw = p->world_;
+            w.pos = pw.pos + pw.rot * Vec3::scale(pw.scale, t.localPosition_);
+            w.rot = pw.rot * t.localRotation_;
+            w.scale = Vec3::scale(pw.scale, t.localScale_);
+        } else {
+            w = {t.localPosition_, t.localRotation_, t.localScale_};
+        }
+        t.dirty_ = false;
     }
+    return world_;
+}
+
+Vec3 Transform::position() const { return world().pos; }
+Quat Transform::rotation() const { return world().rot; }
+Vec3 Transform::lossyScale() const { return world().scale; }
+
+void Transform::setPosition(const Vec3& worldPosition) {
+    if (Transform* p = parent()) {
+        localPosition_ = p->inverseTransformPoint(worldPosition);
+    } else {
+        localPosition_ = worldPosition;
+    }
+    changed();
+}
+
+void Transform::setRotation(const Quat& worldRotation) {
+    if (Transform* p = parent()) {
+        localRotation_ = (p->rotation().inverse() * worldRotation).normalized();
+    } else {
+        localRotation_ = worldRotation.normalized();
+    }
+    changed();
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
-    Pose w = worldPose(*this);
+    const WorldPose& w = world();
     return w.pos + w.rot * Vec3::scale(w.scale, local);
 }
 
-Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-    Pose w = worldPose(*this);
-    Vec3 v = w.rot.inverse() * (world - w.pos);
+Vec3 Transform::inverseTransformPoint(const Vec3& worldPoint) const {
+    const WorldPose& w = world();
+    Vec3 v = w.rot.inverse() * (worldPoint - w.pos);
     return {safeDiv(v.x, w.scale.x), safeDiv(v.y, w.scale.y), safeDiv(v.z, w.scale.z)};
 }
 

@@ -24,11 +24,23 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = q.normalized(); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = q.normalized();
+        changed();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        changed();
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = Quat::euler(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) {
+        localRotation_ = Quat::euler(degrees);
+        changed();
+    }
 
     /// World position, rotation and (approximate, for skewed hierarchies) scale.
     Vec3 position() const;
@@ -50,10 +62,27 @@ public:
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
 
 private:
+    friend class World;  // re-parenting moves the world pose
+    friend class SceneObject;
+    struct WorldPose {
+        Vec3 pos{};
+        Quat rot = Quat::identity();
+        Vec3 scale{1, 1, 1};
+    };
+    /// The world pose, folded from the parent's cached one; cached until this transform or an
+    /// ancestor changes. A dirty transform's descendants are all dirty too.
+    const WorldPose& world() const;
+    void changed() {
+        if (!dirty_) markSubtreeDirty();
+    }
+    void markSubtreeDirty();
+
     SceneObject* object_;
     Vec3 localPosition_{};
     Quat localRotation_ = Quat::identity();
     Vec3 localScale_{1, 1, 1};
+    mutable WorldPose world_;
+    mutable bool dirty_ = true;
 };
 
 /// A transform's handle anchor is its object's.

@@ -303,6 +303,7 @@ SceneObject* World::place(std::unique_ptr<SceneObject> root, SceneObject* parent
     listsDirty_ = true;
     if (parent) {
         r->parent_ = parent;
+        r->transform_.markSubtreeDirty();
         parent->children_.push_back(std::move(root));
         placeTree(*r, parent->placement_);
         if (parent->activeInHierarchy_ && r->activeSelf_) activateSubtree(*r);
@@ -348,6 +349,7 @@ std::unique_ptr<SceneObject> World::cloneTree(SceneObject& original, uint32_t ep
     for (auto& ch : original.children_) {
         auto cc = cloneTree(*ch, epoch);
         cc->parent_ = copy.get();
+        cc->transform_.markSubtreeDirty();
         copy->children_.push_back(std::move(cc));
     }
     return copy;
@@ -430,6 +432,7 @@ void World::reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
         o.parent_ = nullptr;
         (placement == SceneObject::Placement::Persistent ? persistentRoots_ : sceneRoots_).push_back(std::move(holder));
     }
+    o.transform_.markSubtreeDirty();  // under another parent: another world pose
     if (placement != o.placement_) dfs(o, [&](SceneObject& x) { x.placement_ = placement; });
     if (keepWorldPose) {
         o.transform_.setPosition(wp);

@@ -165,8 +165,7 @@ void buildTile(const BuildInput& in, const rcConfig& base, TileJob& job) {
                              *o.chf);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return;
-    if (!rcBuildDistanceField(&ctx, *o.chf)) return;
-    if (!rcBuildRegions(&ctx, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return;
+    if (!rcBuildRegionsMonotone(&ctx, *o.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return;
 
     o.cset = rcAllocContourSet();
     if (!o.cset || !rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.cset)) return;

@@ -29,6 +29,8 @@ NavMeshData cachedNavMeshByKey(uint64_t key, const std::vector<NavSourceMesh>& s
 namespace {
 
 constexpr int kMaxAgents = 4096;
+// The crowd walks every one of its slots each update, so it starts small and doubles when full.
+constexpr int kFirstCrowdSlots = 32;
 /// A destination this close to the one being followed is the same destination: the game
 /// re-targets every frame toward slowly moving points, and a re-plan each frame would be waste.
 constexpr float kSameTarget = 0.1f;
@@ -105,6 +107,7 @@ struct Navigation::Impl {
     std::vector<NavSourceMesh> extra;
     uint64_t moveRequests = 0;
     float agentRadius = 0.5f;
+    int crowdSlots = kFirstCrowdSlots;
 
     explicit Impl(World& w) : world(w), physics(Physics::of(w)) {}
     ~Impl() {
@@ -157,7 +160,7 @@ struct Navigation::Impl {
         crowd = dtAllocCrowd();
         float maxRadius = agentRadius;
         for (const AgentRecord& r : agents) maxRadius = std::max(maxRadius, r.agent->radius);
-        if (!crowd || !crowd->init(kMaxAgents, std::max(maxRadius, 0.1f), navdetail::detourMesh(data))) {
+        if (!crowd || !crowd->init(crowdSlots, std::max(maxRadius, 0.1f), navdetail::detourMesh(data))) {
             dtFreeCrowd(crowd);
             crowd = nullptr;
             return false;
@@ -168,6 +171,22 @@ struct Navigation::Impl {
         oa.adaptiveRings = 2;
         oa.adaptiveDepth = 2;
         crowd->setObstacleAvoidanceParams(0, &oa);
+        return true;
+    }
+
+    /// A crowd with twice the slots, every agent in it again where it stands (their paths are
+    /// searched anew). False when the crowd is at its largest.
+    bool growCrowd() {
+        if (crowdSlots >= kMaxAgents) return false;
+        crowdSlots = std::min(crowdSlots * 2, kMaxAgents);
+        std::vector<size_t> placed;
+        for (size_t i = 0; i < agents.size(); ++i)
+            if (agents[i].agent->crowdIndex_ >= 0) placed.push_back(i);
+        dtFreeCrowd(crowd);
+        crowd = nullptr;
+        for (AgentRecord& r : agents) r.agent->crowdIndex_ = -1;
+        if (!ensureCrowd()) return false;
+        for (size_t i : placed) place(agents[i]);
         return true;
     }
 
@@ -191,6 +210,7 @@ struct Navigation::Impl {
         if (a.crowdIndex_ >= 0) crowd->removeAgent(a.crowdIndex_);
         const dtCrowdAgentParams ap = paramsOf(a);
         a.crowdIndex_ = crowd->addAgent(nearest, &ap);
+        if (a.crowdIndex_ < 0 && growCrowd()) a.crowdIndex_ = crowd->addAgent(nearest, &ap);
         if (a.crowdIndex_ < 0) return false;
         r.radius = a.radius;
         r.height = a.height;
@@ -324,14 +344,20 @@ void Navigation::ensureBuilt() {
     std::vector<NavSourceMesh> sources;
     m.gatherSources(*this, sources);
     m.builtGeneration = m.sourceGeneration();  // after gathering: it may settle pending colliders
-    const uint64_t key = navMeshKey(sources, settings);
+    const Settings used = effectiveSettings();
+    const uint64_t key = navMeshKey(sources, used);
     if (m.built && key == m.data.key) return;  // the same geometry again: keep mesh, crowd and agents
     m.built = true;
     bool cached = false;
-    NavMeshData d = navdetail::cachedNavMeshByKey(key, sources, settings, &cached);
+    NavMeshData d = navdetail::cachedNavMeshByKey(key, sources, used, &cached);
     m.fromCache = cached;
-    m.install(std::move(d), settings);
+    m.install(std::move(d), used);
     buildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+Navigation::Settings Navigation::effectiveSettings() const {
+    if (const NavMeshSettings* s = impl_->world.findComponent<NavMeshSettings>()) return s->settings();
+    return settings;
 }
 
 bool Navigation::hasMesh() const { return !impl_->data.empty(); }
@@ -551,9 +577,21 @@ void NavAgent::describe(TypeBuilder<NavAgent>& d) {
         .field("isStopped", &NavAgent::isStopped);
 }
 
+void NavMeshSettings::describe(TypeBuilder<NavMeshSettings>& d) {
+    d.engine()
+        .field("cellSize", &NavMeshSettings::cellSize)
+        .field("cellHeight", &NavMeshSettings::cellHeight)
+        .field("agentHeight", &NavMeshSettings::agentHeight)
+        .field("agentRadius", &NavMeshSettings::agentRadius)
+        .field("agentMaxClimb", &NavMeshSettings::agentMaxClimb)
+        .field("agentMaxSlope", &NavMeshSettings::agentMaxSlope)
+        .field("tileSize", &NavMeshSettings::tileSize);
+}
+
 void registerNavigationTypes(TypeRegistry& r) {
     if (r.find("NavAgent")) return;  // already there (the engine's registration includes it)
     r.add<NavAgent>("NavAgent");
+    r.add<NavMeshSettings>("NavMeshSettings");
 }
 
 }  // namespace platform

@@ -52,6 +52,8 @@ public:
         int tileSize = 64;  ///< cells per tile side
     };
     Settings settings;
+    /// What the next build uses: a scene's NavMeshSettings, else `settings`.
+    Settings effectiveSettings() const;
 
     /// Index of an area name, or -1.
     int areaFromName(std::string_view name) const;
@@ -122,6 +124,23 @@ uint64_t navMeshKey(const std::vector<NavSourceMesh>& sources, const Navigation:
 
 /// Moves its object over the navigation mesh toward a destination, at `speed`, turning at
 /// `angularSpeed`, carrying the object `baseOffset` above the mesh.
+/// A scene's own mesh settings (coarser cells for a wide outdoor ground, say): the first active
+/// one in the world is used in place of the service's `settings` whenever the mesh is built.
+class NavMeshSettings : public Component {
+public:
+    float cellSize = Navigation::Settings{}.cellSize;
+    float cellHeight = Navigation::Settings{}.cellHeight;
+    float agentHeight = Navigation::Settings{}.agentHeight;
+    float agentRadius = Navigation::Settings{}.agentRadius;
+    float agentMaxClimb = Navigation::Settings{}.agentMaxClimb;
+    float agentMaxSlope = Navigation::Settings{}.agentMaxSlope;
+    int32_t tileSize = Navigation::Settings{}.tileSize;
+    Navigation::Settings settings() const {
+        return {cellSize, cellHeight, agentHeight, agentRadius, agentMaxClimb, agentMaxSlope, tileSize};
+    }
+    static void describe(TypeBuilder<NavMeshSettings>& d);
+};
+
 class NavAgent : public Component {
 public:
     float speed = 3.5f;

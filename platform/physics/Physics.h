@@ -120,7 +120,7 @@ private:
         float roughness = 0, flatRadius = 0, sizeX = 0, sizeZ = 0;
         bool operator==(const GridKey&) const = default;
     };
-    mutable std::vector<float> generated_;
+    mutable std::shared_ptr<const std::vector<float>> generated_;  // shared with the process-wide cache
     mutable GridKey generatedFor_;
 };
 

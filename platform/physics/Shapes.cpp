@@ -2,6 +2,8 @@
 // terrain's height grid (generated the same way on every machine) with its height lookup.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 #include "platform/physics/Internal.h"
 
@@ -23,25 +25,18 @@ Kind kindOf(const Collider& c) {
 }
 
 Pose worldPose(const SceneObject& o, uint64_t* chain) {
-    const SceneObject* up[64];
-    int n = 0;
-    for (const SceneObject* p = &o; p && n < 64; p = p->parent()) up[n++] = p;
-    uint64_t key = 0x9E3779B97F4A7C15ull;
-    if (n == 1) {  // a top-level object: its local pose is its world pose (the common case, and cheap)
-        if (chain) *chain = (key ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&o))) * 0x100000001B3ull;
-        const Transform& t = o.transform();
-        return {t.localPosition(), t.localRotation(), t.localScale()};
+    if (chain) {
+        // which objects the pose comes through: a new parent puts a collider on another body
+        const SceneObject* up[64];
+        int n = 0;
+        for (const SceneObject* p = &o; p && n < 64; p = p->parent()) up[n++] = p;
+        uint64_t key = 0x9E3779B97F4A7C15ull;
+        for (int i = n - 1; i >= 0; --i)
+            key = (key ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(up[i]))) * 0x100000001B3ull;
+        *chain = key;
     }
-    Pose w;
-    for (int i = n - 1; i >= 0; --i) {
-        const Transform& t = up[i]->transform();
-        w.pos = w.pos + w.rot * Vec3::scale(w.scale, t.localPosition());
-        w.rot = w.rot * t.localRotation();
-        w.scale = Vec3::scale(w.scale, t.localScale());
-        key = (key ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(up[i]))) * 0x100000001B3ull;
-    }
-    if (chain) *chain = key;
-    return w;
+    const Transform& t = o.transform();  // the transform caches its world pose
+    return {t.position(), t.rotation(), t.lossyScale()};
 }
 
 namespace {
@@ -171,12 +166,16 @@ void appendTriangles(Kind k, const Collider& c, const Pose& o, std::vector<Vec3>
             const auto& t = static_cast<const TerrainCollider&>(c);
             const std::vector<float>& g = t.grid();
             const int res = terrainResolution(t);
-            auto vertex = [&](int col, int row) {
-                Vec3 local{(static_cast<float>(col) / static_cast<float>(res - 1) - 0.5f) * t.size.x,
-                           g[static_cast<size_t>(row) * res + col] * t.size.y,
-                           (static_cast<float>(row) / static_cast<float>(res - 1) - 0.5f) * t.size.z};
-                return o.pos + o.rot * Vec3::scale(o.scale, c.center + local);
-            };
+            // each grid point once (a cell shares its corners with three others)
+            std::vector<Vec3> points(static_cast<size_t>(res) * res);
+            for (int row = 0; row < res; ++row)
+                for (int col = 0; col < res; ++col) {
+                    Vec3 local{(static_cast<float>(col) / static_cast<float>(res - 1) - 0.5f) * t.size.x,
+                               g[static_cast<size_t>(row) * res + col] * t.size.y,
+                               (static_cast<float>(row) / static_cast<float>(res - 1) - 0.5f) * t.size.z};
+                    points[static_cast<size_t>(row) * res + col] = o.pos + o.rot * Vec3::scale(o.scale, c.center + local);
+                }
+            auto vertex = [&](int col, int row) { return points[static_cast<size_t>(row) * res + col]; };
             auto push = [&](const Vec3& a, const Vec3& b, const Vec3& cc) {
                 if (Vec3::cross(b - a, cc - a).y >= 0) {
                     out.insert(out.end(), {a, b, cc});
@@ -344,11 +343,25 @@ const std::vector<float>& TerrainCollider::grid() const {
         sceneFault("heights", "has " + std::to_string(heights.size()) + " values, the resolution " +
                                   std::to_string(res) + " needs " + std::to_string(n) + "; the ground is generated instead");
     GridKey key{res, seed, roughness, flatRadius, size.x, size.z};
-    if (generated_.size() != n || !(generatedFor_ == key)) {
-        generated_ = generateGround(res, seed, roughness, flatRadius, size.x, size.z);
+    if (!generated_ || generated_->size() != n || !(generatedFor_ == key)) {
+        // every load of a scene makes the same few grounds again: keep the last ones made
+        static std::mutex mutex;
+        static std::vector<std::pair<GridKey, std::shared_ptr<const std::vector<float>>>> recent;
+        constexpr size_t kKept = 8;
+        std::lock_guard lock(mutex);
+        auto hit = std::find_if(recent.begin(), recent.end(), [&](const auto& e) { return e.first == key; });
+        if (hit != recent.end()) {
+            generated_ = hit->second;
+            std::rotate(recent.begin(), hit, hit + 1);  // most recent first
+        } else {
+            generated_ = std::make_shared<const std::vector<float>>(
+                generateGround(res, seed, roughness, flatRadius, size.x, size.z));
+            recent.insert(recent.begin(), {key, generated_});
+            if (recent.size() > kKept) recent.pop_back();
+        }
         generatedFor_ = key;
     }
-    return generated_;
+    return *generated_;
 }
 
 float TerrainCollider::heightAt(float worldX, float worldZ) const {

@@ -82,7 +82,7 @@ def environment(env):
     return {"name": env["name"], "active": False, "components": [sky], "children": [
         {"name": "Ground", "position": [0, 0, 0], "components": [
             {"type": "TerrainCollider", "size": [300, 18, 300], "resolution": 129, "seed": env["seed"],
-             "roughness": env["roughness"], "flatRadius": 110, "navArea": "Walkable"},
+             "roughness": env["roughness"], "flatRadius": 200, "navArea": "Walkable"},
             {"type": "Renderer", "shape": "Terrain", "color": env["ground"]}]},
         {"name": "Lake", "position": [-85, 0.05, 85], "components": [
             renderer("Water", (40, 0.1, 28), (0.2, 0.4, 0.6, 0.8))]},
@@ -349,6 +349,9 @@ def scene():
         animal_manager(),
         levels,
         environments,
+        # the hunting grounds are wide and the animals big: cells of 0.8 m build the mesh in a
+        # quarter of the time of the default 0.4 m, and a 0.5 m radius still rounds to one cell
+        {"name": "NavMesh", "components": [{"type": "NavMeshSettings", "cellSize": 0.8, "tileSize": 48}]},
         {"name": "FPSStartingPoint", "tag": "FPSStartingPoint", "position": [PLAYER_START[0], 0, PLAYER_START[1]]},
         player(),
         {"name": "BulletCam", "position": [0, 3, -45], "components": [

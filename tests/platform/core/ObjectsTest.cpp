@@ -62,6 +62,31 @@ TEST_F(Objects, WorldPoseFollowsTheParentChainAndReparentingKeepsIt) {
     EXPECT_EQ(w->warnings().lines().size(), 1u);
 }
 
+TEST_F(Objects, ChildrenSeeEveryChangeAboveThemOnceTheirPoseWasRead) {
+    // world poses are kept between reads: each way an ancestor can change must reach them
+    SceneObject* top = w->createObject("top");
+    SceneObject* mid = w->createObject("mid", top);
+    SceneObject* leaf = w->createObject("leaf", mid);
+    leaf->transform().setLocalPosition({0, 0, 1});
+    expectNear(leaf->transform().position(), {0, 0, 1});
+    top->transform().setLocalPosition({5, 0, 0});
+    expectNear(leaf->transform().position(), {5, 0, 1});
+    mid->transform().setLocalEulerAngles({0, 90, 0});
+    expectNear(leaf->transform().position(), {6, 0, 0});
+    top->transform().setLocalScale({3, 3, 3});
+    expectNear(leaf->transform().position(), {8, 0, 0});
+    mid->transform().setPosition({0, 0, 0});
+    expectNear(leaf->transform().position(), {3, 0, 0});
+
+    SceneObject* other = w->createObject("other");
+    other->transform().setLocalPosition({0, 10, 0});
+    expectNear(leaf->transform().position(), {3, 0, 0});
+    mid->setParent(other, false);  // the local pose kept: the world pose moves with the new parent
+    expectNear(leaf->transform().position(), {-5.0f / 3 + 1, 10, 0}, 1e-3f);
+    SceneObject* copy = w->instantiate(*mid, {0, 0, 0}, Quat::identity(), top);
+    expectNear(copy->findChild("leaf")->transform().position(), {0, 0, 3}, 1e-3f);  // under top's scale
+}
+
 TEST_F(Objects, ReparentingUnderAnInactiveParentDeactivates) {
     SceneObject* off = w->createObject("off");
     off->setActive(false);

@@ -201,6 +201,17 @@ TEST(NavigationTest, CacheSharesTheMeshOfIdenticalGeometry) {
     nc.ensureBuilt();
     EXPECT_FALSE(nc.lastBuildFromCache());
     EXPECT_NE(nc.meshData().mesh.get(), nb.meshData().mesh.get());
+
+    // and so are a scene's own settings, which win over the service's
+    auto d = makeWorld();
+    level(*d);
+    d->createObject("NavMesh")->addComponent<NavMeshSettings>()->cellSize = 0.8f;
+    Navigation& nd = Navigation::of(*d);
+    EXPECT_FLOAT_EQ(nd.effectiveSettings().cellSize, 0.8f);
+    nd.ensureBuilt();
+    EXPECT_FALSE(nd.lastBuildFromCache());
+    EXPECT_NE(nd.meshData().mesh.get(), nb.meshData().mesh.get());
+    EXPECT_TRUE(nd.samplePosition({shift + 5, 0.2f, 5}, hit, 1));
 }
 
 TEST(NavigationTest, LargeGroundIsTiledAndAgentsCrossTheSeams) {
@@ -383,6 +394,32 @@ TEST(NavigationTest, DestroyedAgentLeavesTheCrowd) {
     c->setEnabled(false);
     run(w, 2);
     EXPECT_EQ(s.nav.crowdAgentCount(), 0);
+}
+
+TEST(NavigationTest, TheCrowdGrowsForAHerdAndEveryAgentKeepsWalking) {
+    // far more agents than the crowd's first slots: all on the mesh, the early ones still going
+    auto world = makeWorld();
+    World& w = *world;
+    addFloor(w, 40);
+    Navigation& nav = Navigation::of(w);
+    std::vector<NavAgent*> herd;
+    for (int i = 0; i < 150; ++i) {
+        // the first walks along the herd's edge; the rest stand packed behind it
+        Vec3 at = i == 0 ? Vec3{-35, 0, 30} : Vec3{-30.0f + static_cast<float>(i % 15) * 1.5f, 0, -20.0f + static_cast<float>(i / 15) * 1.5f};
+        NavAgent* a = addAgent(w, at);
+        a->radius = 0.3f;
+        herd.push_back(a);
+        if (i == 0) {
+            ASSERT_TRUE(a->setDestination({35, 0, 30}));
+            run(w, 1);
+        }
+    }
+    run(w, 2);
+    EXPECT_EQ(nav.crowdAgentCount(), 150);
+    const Vec3 start = herd[0]->transform().position();
+    run(w, 60);
+    EXPECT_GT(Vec3::distance(herd[0]->transform().position(), start), 2.0f);
+    EXPECT_GT(herd[0]->remainingDistance(), 1.0f);  // its destination kept through the growth
 }
 
 TEST(NavigationTest, StoppedAgentHoldsItsDestinationAndResumes) {

@@ -474,6 +474,19 @@ TEST_F(TerrainTest, RoughnessAddsDetailAndTheCentreIsFlattened) {
     EXPECT_GT(blended, 20);
 }
 
+TEST_F(TerrainTest, BodiesComeToRestOnTheGround) {
+    // on the flattened camp and out on the wild ground alike, a dropped crate lands and stays
+    TerrainCollider* camp = terrain("camp", 7);
+    camp->flatRadius = 60;
+    camp->roughness = 0.5f;
+    Rigidbody* inCamp = dynamicBox(*w, "in camp", {20, 3, -30}, {2, 1, 4});
+    Rigidbody* outside = dynamicBox(*w, "outside", {85, 25, 70}, {2, 1, 4});
+    run(*w, 240);
+    EXPECT_NEAR(inCamp->transform().position().y, camp->heightAt(20, -30) + 0.5f, 0.1f);
+    EXPECT_NEAR(outside->transform().position().y, camp->heightAt(85, 70) + 0.5f, 0.6f);
+    EXPECT_LT(inCamp->velocity().length(), 0.1f);
+}
+
 // ---------------------------------------------------------------- navigation sources
 
 TEST_F(PhysicsTest, NavigationSourcesAreTheMarkedStaticColliders) {

@@ -1,0 +1,38 @@
+// `hunt autoplay`: a headless bot that plays levels the way a player would, through the game's
+// own inputs: it presses "OK", aims and fires the rifle at quarry it has a clear shot at (never at
+// wrong animals), drives routes through their gates to the drop zone, and makes the drop-offs.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Content.h"
+
+namespace hunt {
+
+struct LevelResult {
+    int level = 0;  ///< from 1
+    std::string kind;
+    bool completed = false;
+    std::string outcome;  ///< "completed", "failed", "timed out"
+    double gameSeconds = 0;
+    int shots = 0;
+    int kills = 0;
+    double loadMilliseconds = 0;
+    double playMilliseconds = 0;
+};
+
+struct AutoplayOptions {
+    std::shared_ptr<const platform::Content> content;
+    int first = 1;  ///< level numbers, from 1
+    int last = 75;
+    uint64_t seed = 1;
+    bool progress = true;
+};
+
+/// Play the levels; one row per level goes to `out`, a progress line to `err`.
+std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace hunt
