@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/Runtime.h"
+#include "game/flow/SceneChecks.h"
 
 namespace hunt {
 
@@ -27,7 +28,12 @@ int validateContent(const std::shared_ptr<const platform::Content>& content, std
         auto world = freshWorld();
         // templates used by the scene report their own faults above; here only the scene's
         content->buildScene(*world, name, report);
+        if (name == "GamePlay")
+            for (auto& f : game::checkGameplayScene(*world))
+                report({platform::ContentIssue::Severity::Error, "scenes/GamePlay.json", f.objectPath, f.field, f.message});
     }
+    for (auto& message : game::checkBuildOrder(content->scenes()))
+        report({platform::ContentIssue::Severity::Error, "index.json", "", "scenes", message});
     return faults;
 }
 

@@ -6,6 +6,9 @@
 
 #include "cli/Autoplay.h"
 #include "cli/Driver.h"
+#ifdef HUNT_WITH_DESKTOP
+#include "cli/Play.h"
+#endif
 #include "cli/Runtime.h"
 #include "cli/Validate.h"
 #include "game/GameTypes.h"
@@ -33,6 +36,10 @@ int main(int argc, char** argv) {
                    "Progress store file (default: $XDG_DATA_HOME/hunt/progress.db); :memory: keeps nothing");
 
     auto* play = app.add_subcommand("play", "Open the game in a window (the default)");
+    std::string inputScript, screenshotDir;
+    // scripted input and its screenshots: for the window tests and measuring frames
+    play->add_option("--input-script", inputScript)->group("")->check(CLI::ExistingFile);
+    play->add_option("--screenshot-dir", screenshotDir)->group("");
 
     auto* run = app.add_subcommand("run", "Run scenario scripts headless and print a trace; exit 1 on any failure");
     std::vector<std::string> scripts;
@@ -108,8 +115,17 @@ int main(int argc, char** argv) {
                   << content->scenes().size() << " scenes and " << content->templates().size() << " templates\n";
         return faults ? 1 : 0;
     }
-    (void)play;
-    std::cerr << "hunt play: the game window is not part of this build yet; drive the game headless with "
-                 "`hunt run SCRIPT` (see hunt run --help)\n";
+    (void)play;  // `hunt play`, or no subcommand at all
+#ifdef HUNT_WITH_DESKTOP
+    hunt::PlayOptions po;
+    po.contentDir = contentDir;
+    po.storePath = storePath;
+    po.inputScript = inputScript;
+    po.screenshotDir = screenshotDir;
+    return hunt::runPlay(po);
+#else
+    std::cerr << "hunt play: the game window is not part of a sanitized build; play a normal build, or drive the "
+                 "game headless with `hunt run SCRIPT` or `hunt autoplay`\n";
     return 2;
+#endif
 }

@@ -10,7 +10,7 @@ packages=(
   libbullet-dev librecast-dev
   nlohmann-json3-dev libsqlite3-dev libcli11-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libimgui-dev libstb-dev
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
 )
 
 missing=()

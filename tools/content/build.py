@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import animals  # noqa: E402
 import assets  # noqa: E402
 import gameplay  # noqa: E402
+import leveldoc  # noqa: E402
 import menu  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content"))
@@ -40,7 +41,9 @@ def main():
         index = json.load(f)
     index["templates"] = sorted(templates)
     write("index.json", index)
-    print("wrote", len(templates), "templates, the models and the menu and gameplay scenes under", ROOT)
+    with open(os.path.join(ROOT, "..", "docs", "levels.md"), "w") as f:
+        f.write(leveldoc.markdown())
+    print("wrote", len(templates), "templates, the models and the menu and gameplay scenes under", ROOT, "and docs/levels.md")
 
 
 if __name__ == "__main__":

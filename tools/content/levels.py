@@ -152,32 +152,45 @@ def plural(name):
     return {"deer": "deer", "wolf": "wolves", "rabbit": "rabbits", "zebra": "zebras"}.get(name, name + "s")
 
 
+def quarry_of(n):
+    """The quarry (tag "Hunt") the level places, in lineup order."""
+    line = lineup(list_number(n))[: spawn_count(n)]
+    out = []
+    for t in line:
+        if not t.endswith("Bystander") and t != "Stag" and t not in out:
+            out.append(t)
+    return out
+
+
 def instruction(n):
     if n > 74:
         return "Free ride: sit back on the jeep and look around."
-    k, a, m = kind_of(n), animal_of(n).lower(), mode_of(n)
+    k, m = kind_of(n), mode_of(n)
     q = kills(n)
     env = ENVIRONMENTS[env_of(n)].lower()
     head = f"Level {n + 1} - {ENVIRONMENTS[env_of(n)]}, mode {m}. "
     others = plural(BYSTANDERS[env_of(n)].lower())
+    named = quarry_of(n)
+    what = " or ".join(plural(a.lower()) for a in named) if named else plural(animal_of(n).lower())
     if k == "alarm":
-        body = f"Every shot is heard: the herd will flee and the lion will charge. Shoot {q} before they get away."
+        lion = " and the lion will charge" if "Lion" in lineup(list_number(n))[: spawn_count(n)] else ""
+        body = f"Every shot is heard: the herd will flee{lion}. Shoot {q} {what} before they get away."
     elif k == "runners" and n == 1:
         body = f"A lion is stalking a stag. Shoot {q} deer before it strikes - leave the lion and the stag alone."
     elif k == "runners":
-        body = f"The herd is heading for the far side of the {env}. Shoot {q} before one escapes."
+        body = f"The herd is heading for the far side of the {env}. Shoot {q} {what} before one escapes."
     elif k == "patrol":
-        body = f"The herd walks its round. Shoot {q}."
+        body = f"The herd walks its round. Shoot {q} {what}."
     elif k == "drive":
-        body = f"Drive through the gates to the drop zone - barriers wreck the car. Then shoot {q} {plural(a)}."
+        body = f"Drive through the gates to the drop zone - barriers wreck the car. Then shoot {q} {what}."
     elif k == "escort":
         body = "Drive the rangers to their posts and drop them off."
     elif k == "walker":
-        body = f"A poacher is heading for the camp. Shoot {q} {plural(a)} before he gets there."
+        body = f"A poacher is heading for the camp. Shoot {q} {what} before he gets there."
     elif k == "jeep":
-        body = f"Shoot {q} {plural(a)} from the moving jeep."
+        body = f"Shoot {q} {what} from the moving jeep."
     else:
-        body = f"Shoot {q} {plural(a)}. Leave the {others} alone."
+        body = f"Shoot {q} {what}. Leave the {others} alone."
     return head + body
 
 

@@ -1,0 +1,97 @@
+// The game's side of the desktop front end: what Escape means on each screen, when the view is
+// the hunter's own to look around with, and the run itself (content, progress, services, the
+// first scene, saving on the way out).
+#include "cli/Play.h"
+
+#include <iostream>
+
+#include "cli/Runtime.h"
+#include "game/GameTypes.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/MainMenuManager.h"
+#include "platform/desktop/DesktopApp.h"
+#include "platform/store/SqliteStore.h"
+#include "platform/system/System.h"
+
+namespace hunt {
+
+namespace {
+
+constexpr const char* kHeadless =
+    "; without a window, `hunt run SCRIPT` drives scenario scripts and `hunt autoplay` lets a bot play the levels\n";
+
+bool shown(const platform::Ref<platform::SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+// Escape: in a level it pauses, or resumes when paused (a finished level's panel stays as it
+// is); in the menu it is the game's own back button.
+void escape(platform::World&) {
+    if (game::GameManager* gm = game::GameManager::instance.get(); gm && gm->isActiveAndEnabled()) {
+        if (shown(gm->CompletePanal) || shown(gm->FailPanal)) return;
+        gm->GameManagerUIFunc(shown(gm->PausePanal) ? "Resume" : "Pause");
+        return;
+    }
+    if (game::MainMenuManager* mm = game::MainMenuManager::_instance.get(); mm && mm->isActiveAndEnabled())
+        mm->MainMenuFunc("Back");
+}
+
+// The hunter looks around (pointer captured, mouse turns the view, left button fires) while a
+// level runs on foot with none of its panels up; any panel frees the pointer for its buttons.
+bool looking(platform::World& world) {
+    game::GameManager* gm = game::GameManager::instance.get();
+    if (!gm || !gm->isActiveAndEnabled() || world.timeScale() < 0.5f) return false;
+    if (gm->FPSpLayer && !gm->FPSpLayer->activeInHierarchy()) return false;  // on the jeep
+    for (const auto* panel : {&gm->InstructionPanal, &gm->PausePanal, &gm->CompletePanal, &gm->FailPanal, &gm->RatePanal})
+        if (shown(*panel)) return false;
+    return true;
+}
+
+}  // namespace
+
+int runPlay(const PlayOptions& options) {
+    std::string why;
+    if (!platform::desktop::displayAvailable(why)) {
+        std::cerr << "hunt play: " << why << kHeadless;
+        return 2;
+    }
+    std::string error;
+    auto content = platform::Content::load(options.contentDir, error);
+    if (!content) {
+        std::cerr << "hunt: " << error << '\n';
+        return 1;
+    }
+    std::string message;
+    auto store = openStore(options.storePath, message);
+    if (!message.empty()) std::cerr << "hunt play: " << message << '\n';
+    if (!store) return 1;
+
+    RuntimeOptions ro;
+    ro.content = content;
+    ro.types = game::makeTypeRegistry();
+    ro.store = std::move(store);
+    auto world = makeWorld(std::move(ro));
+    world->system().setLinkOpener(platform::makeDesktopLinkOpener());
+
+    platform::desktop::DesktopOptions desk;
+    desk.inputScript = options.inputScript;
+    desk.screenshotDir = options.screenshotDir;
+    platform::desktop::DesktopHooks hooks;
+    hooks.start = [](platform::World& w) {
+        if (w.loadSceneNow(0)) return true;
+        std::cerr << "hunt play: the first scene of the content cannot be loaded\n";
+        return false;
+    };
+    hooks.escape = escape;
+    hooks.looking = looking;
+    int status = platform::desktop::runDesktop(*world, desk, hooks, error);
+    if (status == 2) {
+        std::cerr << "hunt play: " << error << kHeadless;
+        return 2;
+    }
+    if (!error.empty()) std::cerr << "hunt play: " << error << '\n';
+    world->store().save();  // the progress of a normal quit is kept
+    if (auto* sql = dynamic_cast<platform::SqliteStore*>(&world->store()); sql && !sql->lastError().empty())
+        std::cerr << "hunt play: the progress could not be saved: " << sql->lastError() << '\n';
+    return status;
+}
+
+}  // namespace hunt

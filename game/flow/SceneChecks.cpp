@@ -1,0 +1,251 @@
+#include "game/flow/SceneChecks.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "game/flow/GameManager.h"
+#include "game/hunt/AnimalAI.h"
+#include "game/hunt/AnimalManager.h"
+#include "game/hunt/AnimalPetrol.h"
+#include "game/hunt/Hit_Body.h"
+#include "game/ride/AutoMove.h"
+#include "game/ride/CheckPointManager.h"
+#include "game/ride/MyPathManager.h"
+#include "game/ride/PassangerManager.h"
+#include "platform/anim/Animation.h"
+#include "platform/kit/Kit.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Physics.h"
+
+namespace game {
+
+using platform::SceneObject;
+
+namespace {
+
+std::string at(const std::string& field, int i) { return field + "[" + std::to_string(i) + "]"; }
+
+void visit(const SceneObject& o, const std::function<void(const SceneObject&)>& f) {
+    f(o);
+    for (auto& c : o.children()) visit(*c, f);
+}
+
+/// The first object of a subtree passing `test`, or null.
+const SceneObject* findIn(const SceneObject& root, const std::function<bool(const SceneObject&)>& test) {
+    if (test(root)) return &root;
+    for (auto& c : root.children())
+        if (const SceneObject* hit = findIn(*c, test)) return hit;
+    return nullptr;
+}
+
+class Checker {
+public:
+    explicit Checker(platform::World& w) : w_(w) {}
+
+    std::vector<SceneFault> run() {
+        gm_ = findAnywhere<GameManager>();
+        am_ = findAnywhere<AnimalManager>();
+        if (!gm_) {
+            fault("", "", "no GameManager: the scene cannot run a level");
+            return std::move(faults_);
+        }
+        for (auto& r : gm_->Levels)
+            if (r) levelRoots_.insert(r.get());
+        for (auto& r : gm_->Enviroments)
+            if (r) levelRoots_.insert(r.get());
+        if (!anyShared([](const SceneObject& o) { return o.tag() == "FPSStartingPoint"; }))
+            fault("", "", "no object is tagged \"FPSStartingPoint\": the player is not placed at the start");
+        for (int e = 0; e < 3; ++e)
+            if (static_cast<size_t>(e) >= gm_->Enviroments.size() || !gm_->Enviroments[static_cast<size_t>(e)])
+                fault(gm_->object().path(), at("Enviroments", e), "is missing: environment " + std::to_string(e) + " cannot be shown");
+        for (int n = 0; n < kLevelCount; ++n) level(n);
+        return std::move(faults_);
+    }
+
+private:
+    template <class T>
+    T* findAnywhere() {
+        for (auto& r : w_.sceneRoots()) {
+            const SceneObject* hit = findIn(*r, [](const SceneObject& o) { return o.getComponent<T>() != nullptr; });
+            if (hit) return hit->getComponent<T>();
+        }
+        return nullptr;
+    }
+
+    void fault(const std::string& path, const std::string& field, const std::string& message) {
+        faults_.push_back({path, field, message});
+    }
+
+    /// Objects every level sees: the scene outside the level and environment roots.
+    bool anyShared(const std::function<bool(const SceneObject&)>& test) {
+        std::function<bool(const SceneObject&)> walk = [&](const SceneObject& o) {
+            if (levelRoots_.count(&o)) return false;
+            if (test(o)) return true;
+            for (auto& c : o.children())
+                if (walk(*c)) return true;
+            return false;
+        };
+        for (auto& r : w_.sceneRoots())
+            if (walk(*r)) return true;
+        return false;
+    }
+    /// What level n sees: its own root and the shared objects.
+    bool inScope(const SceneObject* root, const std::function<bool(const SceneObject&)>& test) {
+        return (root && findIn(*root, test)) || anyShared(test);
+    }
+
+    void level(int n) {
+        const std::string gmPath = gm_->object().path();
+        SceneObject* root = static_cast<size_t>(n) < gm_->Levels.size() ? gm_->Levels[static_cast<size_t>(n)].get() : nullptr;
+        if (!root) fault(gmPath, at("Levels", n), "is missing: level " + std::to_string(n + 1) + " has no content root");
+        if (static_cast<size_t>(n) >= gm_->Instruction.size() || gm_->Instruction[static_cast<size_t>(n)].empty())
+            fault(gmPath, at("Instruction", n), "is missing: level " + std::to_string(n + 1) + " shows no instruction");
+        if (n >= 50 && !gm_->Jeep) fault(gmPath, "Jeep", "is not set: level " + std::to_string(n + 1) + " rides the jeep");
+
+        bool otherEnd = false;  // completed by a drop-off rather than by kills
+        if (root) {
+            if (auto* route = root->getComponentInChildren<MyPathManager>(true)) checkRoute(n, *route, *root);
+            if (auto* passengers = root->getComponentInChildren<PassangerManager>(true)) {
+                otherEnd = true;
+                if (static_cast<size_t>(n) >= passengers->TotalPassangers.size())
+                    fault(passengers->object().path(), at("TotalPassangers", n), "is missing: the drop-offs never complete level " + std::to_string(n + 1));
+            }
+            if (root->getComponentInChildren<AutoMove>(true) &&
+                !inScope(root, [](const SceneObject& o) { return o.tag() == "Cube"; }))
+                fault(root->path(), "", "has a walker but no object tagged \"Cube\" to walk to");
+        }
+        if (am_) hunt(n, root, otherEnd);
+    }
+
+    void checkRoute(int n, MyPathManager& route, SceneObject& root) {
+        const std::string path = route.object().path();
+        platform::Transform* gates = route.CheckPoint.empty() ? nullptr : route.CheckPoint[0].get();
+        if (!gates) {
+            fault(path, "CheckPoint[0]", "is missing: level " + std::to_string(n + 1) + " has no route");
+        } else if (gates->childCount() == 0) {
+            fault(path, "CheckPoint[0]", "has no checkpoints");
+        } else {
+            for (size_t i = 0; i < gates->childCount(); ++i) {
+                SceneObject& g = gates->child(i)->object();
+                auto* c = g.getComponent<platform::Collider>();
+                if (g.tag() != "CheckPoint" || !c || !c->isTrigger)
+                    fault(g.path(), "", "a checkpoint needs the tag \"CheckPoint\" and a trigger collider, or the car never passes it");
+            }
+        }
+        if (!findIn(root, [](const SceneObject& o) { return o.tag() == "Drop"; }))
+            fault(root.path(), "", "has a route but no object tagged \"Drop\": the drive never ends");
+        SceneObject* car = gm_->Player.get();
+        if (!car || !car->getComponent<CheckPointManager>())
+            fault(gm_->object().path(), "Player", "must be the car, with its CheckPointManager, on a level with a route");
+    }
+
+    void hunt(int n, SceneObject* root, bool otherEnd) {
+        const std::string path = am_->object().path();
+        const std::string level = "level " + std::to_string(n + 1);
+        SceneObject* group = static_cast<size_t>(n) < am_->SpwanPoint.size() ? am_->SpwanPoint[static_cast<size_t>(n)].get() : nullptr;
+        if (!group) {
+            fault(path, at("SpwanPoint", n), "is missing: " + level + " places no animals");
+            return;
+        }
+        const bool hasKills = static_cast<size_t>(n) < am_->KillCounts.size();
+        if (!hasKills) fault(path, at("KillCounts", n), "is missing: " + level + " has no objective");
+        if (n == 0 || n == 3)  // the herd takes alarm at the first shot and checks the kills in time
+            for (auto* checks : {&am_->FirstCheck, &am_->SecondCheck})
+                if (static_cast<size_t>(n) >= checks->size())
+                    fault(path, at(checks == &am_->FirstCheck ? "FirstCheck" : "SecondCheck", n),
+                          "is missing: the kill check of " + level + " has no time");
+
+        const std::string list = "Level" + std::to_string(AnimalManager::listNumber(n)) + "Enemys";
+        AnimalManager::Templates* templates = am_->templateList(n);
+        const size_t points = group->childCount();
+        if (!templates) return;
+        if (templates->size() < points)
+            fault(path, list, "has " + std::to_string(templates->size()) + " entries for the " + std::to_string(points) +
+                                  " spawn points of " + level);
+        int quarry = 0;
+        std::vector<SceneObject*> placed;
+        for (size_t i = 0; i < std::min(points, templates->size()); ++i) {
+            SceneObject* t = (*templates)[i].get();
+            if (!t) {
+                fault(path, at(list, static_cast<int>(i)), "is empty: spawn point " + std::to_string(i) + " of " + level + " stays bare");
+                continue;
+            }
+            placed.push_back(t);
+            quarry += t->tag() == "Hunt";
+            animal(*t);
+        }
+        if (hasKills && !otherEnd && quarry < am_->KillCounts[static_cast<size_t>(n)])
+            fault(path, at("KillCounts", n), "asks for " + std::to_string(am_->KillCounts[static_cast<size_t>(n)]) + " kills, but " +
+                                              level + " places " + std::to_string(quarry) + " quarry (tag \"Hunt\")");
+        lookups(n, root, placed);
+    }
+
+    /// What the runners, the patrol and the stalking lion search for when they start.
+    void lookups(int n, SceneObject* root, const std::vector<SceneObject*>& placed) {
+        const std::string level = "level " + std::to_string(n + 1);
+        for (SceneObject* t : placed) {
+            auto* petrol = t->getComponent<AnimalPetrol>();
+            if (!petrol) continue;
+            auto need = [&](const char* what, const std::function<bool(const SceneObject&)>& test) {
+                if (!inScope(root, test)) fault("template " + t->name(), "", std::string("patrols on ") + level + " but finds no " + what);
+            };
+            if (n == 0 || n == 13)
+                need("circuit (an object tagged \"WayPoint\" with points)",
+                     [](const SceneObject& o) { return o.tag() == "WayPoint" && o.childCount() > 0; });
+            else if (n == 1 && petrol->isLion) {
+                if (std::none_of(placed.begin(), placed.end(), [](SceneObject* p) { return p->tag() == "Stag"; }))
+                    fault("template " + t->name(), "", "stalks on " + level + " but the level places no animal tagged \"Stag\"");
+            } else if (n == 1 || n == 3 || n == 8 || n == 12)
+                need("goal (an object named \"MoveTowards\")", [](const SceneObject& o) { return o.name() == "MoveTowards"; });
+            else if (n == 6)
+                need("goal (an object tagged \"MoveTowards\")", [](const SceneObject& o) { return o.tag() == "MoveTowards"; });
+        }
+    }
+
+    /// An animal template as the hunt uses it, checked once.
+    void animal(SceneObject& t) {
+        if (!checkedTemplates_.insert(&t).second) return;
+        const std::string where = "template " + t.name();
+        auto missing = [&](bool ok, const char* what) {
+            if (!ok) fault(where, "", std::string("an animal needs ") + what + " on its top object");
+        };
+        missing(t.getComponent<AnimalAI>() != nullptr, "an AnimalAI");
+        missing(t.getComponent<platform::DamageManager>() != nullptr, "a DamageManager");
+        missing(t.getComponent<platform::NavAgent>() != nullptr, "a NavAgent");
+        missing(t.getComponent<platform::StateMachine>() != nullptr, "a StateMachine");
+        if (!t.getComponentInChildren<Hit_Body>(true))
+            fault(where, "", "an animal needs Hit_Body receivers on its body colliders, or no shot counts");
+    }
+
+    platform::World& w_;
+    GameManager* gm_ = nullptr;
+    AnimalManager* am_ = nullptr;
+    std::set<const SceneObject*> levelRoots_;
+    std::set<const SceneObject*> checkedTemplates_;
+    std::vector<SceneFault> faults_;
+};
+
+}  // namespace
+
+std::vector<SceneFault> checkGameplayScene(platform::World& world) { return Checker(world).run(); }
+
+std::vector<std::string> checkBuildOrder(const std::vector<std::string>& scenes) {
+    std::vector<std::string> out;
+    auto index = [&](const char* name) {
+        auto it = std::find(scenes.begin(), scenes.end(), name);
+        return it == scenes.end() ? -1 : static_cast<int>(it - scenes.begin());
+    };
+    if (index("GamePlay") < 0) out.push_back("no scene \"GamePlay\": the menu's level buttons load it by name");
+    const int menu = index("MainMenu");
+    if (menu < 0) out.push_back("no scene \"MainMenu\": the level's menu button loads it by name");
+    else if (menu != 1)
+        out.push_back("\"MainMenu\" is scene " + std::to_string(menu) +
+                      " of the build order; it must be scene 1, which the boot scene hands over to and the gameplay "
+                      "controller returns to");
+    if (!scenes.empty() && (scenes[0] == "MainMenu" || scenes[0] == "GamePlay"))
+        out.push_back("scene 0 of the build order is \"" + scenes[0] + "\"; the boot scene (the ad SDK's start) comes first");
+    return out;
+}
+
+}  // namespace game

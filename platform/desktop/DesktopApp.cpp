@@ -1,0 +1,702 @@
+#include "platform/desktop/DesktopApp.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/World.h"
+#include "platform/desktop/GL.h"
+#include "platform/desktop/InputScript.h"
+#include "platform/desktop/Inspector.h"
+#include "platform/desktop/Layout.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/SdlAudio.h"
+#include "platform/desktop/UiPainter.h"
+#include "platform/kit/Kit.h"
+
+namespace platform::desktop {
+
+namespace {
+
+constexpr float kMaxStep = 0.1f;         // real seconds a frame may cover at most
+constexpr float kLookDegreesPerPixel = 0.12f;
+constexpr float kPitchLimit = 80;
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+float signedAngle(float degrees) {
+    degrees = std::fmod(degrees, 360.0f);
+    if (degrees > 180) degrees -= 360;
+    if (degrees < -180) degrees += 360;
+    return degrees;
+}
+
+// The first live, active and enabled component of a described type, or null.
+Component* firstActive(World& world, const char* typeName) {
+    const TypeInfo* type = world.types().find(typeName);
+    if (!type) return nullptr;
+    for (Component* c : world.componentsOf(*type))
+        if (c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+// The shooting kit's weapon holder fires (a shot the bolt is not ready for is the kit's to refuse).
+void fireWeapon(World& world) {
+    if (WeaponHolder* holder = ShootingKit::of(world).weaponHolder()) holder->fire();
+}
+
+void toggleScope(World& world) {
+    ShootingKit& kit = ShootingKit::of(world);
+    if (Rifle* r = kit.rifle()) r->toggleZoom();
+    else kit.toggleZoom();
+}
+
+// Turn the camera rig: yaw on the camera object's parent (the player's body), pitch on the
+// camera object (the eyes), clamped.
+void look(World& world, float yaw, float pitch) {
+    Camera* cam = Camera::current(world);
+    if (!cam) return;
+    SceneObject& eyes = cam->object();
+    Transform& et = eyes.transform();
+    Vec3 e = et.localEulerAngles();
+    float px = std::clamp(signedAngle(e.x) + pitch, -kPitchLimit, kPitchLimit);
+    if (SceneObject* body = eyes.parent()) {
+        Transform& bt = body->transform();
+        bt.setLocalRotation(Quat::angleAxis(yaw, Vec3::up()) * bt.localRotation());
+        et.setLocalEulerAngles({px, e.y, e.z});
+    } else {
+        et.setLocalEulerAngles({px, e.y + yaw, e.z});
+    }
+}
+
+void setFloatField(Component& c, const char* name, float v) {
+    if (const FieldInfo* f = c.typeInfo().findField(name); f && f->kind == FieldKind::Float && !f->isArray) {
+        std::string err;
+        f->set(&c, Value(v), err);
+    }
+}
+
+bool writePng(const std::string& path, int w, int h) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL's rows run bottom up; a PNG's top down
+    const size_t row = static_cast<size_t>(w) * 3;
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
+    return stbi_write_png(path.c_str(), w, h, 3, flipped.data(), static_cast<int>(row)) != 0;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+bool displayAvailable(std::string& why) {
+    if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        why = "there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+class App {
+public:
+    App(World& world, const DesktopOptions& options, const DesktopHooks& hooks)
+        : world_(world), options_(options), hooks_(hooks) {}
+    ~App() { shutdown(); }
+
+    int run(std::string& error);
+
+private:
+    bool open(std::string& error);
+    void shutdown();
+    void pollEvents();
+    void updatePointerMode();
+    void sendInput();
+    void draw();
+    void afterFrame(float dt);
+
+    // input, from SDL or from the script
+    void mouseMove(float x, float y, float dx, float dy);
+    void mouseButton(int button, bool down);
+    void key(SDL_Keycode k, bool down);
+    bool adOnScreen() const;
+    float uiScale() const;
+
+    // the input script
+    bool loadScript(std::string& error);
+    void scriptStep();
+    bool scriptBlocked();
+    bool execute(const ScriptCommand& c);  // returns whether to yield a frame
+    void fail(const ScriptCommand& c, const std::string& what);
+
+    World& world_;
+    const DesktopOptions& options_;
+    const DesktopHooks& hooks_;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    bool imgui_ = false;
+    bool sdlVideo_ = false;
+    std::unique_ptr<SceneRenderer> scene_;
+    UiPainter painter_;
+    Inspector inspector_;
+    std::shared_ptr<SdlAudio> audio_;
+
+    int winW_ = 1280, winH_ = 720, fbW_ = 1280, fbH_ = 720;
+    bool quit_ = false;
+    bool focused_ = true;
+    bool fullscreen_ = false;
+    bool captured_ = false;
+    bool relative_ = false;
+    bool looking_ = false;
+
+    UiFrame ui_;                  // what the player saw last: the pointer acts on it
+    PointerState pointer_;
+    Ref<Button> pressed_;
+    bool pressedClose_ = false;
+    float lookYaw_ = 0, lookPitch_ = 0;
+    float lookScale_ = kLookDegreesPerPixel;  // degrees a pixel of pointer motion turns
+    bool keys_[5] = {};  // up, down, left, right, brake
+    bool drove_ = false;  // the keys drove the vehicle last frame
+
+    // the script
+    bool scripted_ = false;
+    std::vector<ScriptCommand> script_;
+    size_t pc_ = 0;
+    double waitLeft_ = 0;
+    long framesLeft_ = 0;
+    std::string untilScene_;
+    double untilLeft_ = 0;
+    const ScriptCommand* untilCommand_ = nullptr;
+    std::string shotPath_;
+    long measureLeft_ = 0, measureCount_ = 0;
+    Clock::time_point measureStart_;
+    double measureWorld_ = 0, measureDraw_ = 0;
+    int exitCode_ = 0;
+
+    double lastWorld_ = 0, lastDraw_ = 0;  // seconds of the last frame's two halves
+};
+
+bool App::open(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("the window system cannot be reached: ") + SDL_GetError();
+        return false;
+    }
+    sdlVideo_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("the window cannot be opened: ") + SDL_GetError();
+        return false;
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        error = std::string("OpenGL 3.3 is not available: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    // A person plays in step with the screen; a script runs as fast as it can (and measures).
+    if (scripted_ || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(scripted_ ? 0 : 1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // the inspector's layout is not worth a file in the player's folder
+    ImGui::StyleColorsDark();
+    painter_.loadFonts();
+    ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+    ImGui_ImplOpenGL3_Init("#version 330");
+    imgui_ = true;
+
+    scene_ = std::make_unique<SceneRenderer>();
+    if (!scene_->init(error)) return false;
+
+    audio_ = std::make_shared<SdlAudio>();
+    if (!audio_->available()) std::cerr << "hunt play: playing without sound (" << audio_->status() << ")\n";
+    world_.audio().setBackend(audio_);
+    audio_->setListenerPaused(world_.audio().listenerPaused());
+    return true;
+}
+
+void App::shutdown() {
+    if (audio_) {
+        world_.audio().setBackend(nullptr);
+        audio_.reset();
+    }
+    scene_.reset();
+    if (imgui_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        imgui_ = false;
+    }
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    gl_ = nullptr;
+    window_ = nullptr;
+    if (sdlVideo_) SDL_Quit();
+    sdlVideo_ = false;
+}
+
+bool App::adOnScreen() const {
+    auto* net = world_.findService<SimulatedAdNetwork>();
+    return net && net->topAd();
+}
+
+float App::uiScale() const {
+    float s = 1;
+    referenceBox(1280, 720, winW_, winH_, s);
+    return s;
+}
+
+// ------------------------------------------------------------------ input
+
+void App::mouseMove(float x, float y, float dx, float dy) {
+    if (captured_) {
+        lookYaw_ += dx * lookScale_;
+        lookPitch_ += dy * lookScale_;
+        return;
+    }
+    pointer_.x = x;
+    pointer_.y = y;
+}
+
+void App::mouseButton(int button, bool down) {
+    if (inspector_.visible && ImGui::GetIO().WantCaptureMouse) return;
+    const float px = captured_ ? static_cast<float>(winW_) * 0.5f : pointer_.x;
+    const float py = captured_ ? static_cast<float>(winH_) * 0.5f : pointer_.y;
+    if (button == SDL_BUTTON_LEFT) {
+        pointer_.leftDown = down;
+        if (down) {
+            pressed_ = nullptr;
+            pressedClose_ = false;
+            if (adOnScreen()) {  // a full-screen ad takes every press; only its close button acts
+                pressedClose_ = adCloseBox(winW_, winH_, uiScale()).contains(px, py);
+                return;
+            }
+            if (auto* net = world_.findService<SimulatedAdNetwork>())
+                for (const AdObject* ad : net->liveAds())
+                    if (auto* b = dynamic_cast<const BannerView*>(ad); b && b->isVisible() &&
+                        bannerBox(b->position(), b->size(), winW_, winH_, uiScale()).contains(px, py))
+                        return;  // a press on a banner goes to the ad
+            if (Button* b = buttonAt(ui_, px, py)) {
+                pressed_ = Ref<Button>(b);
+            } else if (captured_ && looking_) {
+                world_.post([&w = world_] { fireWeapon(w); });
+            }
+        } else {
+            if (pressedClose_ && adOnScreen() && adCloseBox(winW_, winH_, uiScale()).contains(px, py)) {
+                world_.post([&w = world_] {
+                    if (auto* net = w.findService<SimulatedAdNetwork>()) net->closeTopAd();
+                });
+            } else if (Button* b = pressed_.get(); b && buttonAt(ui_, px, py) == b) {
+                world_.post([ref = pressed_] {
+                    if (Button* btn = ref.get()) btn->click();
+                });
+            }
+            pressed_ = nullptr;
+            pressedClose_ = false;
+        }
+        pointer_.pressed = pressed_.get();
+    } else if (button == SDL_BUTTON_RIGHT && down && looking_ && !adOnScreen()) {
+        world_.post([&w = world_] { toggleScope(w); });
+    }
+}
+
+void App::key(SDL_Keycode k, bool down) {
+    switch (k) {
+        case SDLK_w: case SDLK_UP: keys_[0] = down; return;
+        case SDLK_s: case SDLK_DOWN: keys_[1] = down; return;
+        case SDLK_a: case SDLK_LEFT: keys_[2] = down; return;
+        case SDLK_d: case SDLK_RIGHT: keys_[3] = down; return;
+        case SDLK_SPACE: keys_[4] = down; return;
+        default: break;
+    }
+    if (!down) return;
+    if (k == SDLK_ESCAPE) {
+        if (adOnScreen()) {
+            world_.post([&w = world_] {
+                if (auto* net = w.findService<SimulatedAdNetwork>()) net->closeTopAd();
+            });
+        } else if (hooks_.escape) {
+            world_.post([&w = world_, escape = hooks_.escape] { escape(w); });
+        }
+    } else if (k == SDLK_F1) {
+        inspector_.visible = !inspector_.visible;
+    } else if (k == SDLK_F11 && window_) {
+        fullscreen_ = !fullscreen_;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+}
+
+void App::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    const bool gained = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    if (gained != focused_) {
+                        focused_ = gained;
+                        if (auto* net = world_.findService<SimulatedAdNetwork>())
+                            net->setAppState(gained ? AppState::Foreground : AppState::Background);
+                    }
+                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    quit_ = true;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (!scripted_) mouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
+                                          static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (!scripted_) {
+                    if (!captured_) pointer_.x = static_cast<float>(e.button.x), pointer_.y = static_cast<float>(e.button.y);
+                    mouseButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!scripted_ && !e.key.repeat && !(inspector_.visible && ImGui::GetIO().WantCaptureKeyboard))
+                    key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+                break;
+            default: break;
+        }
+    }
+}
+
+void App::updatePointerMode() {
+    const bool free = inspector_.visible || adOnScreen() || !focused_;
+    looking_ = !free && hooks_.looking && hooks_.looking(world_);
+    captured_ = !free && (looking_ || world_.system().pointerLocked());
+    pointer_.captured = captured_;
+    // the view turns slower through the scope, so the aim stays fine
+    if (captured_) lookScale_ = kLookDegreesPerPixel * View::of(world_).fieldOfView / 60.0f;
+    if (!window_) return;
+    if (captured_ != relative_ && !scripted_) {
+        SDL_SetRelativeMouseMode(captured_ ? SDL_TRUE : SDL_FALSE);
+        relative_ = captured_;
+    }
+    // ImGui picks the pointer's shape (and shows it) only over the inspector; elsewhere the game does
+    ImGuiIO& io = ImGui::GetIO();
+    if (inspector_.visible) io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+    else io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    const bool show = !captured_ && (world_.system().pointerVisible() || inspector_.visible || adOnScreen());
+    if ((SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) != show) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void App::sendInput() {
+    if (lookYaw_ != 0 || lookPitch_ != 0) {
+        world_.post([&w = world_, yaw = lookYaw_, pitch = lookPitch_] { look(w, yaw, pitch); });
+        lookYaw_ = lookPitch_ = 0;
+    }
+    // The keys drive while held, and let go once on release: a vehicle the game drives itself
+    // is left alone while no key is down.
+    const float throttle = (keys_[0] ? 1.0f : 0.0f) - (keys_[1] ? 1.0f : 0.0f);
+    const float steer = (keys_[3] ? 1.0f : 0.0f) - (keys_[2] ? 1.0f : 0.0f);
+    const float brake = keys_[4] ? 1.0f : 0.0f;
+    const bool held = throttle != 0 || steer != 0 || brake != 0;
+    if ((held || drove_) && world_.types().find("Vehicle")) {
+        drove_ = held;
+        world_.post([&w = world_, throttle, steer, brake] {
+            if (Component* v = firstActive(w, "Vehicle")) {
+                setFloatField(*v, "throttle", throttle);
+                setFloatField(*v, "steer", steer);
+                setFloatField(*v, "brake", brake);
+            }
+        });
+    }
+}
+
+// ------------------------------------------------------------------ drawing
+
+void App::draw() {
+    const View view = View::of(world_);
+    scene_->draw(world_, view, fbW_, fbH_, world_.deltaTime());
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    const float scale = uiScale();
+    if (view.scoped) painter_.paintScope(winW_, winH_, scale);  // the game's UI draws its own crosshair
+    ui_ = layoutUi(world_, winW_, winH_);
+    pointer_.pressed = pressed_.get();
+    painter_.paintUi(ui_, pointer_);
+    painter_.paintOverlay(world_);
+    painter_.paintAds(world_, winW_, winH_, scale, pointer_);
+    inspector_.paint(world_);
+    ImGui::Render();
+    glViewport(0, 0, fbW_, fbH_);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// ------------------------------------------------------------------ the script
+
+bool App::loadScript(std::string& error) {
+    std::ifstream in(options_.inputScript);
+    if (!in) {
+        error = "cannot read the input script " + options_.inputScript;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string err;
+    if (!parseInputScript(ss.str(), script_, err)) {
+        error = options_.inputScript + ": " + err;
+        return false;
+    }
+    scripted_ = true;
+    return true;
+}
+
+void App::fail(const ScriptCommand& c, const std::string& what) {
+    std::cout << options_.inputScript << ":" << c.line << ": FAIL " << what << '\n' << std::flush;
+    exitCode_ = 1;
+    quit_ = true;
+}
+
+bool App::scriptBlocked() {
+    if (waitLeft_ > 0 || framesLeft_ > 0 || measureLeft_ > 0 || !shotPath_.empty()) return true;
+    if (!untilScene_.empty()) {
+        if (world_.activeSceneName() == untilScene_) {
+            untilScene_.clear();
+            return false;
+        }
+        if (untilLeft_ <= 0) {
+            fail(*untilCommand_, "the scene " + untilScene_ + " did not become active (the active scene is " +
+                                     world_.activeSceneName() + ")");
+            untilScene_.clear();
+        }
+        return true;
+    }
+    return false;
+}
+
+void App::scriptStep() {
+    while (!quit_) {
+        if (scriptBlocked()) return;
+        if (pc_ >= script_.size()) {
+            quit_ = true;  // the script is over: the run ends as if the window were closed
+            return;
+        }
+        const ScriptCommand& c = script_[pc_++];
+        if (execute(c)) return;
+    }
+}
+
+bool App::execute(const ScriptCommand& c) {
+    const std::string& v = c.verb;
+    auto arg = [&](size_t i) -> const std::string& { return c.args[i].text; };
+    if (v == "wait") {
+        waitLeft_ = c.number(0);
+        return true;
+    }
+    if (v == "frames") {
+        framesLeft_ = static_cast<long>(c.number(0));
+        return true;
+    }
+    if (v == "click") {
+        pointer_.x = static_cast<float>(c.number(0));
+        pointer_.y = static_cast<float>(c.number(1));
+        mouseButton(SDL_BUTTON_LEFT, true);
+        mouseButton(SDL_BUTTON_LEFT, false);
+        return true;
+    }
+    if (v == "mouse") {
+        if (c.args.size() == 3) {
+            pointer_.x = static_cast<float>(c.number(1));
+            pointer_.y = static_cast<float>(c.number(2));
+        }
+        int b = arg(0) == "left" ? SDL_BUTTON_LEFT : arg(0) == "right" ? SDL_BUTTON_RIGHT : SDL_BUTTON_MIDDLE;
+        mouseButton(b, true);
+        mouseButton(b, false);
+        return true;
+    }
+    if (v == "move") {
+        float dx = static_cast<float>(c.number(0)), dy = static_cast<float>(c.number(1));
+        mouseMove(pointer_.x + dx, pointer_.y + dy, dx, dy);
+        return true;
+    }
+    if (v == "key") {
+        SDL_Keycode k = SDL_GetKeyFromName(arg(0).c_str());
+        if (k == SDLK_UNKNOWN) {
+            fail(c, "unknown key \"" + arg(0) + "\"");
+            return true;
+        }
+        key(k, true);
+        key(k, false);
+        return true;
+    }
+    if (v == "screenshot") {
+        std::string dir = options_.screenshotDir.empty() ? "." : options_.screenshotDir;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        shotPath_ = (std::filesystem::path(dir) / arg(0)).string();
+        return true;
+    }
+    if (v == "until-scene") {
+        untilScene_ = arg(0);
+        untilLeft_ = c.number(1);
+        untilCommand_ = &c;
+        return false;  // checked at once: it may hold already
+    }
+    if (v == "expect-scene") {
+        if (world_.activeSceneName() != arg(0)) fail(c, "the active scene is " + world_.activeSceneName() + ", not " + arg(0));
+        return false;
+    }
+    if (v == "expect-active" || v == "expect-inactive") {
+        SceneObject* o = world_.findPath(arg(0));
+        if (!o) fail(c, "no object at " + arg(0));
+        else if (o->activeInHierarchy() != (v == "expect-active"))
+            fail(c, arg(0) + " is " + (o->activeInHierarchy() ? "active" : "inactive"));
+        return false;
+    }
+    if (v == "expect-ad") {
+        auto* net = world_.findService<SimulatedAdNetwork>();
+        const FullScreenAd* top = net ? net->topAd() : nullptr;
+        std::string shown = top ? adKindName(top->kind()) : "none";
+        if (shown != arg(0)) fail(c, "the full-screen ad on top is " + shown + ", not " + arg(0));
+        return false;
+    }
+    if (v == "call") {
+        std::vector<Value> args;
+        for (size_t i = 1; i < c.args.size(); ++i) args.push_back(scriptValue(c.args[i]));
+        std::string result, err;
+        if (!callDescribed(world_, arg(0), args, result, err)) fail(c, err);
+        else if (!result.empty()) std::cout << options_.inputScript << ":" << c.line << ": " << arg(0) << " = " << result << '\n';
+        return true;
+    }
+    if (v == "inspect") {
+        SceneObject* o = world_.findPath(arg(0));
+        if (!o) fail(c, "no object at " + arg(0));
+        inspector_.visible = true;
+        inspector_.select(o);
+        return true;
+    }
+    if (v == "measure-frames") {
+        measureLeft_ = measureCount_ = static_cast<long>(c.number(0));
+        measureStart_ = Clock::now();
+        measureWorld_ = measureDraw_ = 0;
+        return measureLeft_ > 0;
+    }
+    if (v == "quit") {
+        quit_ = true;
+        return true;
+    }
+    return false;
+}
+
+void App::afterFrame(float dt) {
+    if (!scripted_) return;
+    if (waitLeft_ > 0) waitLeft_ -= dt;
+    if (framesLeft_ > 0) --framesLeft_;
+    if (!untilScene_.empty()) untilLeft_ -= dt;
+    if (measureLeft_ > 0) {
+        measureWorld_ += lastWorld_;
+        measureDraw_ += lastDraw_;
+        if (--measureLeft_ == 0) {
+            glFinish();
+            const double total = seconds(Clock::now() - measureStart_);
+            const double n = static_cast<double>(measureCount_);
+            const RenderStats& st = scene_->stats();
+            char line[512];
+            std::snprintf(line, sizeof line,
+                          "measure-frames: %ld frames at %dx%d in %s: average %.2f ms a frame (%.0f fps); the world "
+                          "%.2f ms, drawing %.2f ms; %d draw calls, %d instances, %ld triangles",
+                          measureCount_, fbW_, fbH_, world_.activeSceneName().c_str(), 1000 * total / n, n / total,
+                          1000 * measureWorld_ / n, 1000 * measureDraw_ / n, st.drawCalls, st.instances, st.triangles);
+            std::cout << line << '\n' << std::flush;
+        }
+    }
+}
+
+int App::run(std::string& error) {
+    if (!options_.inputScript.empty() && !loadScript(error)) return 1;
+    if (!open(error)) return 2;
+    if (scripted_) {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        std::cout << "hunt play: scripted input from " << options_.inputScript << " (OpenGL: " << (renderer ? renderer : "?")
+                  << ")\n";
+    }
+    if (hooks_.start && !hooks_.start(world_)) return 1;
+    auto last = Clock::now();
+    while (!quit_) {
+        const auto now = Clock::now();
+        const float dt = std::min(kMaxStep, static_cast<float>(seconds(now - last)));
+        last = now;
+
+        pollEvents();
+        SDL_GetWindowSize(window_, &winW_, &winH_);
+        SDL_GL_GetDrawableSize(window_, &fbW_, &fbH_);
+        world_.screen().width = winW_;
+        world_.screen().height = winH_;
+        if (scripted_) scriptStep();
+        if (quit_) break;
+        updatePointerMode();
+        sendInput();
+
+        const auto t0 = Clock::now();
+        world_.runFrame(dt);
+        if (audio_) audio_->update();
+        const auto t1 = Clock::now();
+        draw();
+        if (!shotPath_.empty()) {
+            if (!writePng(shotPath_, fbW_, fbH_)) {
+                std::cout << options_.inputScript << ": FAIL the screenshot " << shotPath_ << " cannot be written\n";
+                exitCode_ = 1;
+                quit_ = true;
+            }
+            shotPath_.clear();
+        }
+        SDL_GL_SwapWindow(window_);
+        const auto t2 = Clock::now();
+        lastWorld_ = seconds(t1 - t0);
+        lastDraw_ = seconds(t2 - t1);
+        afterFrame(dt);
+        if (world_.system().quitRequested()) quit_ = true;
+    }
+    return exitCode_;
+}
+
+}  // namespace
+
+int runDesktop(World& world, const DesktopOptions& options, const DesktopHooks& hooks, std::string& error) {
+    if (!displayAvailable(error)) return 2;
+    App app(world, options, hooks);
+    return app.run(error);
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,59 @@
+// Scripted input for `hunt play`: what a player would do, one command a line, for the window
+// tests and for measuring frames. `#` starts a comment; "..." is a string.
+//
+//   wait S                  run frames for S seconds (summed frame steps)
+//   frames N                run N frames
+//   click X Y               left press and release at window pixel X, Y
+//   mouse left|right [X Y]  press and release that button (where the pointer is, or at X, Y)
+//   move DX DY              move the pointer by DX, DY pixels (the look, when it is captured)
+//   key NAME                press and release a key (Escape, F1, Return, W ...)
+//   screenshot NAME.png     write the next drawn frame to the screenshot folder
+//   until-scene NAME S      run frames until that scene is the active one; fail after S seconds
+//   expect-scene NAME       fail unless that scene is the active one
+//   expect-active PATH      fail unless the object at PATH (A/B/C) is active in the hierarchy
+//   expect-inactive PATH    fail unless it exists and is not
+//   expect-ad KIND          fail unless the full-screen ad on top is of KIND (interstitial,
+//                           rewarded, rewarded-interstitial, app-open), or none is up (none)
+//   call Type.Method ARG... call a described method on the first live component of Type
+//   inspect PATH            open the inspector on the object at PATH
+//   measure-frames N        run N frames and print their average time
+//   quit                    end the run as the player closing the window would
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/reflect/Value.h"
+
+namespace platform {
+class World;
+}
+
+namespace platform::desktop {
+
+struct ScriptArg {
+    std::string text;
+    bool quoted = false;
+};
+
+struct ScriptCommand {
+    int line = 0;
+    std::string verb;
+    std::vector<ScriptArg> args;
+    double number(size_t i) const;  ///< args[i] as a number (checked when parsed)
+};
+
+/// Parse a script; false with `error` ("line N: ...") on the first bad line.
+bool parseInputScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+
+/// A script argument as a value: a quoted string, true or false, a whole number, a number, or
+/// else the word as a string.
+Value scriptValue(const ScriptArg& arg);
+
+/// Call `Type.Method` with arguments on the first live component of Type (in scene order).
+/// False with `error` when the type, the component or the method is missing or an argument does
+/// not fit; `result` holds a printed result, if the method has one.
+bool callDescribed(World& world, const std::string& typeDotMethod, const std::vector<Value>& args, std::string& result,
+                   std::string& error);
+
+}  // namespace platform::desktop

@@ -1,0 +1,193 @@
+#include "platform/desktop/SdlAudio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/desktop/Synth.h"
+
+namespace platform::desktop {
+
+namespace {
+
+// Whether a sound server or a sound card is there to be opened. Asking the audio drivers on a
+// machine with neither only fills the terminal with their complaints.
+bool soundLikelyAvailable() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        if (fs::exists(fs::path(run) / "pulse" / "native", ec) || fs::exists(fs::path(run) / "pipewire-0", ec))
+            return true;
+    }
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    if (cards && std::getline(cards, first)) return first.find("no soundcards") == std::string::npos;
+    return false;
+}
+
+}  // namespace
+
+struct SdlAudio::Impl {
+    using Clip = std::shared_ptr<const Samples>;
+    SDL_AudioDeviceID device = 0;
+    int rate = 48000;
+    Mixer mixer{48000};
+    std::string status;
+    // Each clip's samples, made once. Long clips (the music) are made on a worker thread so a
+    // scene does not stall when its music starts; their sources join in when they are ready.
+    std::map<const AudioClip*, std::shared_future<Clip>> clips;
+    struct Waiting {
+        Ref<const AudioSource> source;
+        std::shared_future<Clip> samples;
+        std::chrono::steady_clock::time_point asked;
+    };
+    std::vector<Waiting> waiting;
+    // The sources with a voice, to follow their volume. Voices are keyed by the source's handle
+    // anchor, which these handles keep alive: a new source at a freed address is a new key.
+    std::vector<Ref<const AudioSource>> sources;
+
+    static void callback(void* user, Uint8* stream, int bytes) {
+        auto* self = static_cast<Impl*>(user);
+        self->mixer.mix(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / (2 * sizeof(float)));
+    }
+
+    std::shared_future<Clip> samplesOf(const AudioClip& clip) {
+        auto it = clips.find(&clip);
+        if (it != clips.end()) return it->second;
+        const std::string synth = clip.synth();
+        const float length = clip.length();
+        const int r = rate;
+        auto make = [synth, length, r] { return std::make_shared<const Samples>(synthesize(synth, length, r)); };
+        std::shared_future<Clip> f;
+        if (length > 2.0f) {
+            f = std::async(std::launch::async, make).share();
+        } else {
+            std::promise<Clip> p;
+            p.set_value(make());
+            f = p.get_future().share();
+        }
+        clips.emplace(&clip, f);
+        return f;
+    }
+
+    static bool ready(const std::shared_future<Clip>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+
+    void start(const AudioSource& source, const Clip& samples, size_t from) {
+        SDL_LockAudioDevice(device);
+        mixer.play(source.anchor(), samples, source.loop, source.volume, from);
+        SDL_UnlockAudioDevice(device);
+        for (auto& r : sources)
+            if (r.get() == &source) return;
+        sources.emplace_back(&source);
+    }
+};
+
+SdlAudio::SdlAudio() : impl_(std::make_unique<Impl>()) {
+    if (!soundLikelyAvailable()) {
+        impl_->status = "no sound server or sound card found";
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        impl_->status = std::string("audio: ") + SDL_GetError();
+        return;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &Impl::callback;
+    want.userdata = impl_.get();
+    impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!impl_->device) {
+        impl_->status = std::string("audio: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    impl_->rate = have.freq;
+    impl_->mixer = Mixer(have.freq);
+    SDL_PauseAudioDevice(impl_->device, 0);
+}
+
+SdlAudio::~SdlAudio() {
+    if (impl_->device) {
+        SDL_CloseAudioDevice(impl_->device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool SdlAudio::available() const { return impl_->device != 0; }
+const std::string& SdlAudio::status() const { return impl_->status; }
+
+void SdlAudio::play(const AudioSource& source) {
+    if (!impl_->device || !source.clip) return;
+    auto& waiting = impl_->waiting;
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [&](const Impl::Waiting& w) { return w.source.get() == &source; }),
+                  waiting.end());
+    auto samples = impl_->samplesOf(*source.clip);
+    if (Impl::ready(samples)) impl_->start(source, samples.get(), 0);
+    else waiting.push_back({Ref<const AudioSource>(&source), samples, std::chrono::steady_clock::now()});
+}
+
+void SdlAudio::stop(const AudioSource& source) {
+    if (!impl_->device) return;
+    auto& waiting = impl_->waiting;
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [&](const Impl::Waiting& w) { return w.source.get() == &source; }),
+                  waiting.end());
+    SDL_LockAudioDevice(impl_->device);
+    impl_->mixer.stop(source.anchor());
+    SDL_UnlockAudioDevice(impl_->device);
+}
+
+void SdlAudio::setListenerPaused(bool paused) {
+    if (!impl_->device) return;
+    SDL_LockAudioDevice(impl_->device);
+    impl_->mixer.setPaused(paused);
+    SDL_UnlockAudioDevice(impl_->device);
+}
+
+void SdlAudio::update() {
+    if (!impl_->device) return;
+    auto& waiting = impl_->waiting;
+    for (size_t i = 0; i < waiting.size();) {
+        Impl::Waiting& w = waiting[i];
+        const AudioSource* s = w.source.get();
+        if (s && !Impl::ready(w.samples)) {
+            ++i;
+            continue;
+        }
+        if (s && s->isPlaying()) {
+            const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - w.asked).count();
+            impl_->start(*s, w.samples.get(), static_cast<size_t>(late * impl_->rate));
+        }
+        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    SDL_LockAudioDevice(impl_->device);
+    auto& list = impl_->sources;
+    for (size_t i = 0; i < list.size();) {
+        const AudioSource* s = list[i].get();
+        const void* key = list[i].anchorRaw();
+        if (!s) {
+            impl_->mixer.stop(key);  // the source is gone: so is its sound
+        } else if (impl_->mixer.playing(key)) {
+            impl_->mixer.setVolume(key, s->volume);
+            ++i;
+            continue;
+        }
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    SDL_UnlockAudioDevice(impl_->device);
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,154 @@
+// The drawing's geometry: matrices that agree with the engine's rotations and its left-handed
+// world, the view taken from the camera in force (and the scope), primitives that face outward,
+// and a terrain ground that is the same surface the physics collides with.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/camera/Camera.h"
+#include "platform/desktop/Matrix.h"
+#include "platform/desktop/Primitives.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/kit/Kit.h"
+#include "tests/desktop/DesktopSupport.h"
+
+using namespace platform;
+using platform::desktop::Mat4;
+using platform::desktop::MeshData;
+
+namespace {
+
+void expectNear(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+Vec3 pos(const MeshData& m, uint32_t i) { return {m.vertices[i].px, m.vertices[i].py, m.vertices[i].pz}; }
+
+TEST(Geometry, MatricesTurnAsTheEngineDoesAndTheViewLooksDownPlusZ) {
+    for (Vec3 e : {Vec3{0, 90, 0}, Vec3{30, 45, 60}, Vec3{-80, 200, 10}}) {
+        Quat q = Quat::euler(e);
+        for (Vec3 v : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0.3f, -2, 5}}) expectNear(Mat4::rotation(q).transformVector(v), q * v);
+        // place then un-place: the view of a camera is the inverse of its pose
+        Vec3 eye{3, 4, -5};
+        Mat4 pose = Mat4::trs(eye, q, {1, 1, 1});
+        expectNear((Mat4::view(eye, q) * pose).transformPoint({0.5f, -1, 2}), {0.5f, -1, 2});
+    }
+    // a point ahead of a camera turned right (yaw 90) is at +z in view space
+    expectNear(Mat4::view({0, 0, 0}, Quat::euler(0, 90, 0)).transformPoint({10, 0, 0}), {0, 0, 10});
+
+    // the projection maps the near plane to depth -1 and the far plane to +1, left up and right
+    // on the screen where the world has them
+    Mat4 p = Mat4::perspective(60, 16.0f / 9.0f, 0.5f, 100);
+    float clip[4];
+    p.project({0, 0, 0.5f}, clip);
+    EXPECT_NEAR(clip[2] / clip[3], -1, 1e-4f);
+    p.project({0, 0, 100}, clip);
+    EXPECT_NEAR(clip[2] / clip[3], 1, 1e-4f);
+    p.project({1, 1, 10}, clip);
+    EXPECT_GT(clip[0] / clip[3], 0);
+    EXPECT_GT(clip[1] / clip[3], 0);
+}
+
+TEST(Geometry, TheViewIsTheCurrentCameraAndTheScopeNarrowsIt) {
+    auto w = desktop_test::makeWorld();
+    auto view = desktop::View::of(*w);
+    EXPECT_FALSE(view.hasCamera);  // no camera: a default view, still drawable
+
+    SceneObject* body = w->createObject("Player");
+    body->transform().setLocalPosition({0, 0, -40});
+    body->transform().setLocalRotation(Quat::euler(0, 90, 0));
+    SceneObject* eyes = w->createObject("Eyes", body);
+    eyes->transform().setLocalPosition({0, 1.7f, 0});
+    auto* cam = eyes->addComponent<Camera>();
+    cam->fieldOfView = 55;
+    auto* rifle = eyes->addComponent<Rifle>();
+    SceneObject* other = w->createObject("Other");
+    other->addComponent<Camera>()->depth = -1;  // a lower depth does not draw
+
+    view = desktop::View::of(*w);
+    EXPECT_TRUE(view.hasCamera);
+    expectNear(view.eye, {0, 1.7f, -40});
+    expectNear(view.rotation * Vec3::forward(), {1, 0, 0});
+    EXPECT_FLOAT_EQ(view.fieldOfView, 55);
+    EXPECT_FALSE(view.scoped);
+
+    rifle->toggleZoom();
+    view = desktop::View::of(*w);
+    EXPECT_TRUE(view.scoped);
+    EXPECT_FLOAT_EQ(view.fieldOfView, rifle->zoomFieldOfView);
+}
+
+TEST(Geometry, PrimitivesFaceOutwardWithUnitNormalsInsideTheUnitCube) {
+    struct Case {
+        const char* name;
+        MeshData mesh;
+    };
+    Case cases[] = {{"box", desktop::makeBox()},       {"sphere", desktop::makeSphere()},
+                    {"cylinder", desktop::makeCylinder()}, {"cone", desktop::makeCone()},
+                    {"capsule", desktop::makeCapsule(3)},  {"plane", desktop::makePlane()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshData& m = c.mesh;
+        ASSERT_FALSE(m.indices.empty());
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (const auto& v : m.vertices) {
+            EXPECT_NEAR(Vec3(v.nx, v.ny, v.nz).length(), 1, 1e-3f);
+            lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+            hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+        }
+        expectNear(lo, {-0.5f, std::string(c.name) == "plane" ? 0.0f : -0.5f, -0.5f}, 1e-3f);
+        expectNear(hi, {0.5f, std::string(c.name) == "plane" ? 0.0f : 0.5f, 0.5f}, 1e-3f);
+        int inward = 0;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            Vec3 a = pos(m, m.indices[i]), b = pos(m, m.indices[i + 1]), cc = pos(m, m.indices[i + 2]);
+            Vec3 n = Vec3::cross(b - a, cc - a);
+            Vec3 out = std::string(c.name) == "plane" ? Vec3{0, 1, 0} : (a + b + cc) / 3.0f;
+            if (Vec3::dot(n, out) <= 0) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
+    }
+}
+
+TEST(Geometry, ACapsuleKeepsRoundCapsOnceScaledToItsSize) {
+    // drawn 1 wide and 3 tall: the caps are half spheres of radius 0.5
+    MeshData m = desktop::makeCapsule(3);
+    for (const auto& v : m.vertices) {
+        Vec3 p{v.px, v.py * 3, v.pz};
+        if (p.y > 1.0f + 1e-4f) {
+            EXPECT_NEAR(Vec3::distance(p, {0, 1.0f, 0}), 0.5f, 1e-3f);
+        } else if (p.y < -1.0f - 1e-4f) {
+            EXPECT_NEAR(Vec3::distance(p, {0, -1.0f, 0}), 0.5f, 1e-3f);
+        }
+    }
+}
+
+TEST(Geometry, TheDrawnGroundIsTheGroundThePhysicsWalksOn) {
+    auto w = desktop_test::makeWorld();
+    SceneObject* ground = w->createObject("Ground");
+    auto* tc = ground->addComponent<TerrainCollider>();
+    tc->size = {60, 12, 40};
+    tc->resolution = 17;
+    tc->seed = 5;
+    tc->roughness = 0.7f;
+    const auto& grid = tc->grid();
+    MeshData m = desktop::makeTerrain(grid, 17, tc->size, tc->center, {0.3f, 0.5f, 0.2f, 1});
+    ASSERT_EQ(m.vertices.size(), 17u * 17u);
+
+    // every triangle faces up, and any point on it is at the height the collider reports
+    int checked = 0;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        Vec3 a = pos(m, m.indices[i]), b = pos(m, m.indices[i + 1]), c = pos(m, m.indices[i + 2]);
+        EXPECT_GT(Vec3::cross(b - a, c - a).y, 0);
+        for (Vec3 bary : {Vec3{0.2f, 0.3f, 0.5f}, Vec3{0.6f, 0.2f, 0.2f}}) {
+            Vec3 p = a * bary.x + b * bary.y + c * bary.z;
+            ASSERT_NEAR(tc->heightAt(p.x, p.z), p.y, 1e-3f) << "at " << p.x << ", " << p.z;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 16 * 16 * 2 * 2);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Where the UI model lands on the window: rectangles from anchor, pivot, position and size in a
+// 1280x720 reference scaled uniformly and centred; what is painted and in which order; which
+// button takes the pointer; where banners and the ad's close button sit.
+#include <gtest/gtest.h>
+
+#include "platform/desktop/Layout.h"
+#include "tests/desktop/DesktopSupport.h"
+
+using namespace platform;
+using platform::desktop::Box;
+
+namespace {
+
+void expectBox(const Box& b, float x, float y, float w, float h) {
+    EXPECT_NEAR(b.x, x, 1e-3f);
+    EXPECT_NEAR(b.y, y, 1e-3f);
+    EXPECT_NEAR(b.w, w, 1e-3f);
+    EXPECT_NEAR(b.h, h, 1e-3f);
+}
+
+struct Ui {
+    std::unique_ptr<World> w = desktop_test::makeWorld();
+
+    SceneObject* canvas(int order = 0) {
+        SceneObject* o = w->createObject("Canvas" + std::to_string(order));
+        o->addComponent<Canvas>()->sortingOrder = order;
+        return o;
+    }
+    SceneObject* rect(SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pivot = {0.5f, 0.5f},
+                      Vec2 position = {}) {
+        SceneObject* o = w->createObject(name, parent);
+        auto* r = o->addComponent<UIRect>();
+        r->anchor = anchor;
+        r->size = size;
+        r->pivot = pivot;
+        r->position = position;
+        return o;
+    }
+    Image* image(SceneObject* o, Color c) {
+        auto* i = o->addComponent<Image>();
+        i->color = c;
+        return i;
+    }
+};
+
+TEST(Layout, RectanglesScaleUniformlyAndCentreOnAnyWindow) {
+    struct Case {
+        const char* what;
+        int windowW, windowH;
+        Vec2 anchor, pivot, position;
+        float x, y, w, h;  // expected, in window pixels
+    };
+    const Case cases[] = {
+        {"the reference window, centred", 1280, 720, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, 540, 310, 200, 100},
+        {"twice the reference: twice the size", 2560, 1440, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, 1080, 620, 400, 200},
+        {"wider: bars left and right", 1920, 720, {0, 0}, {0, 0}, {0, 0}, 320, 0, 200, 100},
+        {"taller: bars above and below", 1280, 1024, {1, 1}, {1, 1}, {0, 0}, 1080, 772, 200, 100},
+        {"a position offset is scaled and y runs down", 2560, 1440, {0, 0}, {0, 0}, {10, 20}, 20, 40, 400, 200},
+        {"the pivot is a share of the rect's own size", 1280, 720, {0.5f, 0}, {0.25f, 0}, {0, 0}, 590, 0, 200, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ui ui;
+        SceneObject* panel = ui.rect(ui.canvas(), "Panel", c.anchor, {200, 100}, c.pivot, c.position);
+        ui.image(panel, {1, 0, 0, 1});
+        auto frame = desktop::layoutUi(*ui.w, c.windowW, c.windowH);
+        ASSERT_EQ(frame.items.size(), 1u);
+        expectBox(frame.items[0].box, c.x, c.y, c.w, c.h);
+    }
+}
+
+TEST(Layout, ChildrenSitInTheirParentAndObjectsWithoutARectShareIt) {
+    Ui ui;
+    SceneObject* panel = ui.rect(ui.canvas(), "Panel", {0.5f, 0.5f}, {400, 200});
+    SceneObject* corner = ui.rect(panel, "Corner", {1, 0}, {40, 40}, {1, 0});
+    ui.image(corner, {0, 1, 0, 1});
+    SceneObject* group = ui.w->createObject("Group", panel);  // no UIRect: the panel's rectangle
+    auto* label = ui.w->createObject("Label", group)->addComponent<Text>();
+    label->text = "HELLO";
+    label->fontSize = 30;
+    auto frame = desktop::layoutUi(*ui.w, 2560, 1440);
+    ASSERT_EQ(frame.items.size(), 2u);
+    // the panel is 800x400 around (1280, 720): its top right corner is (1680, 520)
+    expectBox(frame.items[0].box, 1600, 520, 80, 80);
+    expectBox(frame.items[1].box, 880, 520, 800, 400);
+    EXPECT_EQ(frame.items[1].text, "HELLO");
+    EXPECT_FLOAT_EQ(frame.items[1].fontSize, 60);  // font sizes scale with the layout
+}
+
+TEST(Layout, PaintsCanvasesBySortingOrderAndSkipsWhatIsOff) {
+    Ui ui;
+    SceneObject* front = ui.rect(ui.canvas(5), "Front", {0.5f, 0.5f}, {10, 10});
+    ui.image(front, {1, 0, 0, 1});
+    SceneObject* back = ui.rect(ui.canvas(-1), "Back", {0.5f, 0.5f}, {10, 10});
+    ui.image(back, {0, 0, 1, 1});
+    SceneObject* hidden = ui.rect(back, "Hidden", {0.5f, 0.5f}, {10, 10});
+    ui.image(hidden, {0, 1, 0, 1});
+    hidden->setActive(false);
+    ui.image(ui.rect(back, "Disabled", {0.5f, 0.5f}, {10, 10}), {1, 1, 0, 1})->setEnabled(false);
+    SceneObject* emptyText = ui.rect(back, "Empty", {0.5f, 0.5f}, {10, 10});
+    emptyText->addComponent<Text>();
+
+    auto frame = desktop::layoutUi(*ui.w, 1280, 720);
+    ASSERT_EQ(frame.items.size(), 2u);
+    EXPECT_EQ(frame.items[0].color, (Color{0, 0, 1, 1}));  // sorting order -1 first
+    EXPECT_EQ(frame.items[1].color, (Color{1, 0, 0, 1}));
+}
+
+TEST(Layout, TheTopmostButtonTakesThePointerAndADisabledOneSwallowsIt) {
+    Ui ui;
+    SceneObject* root = ui.canvas();
+    SceneObject* under = ui.rect(root, "Under", {0.5f, 0.5f}, {300, 300});
+    auto* underButton = under->addComponent<Button>();
+    SceneObject* over = ui.rect(root, "Over", {0.5f, 0.5f}, {100, 100});
+    auto* overButton = over->addComponent<Button>();
+
+    auto frame = desktop::layoutUi(*ui.w, 1280, 720);
+    EXPECT_EQ(desktop::buttonAt(frame, 640, 360), overButton);
+    EXPECT_EQ(desktop::buttonAt(frame, 520, 360), underButton);  // outside the small one
+    EXPECT_EQ(desktop::buttonAt(frame, 100, 100), nullptr);
+
+    overButton->interactable = false;
+    frame = desktop::layoutUi(*ui.w, 1280, 720);
+    EXPECT_EQ(desktop::buttonAt(frame, 640, 360), nullptr);  // not passed through to the one below
+
+    over->setActive(false);
+    frame = desktop::layoutUi(*ui.w, 1280, 720);
+    EXPECT_EQ(desktop::buttonAt(frame, 640, 360), underButton);
+}
+
+TEST(Layout, ALevelBadgeShowsOnlyOnADisabledButtonWhichIsGreyedAroundIt) {
+    Ui ui;
+    SceneObject* level = ui.rect(ui.canvas(), "Level 7", {0.5f, 0.5f}, {150, 150});
+    ui.image(level, {0.2f, 0.5f, 0.2f, 1});
+    auto* button = level->addComponent<Button>();
+    ui.image(ui.rect(level, "7", {0.85f, 0.15f}, {36, 36}), {0.9f, 0.8f, 0.3f, 1});         // the badge
+    ui.w->createObject("Label", level)->addComponent<Text>()->text = "7";                  // a label: always drawn
+
+    auto frame = desktop::layoutUi(*ui.w, 1280, 720);
+    ASSERT_EQ(frame.items.size(), 2u);
+    EXPECT_EQ(frame.items[1].kind, desktop::UiItem::Kind::Text);
+    for (const auto& it : frame.items) {
+        EXPECT_EQ(it.button.get(), button);  // the picture and the label shade with their button
+        EXPECT_FALSE(it.disabled);
+    }
+
+    button->interactable = false;
+    frame = desktop::layoutUi(*ui.w, 1280, 720);
+    ASSERT_EQ(frame.items.size(), 3u);
+    EXPECT_EQ(frame.items[1].color, (Color{0.9f, 0.8f, 0.3f, 1}));
+    EXPECT_TRUE(frame.items[0].disabled);
+    EXPECT_FALSE(frame.items[1].disabled);  // the badge keeps its own colours
+    EXPECT_TRUE(frame.items[2].disabled);
+}
+
+TEST(Layout, BannersSitAtTheirAnchorsInTheirSizeAndTheCloseButtonTopRight) {
+    const AdSize standard = AdSize::standard();  // 320 x 50 dp
+    struct Case {
+        AdPosition position;
+        float x, y;
+    };
+    const Case cases[] = {
+        {AdPosition::Top, 400, 0},       {AdPosition::Bottom, 400, 645},     {AdPosition::TopLeft, 0, 0},
+        {AdPosition::TopRight, 800, 0},  {AdPosition::BottomLeft, 0, 645},  {AdPosition::BottomRight, 800, 645},
+        {AdPosition::Center, 400, 322.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(adPositionName(c.position));
+        expectBox(desktop::bannerBox(c.position, standard, 1280, 720, 1.5f), c.x, c.y, 480, 75);
+    }
+    // a full-width banner stays inside the window at any scale
+    AdSize wide = AdSize::anchoredAdaptive(ScreenOrientation::LandscapeLeft, AdSize::kFullWidth, 1280);
+    expectBox(desktop::bannerBox(AdPosition::Bottom, wide, 1280, 720, 2), 0, 720 - wide.height * 2.0f, 1280,
+              wide.height * 2.0f);
+    expectBox(desktop::adCloseBox(1280, 720, 1), 1216, 16, 48, 48);
+}
+
+}  // namespace
