@@ -258,7 +258,10 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
         menu->Level(level);
         auto t0 = std::chrono::steady_clock::now();
         while (w.activeSceneName() != "GamePlay") w.runFrame(kStep);
-        w.runFrame(kStep);  // the first frame of the level builds its navigation mesh
+        // the level's set-up runs in its first frame (after that frame's physics); the second
+        // builds the navigation mesh of the ground it showed
+        w.runFrame(kStep);
+        w.runFrame(kStep);
         auto t1 = std::chrono::steady_clock::now();
         r.loadMilliseconds = std::chrono::duration<double, std::milli>(t1 - t0).count();
 

@@ -498,6 +498,12 @@ NavMeshData cachedNavMeshByKey(uint64_t key, const std::vector<NavSourceMesh>& s
 }
 }  // namespace navdetail
 
+void clearNavMeshCache() {
+    MeshCache& cache = meshCache();
+    std::lock_guard lock(cache.mutex);
+    cache.entries.clear();
+}
+
 NavMeshData cachedNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings,
                           bool* fromCache) {
     return navdetail::cachedNavMeshByKey(navMeshKey(sources, settings), sources, settings, fromCache);

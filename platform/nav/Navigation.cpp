@@ -52,6 +52,20 @@ constexpr float kRad2Deg = 57.29577951f;
 
 Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
 
+/// The nearest mesh point within the box `extents` around `p`, looked for first in a small box:
+/// a point found there no farther than the small box's half size is the nearest in the large box
+/// too (anything nearer lies inside the small box), and most queries are of points on the mesh.
+dtStatus nearestPoly(const dtNavMeshQuery& q, const float* p, const float* extents, const dtQueryFilter* filter,
+                     dtPolyRef* ref, float* pt) {
+    constexpr float kNear = 0.5f;
+    if (extents[0] > kNear && extents[1] > kNear && extents[2] > kNear) {
+        const float small[3] = {kNear, kNear, kNear};
+        dtStatus s = q.findNearestPoly(p, small, filter, ref, pt);
+        if (dtStatusSucceed(s) && *ref && dtVdist(p, pt) <= kNear) return s;
+    }
+    return q.findNearestPoly(p, extents, filter, ref, pt);
+}
+
 dtCrowdAgentParams paramsOf(const NavAgent& a) {
     dtCrowdAgentParams p{};
     p.radius = std::max(a.radius, 0.0f);
@@ -59,7 +73,7 @@ dtCrowdAgentParams paramsOf(const NavAgent& a) {
     p.maxAcceleration = std::max(a.acceleration, 0.0f);
     p.maxSpeed = std::max(a.speed, 0.0f);
     const float r = std::max(p.radius, 0.05f);
-    p.collisionQueryRange = r * 12.0f;
+    p.collisionQueryRange = r * 8.0f;
     p.pathOptimizationRange = r * 30.0f;
     p.separationWeight = 0;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
@@ -205,7 +219,7 @@ struct Navigation::Impl {
         dtPolyRef ref = 0;
         float nearest[3];
         const float p[3] = {foot.x, foot.y, foot.z};
-        if (dtStatusFailed(query->findNearestPoly(p, kPlaceExtents, &allAreas, &ref, nearest)) || !ref)
+        if (dtStatusFailed(nearestPoly(*query, p, kPlaceExtents, &allAreas, &ref, nearest)) || !ref)
             return false;
         if (a.crowdIndex_ >= 0) crowd->removeAgent(a.crowdIndex_);
         const dtCrowdAgentParams ap = paramsOf(a);
@@ -230,7 +244,7 @@ struct Navigation::Impl {
         dtPolyRef ref = 0;
         float pt[3];
         const float p[3] = {r.requested.x, r.requested.y, r.requested.z};
-        if (dtStatusFailed(query->findNearestPoly(p, kTargetExtents, &allAreas, &ref, pt)) || !ref) return false;
+        if (dtStatusFailed(nearestPoly(*query, p, kTargetExtents, &allAreas, &ref, pt)) || !ref) return false;
         a.destination_ = toVec(pt);
         a.hasDestination_ = true;
         r.arrived = false;
@@ -384,7 +398,7 @@ bool Navigation::samplePosition(const Vec3& source, NavHit& hit, float maxDistan
     const float p[3] = {source.x, source.y, source.z};
     dtPolyRef ref = 0;
     float pt[3];
-    if (dtStatusFailed(m.query->findNearestPoly(p, ext, &m.sampleFilter, &ref, pt)) || !ref) return false;
+    if (dtStatusFailed(nearestPoly(*m.query, p, ext, &m.sampleFilter, &ref, pt)) || !ref) return false;
     const Vec3 at = toVec(pt);
     const float d = Vec3::distance(source, at);
     if (d > maxDistance) return false;

@@ -115,6 +115,9 @@ struct NavMeshData {
     bool empty() const { return !mesh; }
 };
 
+/// Forget the process-wide cache of built meshes (meshes in use live on with their worlds).
+void clearNavMeshCache();
+
 /// Build a mesh from triangles, uncached.
 NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings);
 /// The same through the process-wide cache of recent meshes (keyed by `navMeshKey`).

@@ -241,6 +241,9 @@ int childIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
 struct Physics::Impl {
     Impl(World& w, Physics& p) : world(w), self(p), dispatcher(&config), dyn(&dispatcher, &broadphase, &solver, &config) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // A herd moves thousands of colliders a frame: find their new pairs once in the step rather
+        // than testing each moved collider against both trees as it moves.
+        broadphase.m_deferedcollide = true;
         dyn.setForceUpdateAllAabbs(false);  // only what moved gets a new box
         dyn.setGravity(toBt(p.gravity));
         appliedGravity = p.gravity;

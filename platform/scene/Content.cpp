@@ -289,12 +289,13 @@ const Asset* Content::asset(std::string_view kind, std::string_view name) const 
 }
 
 void Content::install(World& world) const {
+    std::shared_ptr<const Content> self = shared_from_this();
     std::vector<SceneEntry> list;
     for (auto& name : scenes_) {
-        list.push_back({name, [this, name](World& w) { buildScene(w, name); }});
+        list.push_back({name, [self, name](World& w) { self->buildScene(w, name); }});
     }
     world.setBuildList(std::move(list));
-    world.setPrototypeLoader([this](World& w, std::string_view name) { return buildTemplate(w, name); });
+    world.setPrototypeLoader([self](World& w, std::string_view name) { return self->buildTemplate(w, name); });
     for (auto& [k, v] : settings_.all()) world.settings().set(k, v);
 }
 

@@ -30,7 +30,7 @@ struct ContentIssue {
     std::string text() const;
 };
 
-class Content {
+class Content : public std::enable_shared_from_this<Content> {
 public:
     /// Read the index, assets and settings under `dir`. Null with `error` set when the folder
     /// holds no usable index; faults of single entries are kept as issues.
@@ -49,6 +49,8 @@ public:
     const std::vector<ContentIssue>& issues() const { return issues_; }
 
     /// Give a world the build list, the template loader and the settings.
+    /// Give a world this content's scenes, templates and settings; the world keeps the content
+    /// alive for as long as it may build from it.
     void install(World& world) const;
 
     /// Build a scene into `world` (detached, then placed). Faults go to `report` if given,

@@ -285,7 +285,7 @@ def music():
 def canvas():
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Timer", (0.5, 0.05), (240, 60), {"type": "Text", "text": "01:00", "fontSize": 40, "color": [1, 1, 1, 1]}),
-        button("PauseButton", (0.95, 0.08), "II", "Pause", size=(80, 80)),
+        button("PauseButton", (0.95, 0.16), "II", "Pause", size=(80, 80)),  # below the top-right banner
         ui("FPSPanel", (0.5, 0.5), (1280, 720), children=[
             ui("Crosshair", (0.5, 0.5), (24, 24), {"type": "Image", "sprite": "crosshair"})]),
         ui("RccCarPanel", (0.5, 0.5), (1280, 720), children=[

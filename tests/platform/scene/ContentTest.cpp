@@ -103,6 +103,19 @@ TEST(Content, SceneBuildsObjectsComponentsReferencesTemplatesAssetsAndSettings) 
                                                      HasSubstr("Probe.values[1]")));
 }
 
+TEST(Content, AWorldKeepsItsContentAliveForLaterLoads) {
+    // the caller lets go of the content right after handing it over: scenes and templates still build
+    auto l = load(baseFiles(), "Main");
+    std::weak_ptr<Content> watch = l.content;
+    l.content.reset();
+    ASSERT_FALSE(watch.expired());
+    ASSERT_TRUE(l.world->loadSceneNow(l.world->buildIndexOf("Main")));
+    EXPECT_NE(l.world->findPath("Herd"), nullptr);
+    EXPECT_NE(l.world->prototype("Deer"), nullptr);
+    l.world.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST(Content, EveryFaultNamesItsFileObjectPathAndField) {
     auto l = load(baseFiles(), "Broken");
     std::vector<std::string> texts;
