@@ -370,8 +370,19 @@ void Navigation::ensureBuilt() {
 }
 
 Navigation::Settings Navigation::effectiveSettings() const {
-    if (const NavMeshSettings* s = impl_->world.findComponent<NavMeshSettings>()) return s->settings();
-    return settings;
+    // the first active and enabled one, in scene order; inactive subtrees are passed over
+    const NavMeshSettings* found = nullptr;
+    auto visit = [&found](const auto& self, const SceneObject& o) -> void {
+        if (found || !o.activeInHierarchy()) return;
+        if (const auto* s = o.getComponent<NavMeshSettings>(); s && s->isActiveAndEnabled()) {
+            found = s;
+            return;
+        }
+        for (auto& c : o.children()) self(self, *c);
+    };
+    for (auto& r : impl_->world.persistentRoots()) visit(visit, *r);
+    for (auto& r : impl_->world.sceneRoots()) visit(visit, *r);
+    return found ? found->settings() : settings;
 }
 
 bool Navigation::hasMesh() const { return !impl_->data.empty(); }

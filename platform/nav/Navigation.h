@@ -125,8 +125,6 @@ NavMeshData cachedNavMesh(const std::vector<NavSourceMesh>& sources, const Navig
                           bool* fromCache = nullptr);
 uint64_t navMeshKey(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings);
 
-/// Moves its object over the navigation mesh toward a destination, at `speed`, turning at
-/// `angularSpeed`, carrying the object `baseOffset` above the mesh.
 /// A scene's own mesh settings (coarser cells for a wide outdoor ground, say): the first active
 /// one in the world is used in place of the service's `settings` whenever the mesh is built.
 class NavMeshSettings : public Component {
@@ -144,6 +142,8 @@ public:
     static void describe(TypeBuilder<NavMeshSettings>& d);
 };
 
+/// Moves its object over the navigation mesh toward a destination, at `speed`, turning at
+/// `angularSpeed`, carrying the object `baseOffset` above the mesh.
 class NavAgent : public Component {
 public:
     float speed = 3.5f;

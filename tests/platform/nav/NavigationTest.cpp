@@ -205,6 +205,9 @@ TEST(NavigationTest, CacheSharesTheMeshOfIdenticalGeometry) {
     // and so are a scene's own settings, which win over the service's
     auto d = makeWorld();
     level(*d);
+    SceneObject* idle = d->createObject("IdleNavMesh");
+    idle->addComponent<NavMeshSettings>()->cellSize = 2.0f;
+    idle->setActive(false);  // an inactive one does not count
     d->createObject("NavMesh")->addComponent<NavMeshSettings>()->cellSize = 0.8f;
     Navigation& nd = Navigation::of(*d);
     EXPECT_FLOAT_EQ(nd.effectiveSettings().cellSize, 0.8f);
