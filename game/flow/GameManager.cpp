@@ -21,6 +21,13 @@ std::string twoDigits(int32_t v) {
     std::snprintf(buf, sizeof buf, "%02d", v);
     return buf;
 }
+
+// A level can end while it is paused (an escort's last drop-off counts in real time): its
+// closing panel then takes the place of the pause panel. The time scale stays as the pause set
+// it; every way out of the closing panel loads a scene, which sets it back.
+void hidePauseFor(const Ref<SceneObject>& pause, const Ref<SceneObject>& closing) {
+    if (SceneObject* p = pause.get(); p && closing) p->setActive(false);
+}
 }  // namespace
 
 SceneObject* GameManager::entry(const std::vector<Ref<SceneObject>>& list, int32_t i, const char* field) {
@@ -50,7 +57,7 @@ void GameManager::onStart() {
 
     platform::Store& store = world().store();
     Env_no = store.readInt(progress::kEnvironment);
-    Levelno = store.readInt(progress::kLevelsNo) - 1;
+    Levelno = progress::chosenLevel(store);
 
     if (Levelno >= 0 && static_cast<size_t>(Levelno) < Instruction.size()) {
         if (InstructionText) {
@@ -66,7 +73,7 @@ void GameManager::onStart() {
     if (SceneObject* env = entry(Enviroments, Env_no, "Enviroments")) env->setActive(true);
 
     // Jeep rule: Levelno - 50 taken as unsigned is at most 25, so levels 50 to 75 ride the jeep.
-    if (static_cast<uint32_t>(Levelno - 50) <= 25u) {
+    if (static_cast<uint32_t>(Levelno) - 50u <= 25u) {
         if (SceneObject* jeep = Jeep.get()) {
             jeep->setActive(true);
             if (SceneObject* player = FPSpLayer.get()) player->setParent(jeep, true);
@@ -139,6 +146,7 @@ void GameManager::LevelComp() {
         kit.setScopeZoomed(false);
     }
     show(CompletePanal, true, "CompletePanal");
+    hidePauseFor(PausePanal, CompletePanal);
     isComp = true;
 }
 
@@ -146,6 +154,7 @@ void GameManager::LevelFailed() {
     if (isComp || isFail) return;
     releaseZoom();
     show(FailPanal, true, "FailPanal");
+    hidePauseFor(PausePanal, FailPanal);
     isFail = true;
 }
 
@@ -155,6 +164,9 @@ void GameManager::GameManagerUIFunc(std::string Btn_name) {
     } else if (Btn_name == "Menu") {
         world().loadScene(1);
     } else if (Btn_name == "Pause") {
+        // The pause button stays on screen beside the closing panels: a level that is over has
+        // nothing left to pause, and its panel stays the only one shown.
+        if (isComp || isFail) return;
         releaseZoom();
         show(PausePanal, true, "PausePanal");
         world().setTimeScale(0.001f);

@@ -4,6 +4,11 @@ namespace game::progress {
 
 std::string modeKey(int k) { return "Level" + std::to_string(k); }
 
+int32_t chosenLevel(const platform::Store& store) {
+    const int32_t stored = store.readInt(kLevelsNo);
+    return stored == INT32_MIN ? stored : stored - 1;
+}
+
 void initialiseLadder(platform::Store& store) {
     for (int k = 1; k <= 16; ++k) {
         if (store.readInt(modeKey(k)) == 0) {
@@ -17,7 +22,7 @@ void advanceLadder(platform::Store& store, platform::DebugLog& log, int32_t n) {
     for (int k = 1; k <= kModes; ++k) {
         const int32_t b = kLevelsPerMode * (k - 1);
         // n - b taken as unsigned: only the mode that holds n passes, and a negative n none
-        if (static_cast<uint32_t>(n - b) > 4u) continue;
+        if (static_cast<uint32_t>(n) - static_cast<uint32_t>(b) > 4u) continue;
         if (k == 1) log.write("1");
         const std::string key = modeKey(k);
         const int32_t open = store.readInt(key);

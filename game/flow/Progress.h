@@ -26,6 +26,10 @@ inline constexpr int kLevels = kModes * kLevelsPerMode;
 /// "Level" followed by k: the key of mode k (1 to 16).
 std::string modeKey(int k);
 
+/// The level chosen last counted from 0: "Levels_no" minus one. A stored number that indexes no
+/// level stays one that indexes none (the lowest value stays the lowest rather than wrapping).
+int32_t chosenLevel(const platform::Store& store);
+
 /// At menu creation: every mode key from 1 to 16 that reads 0 becomes 1 (saved). Any other
 /// value, negative ones included, is left alone.
 void initialiseLadder(platform::Store& store);
