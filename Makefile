@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/main
 ASAN_BUILD ?= build/asan
 
-.PHONY: play test bench deps build build-asan clean
+.PHONY: play test bench fuzz deps build build-asan clean
 
 deps:
 	@scripts/deps.sh
@@ -26,6 +26,29 @@ test: build build-asan
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# libFuzzer targets of fuzz/ (clang, ASan and UBSan), each run for FUZZ_SECONDS from a corpus seeded
+# with the real content, the scenario scripts and progress files the game wrote. Inputs that crash
+# land in $(FUZZ_BUILD)/artifacts/; the corpora grow in $(FUZZ_BUILD)/work/.
+FUZZ_BUILD ?= build/fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS ?= content settings driver store
+
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++ with libFuzzer (apt-get install clang)"; exit 1; }
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DHUNT_SANITIZE=ON -DHUNT_FUZZ=ON -DHUNT_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target hunt $(addprefix fuzz_,$(FUZZ_TARGETS))
+	python3 fuzz/seeds.py $(FUZZ_BUILD)
+	@mkdir -p $(FUZZ_BUILD)/artifacts
+	@for t in $(FUZZ_TARGETS); do \
+	  case $$t in driver) dict=fuzz/script.dict;; store) dict=;; *) dict=fuzz/json.dict;; esac; \
+	  mkdir -p $(FUZZ_BUILD)/work/$$t; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 -print_final_stats=1 \
+	    $${dict:+-dict=$$dict} -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
+	    $(FUZZ_BUILD)/work/$$t $(FUZZ_BUILD)/corpus/$$t || exit 1; \
+	done
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #include "cli/Driver.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -111,10 +112,11 @@ bool parseInt(const std::string& s, int64_t& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// A number the game can hold: its values are single-precision floats.
 bool parseFloat(const std::string& s, double& out) {
     if (s.empty()) return false;
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out) && std::fabs(out) <= FLT_MAX;
 }
 
 bool isObjectSelector(const std::string& s) {
@@ -169,7 +171,10 @@ Member parseMember(const std::string& s, bool needMember) {
     return m;
 }
 
-Value fromJson(const nlohmann::json& j) {
+// Deeper arrays than any field holds are a mistake of the script, not a value to build.
+constexpr int kMaxArrayDepth = 16;
+
+Value fromJson(const nlohmann::json& j, int depth = 0) {
     if (j.is_null()) return {};
     if (j.is_boolean()) return Value(j.get<bool>());
     if (j.is_number_integer() && j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX)
@@ -177,11 +182,13 @@ Value fromJson(const nlohmann::json& j) {
     if (j.is_number()) return Value(j.get<float>());
     if (j.is_string()) return Value(j.get<std::string>());
     if (j.is_array()) {
+        if (depth >= kMaxArrayDepth)
+            throw ScriptError("arrays nest more than " + std::to_string(kMaxArrayDepth) + " deep");
         Value::Array a;
-        for (auto& e : j) a.push_back(fromJson(e));
+        for (auto& e : j) a.push_back(fromJson(e, depth + 1));
         return Value(std::move(a));
     }
-    throw ScriptError("JSON objects are not values: " + j.dump());
+    throw ScriptError("JSON objects are not values: write numbers, strings, true/false, null or arrays of them");
 }
 
 bool compareValues(const Value& actual, const std::string& op, const Value& expected) {
@@ -354,7 +361,10 @@ bool DriverContext::compare(const Value& actual, const std::string& op, const Va
 
 int DriverContext::framesFor(float seconds) const {
     if (seconds <= 0) return 0;
-    return static_cast<int>(std::ceil(seconds / step - 1e-6));
+    const double frames = std::ceil(static_cast<double>(seconds) / step - 1e-6);
+    if (!(frames <= INT32_MAX))
+        throw ScriptError(Value(seconds).toString() + " s at " + Value(step).toString() + " s per frame is more frames than a run can hold");
+    return static_cast<int>(frames);
 }
 
 void DriverContext::runFrames(int n) {
@@ -632,7 +642,7 @@ void Driver::registerCore() {
     auto objectArg = [](DriverContext& c, const Args& a, size_t i) -> SceneObject& {
         return c.object(arg(a, i, "object").text);
     };
-    addCondition("active", [objectArg](DriverContext& c, const Args& a, std::string& actual) {
+    addCondition("active", [](DriverContext& c, const Args& a, std::string& actual) {
         noMore(a, 1);
         SceneObject* o = c.tryObject(arg(a, 0, "object").text);
         actual = o ? (o->activeInHierarchy() ? "active" : "inactive") : "no such object";

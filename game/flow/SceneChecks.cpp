@@ -26,11 +26,6 @@ namespace {
 
 std::string at(const std::string& field, int i) { return field + "[" + std::to_string(i) + "]"; }
 
-void visit(const SceneObject& o, const std::function<void(const SceneObject&)>& f) {
-    f(o);
-    for (auto& c : o.children()) visit(*c, f);
-}
-
 /// The first object of a subtree passing `test`, or null.
 const SceneObject* findIn(const SceneObject& root, const std::function<bool(const SceneObject&)>& test) {
     if (test(root)) return &root;

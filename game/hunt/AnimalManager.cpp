@@ -54,7 +54,7 @@ void AnimalManager::onStart() {
         Levelno = gm->Levelno;
     } else {
         // Without a gameplay controller the level number comes from the store, as it would.
-        Levelno = world().store().readInt(progress::kLevelsNo) - 1;
+        Levelno = progress::chosenLevel(world().store());
         sceneFault("GameManager.instance", "no gameplay controller; the level number is read from the store");
     }
     if (!inRange(SpwanPoint, Levelno) || !SpwanPoint[static_cast<size_t>(Levelno)]) {
@@ -62,6 +62,8 @@ void AnimalManager::onStart() {
         return;
     }
     SceneObject* group = SpwanPoint[static_cast<size_t>(Levelno)].get();
+    int32_t quarry = 0;
+    std::string placed;
     allSpwan.assign(group->childCount(), {});
     for (size_t i = 0; i < group->childCount(); ++i) {
         SceneObject* point = group->child(i);
@@ -80,8 +82,17 @@ void AnimalManager::onStart() {
             continue;
         }
         // at the spawn point's world position, turned by its rotation within the group only
-        world().instantiate(*tmpl, point->transform().position(), point->transform().localRotation());
+        SceneObject* animal = world().instantiate(*tmpl, point->transform().position(), point->transform().localRotation());
+        quarry += animal->compareTag("Hunt");
+        placed += (placed.empty() ? "" : ", ") + animal->name();
     }
+    // Only animals tagged "Hunt" count as kills: a level that places animals, but too few of
+    // those, can never be won. (Escort levels place none and are won by their drop-offs.)
+    if (!placed.empty() && inRange(KillCounts, Levelno) && quarry < KillCounts[static_cast<size_t>(Levelno)])
+        sceneFault("KillCounts[" + std::to_string(Levelno) + "]",
+                   "asks for " + std::to_string(KillCounts[static_cast<size_t>(Levelno)]) + " kills, but only " +
+                       std::to_string(quarry) + " of the animals placed (" + placed +
+                       ") are tagged \"Hunt\"; the level cannot be won by kills");
 }
 
 bool AnimalManager::objectiveOf(int32_t& kills) {

@@ -1,5 +1,7 @@
 #include "game/ride/MyPathManager.h"
 
+#include <string>
+
 namespace game {
 
 platform::Ref<MyPathManager> MyPathManager::_instance;
@@ -16,11 +18,20 @@ void MyPathManager::onCreated() {
     }
     platform::Transform& route = *CheckPoint[static_cast<size_t>(Levelno)];
     CheckPointChild.assign(route.childCount(), {});
+    size_t untagged = 0;
+    std::string firstUntagged;
     for (size_t i = 0; i < route.childCount(); ++i) {
         platform::Transform* child = route.child(i);
         CheckPointChild[i] = platform::Ref<platform::Transform>(child);
         child->object().setActive(false);
         ++co;
+        // the car's trigger only counts checkpoints by their tag
+        if (!child->object().compareTag("CheckPoint") && untagged++ == 0) firstUntagged = child->object().path();
+    }
+    if (untagged > 0) {
+        std::string more = untagged > 1 ? " (and " + std::to_string(untagged - 1) + " more)" : "";
+        sceneFault("CheckPoint[0]", "the checkpoint " + firstUntagged + more +
+                                        " is not tagged \"CheckPoint\"; the car passes it without it counting");
     }
     if (CheckPointChild.empty()) {
         sceneFault("CheckPoint[0]", "the route has no checkpoints; none is shown");
@@ -28,6 +39,11 @@ void MyPathManager::onCreated() {
     }
     CheckPointChild[0]->object().setActive(true);
     Target = CheckPointChild[static_cast<size_t>(count)];
+}
+
+void MyPathManager::onStart() {
+    if (!world().findWithTag("Drop"))
+        sceneFault("Drop", "no active object is tagged \"Drop\"; the drive has no drop zone to end at");
 }
 
 platform::Ref<platform::Transform> MyPathManager::NextCheckPoint() {

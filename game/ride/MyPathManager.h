@@ -19,6 +19,8 @@ public:
     platform::Ref<platform::Transform> Target;
 
     void onCreated() override;
+    /// The route ends at the drop zone: once the level is in place, say if it has none.
+    void onStart() override;
     /// Advance by one checkpoint unless the current one is the last; the current checkpoint.
     platform::Ref<platform::Transform> NextCheckPoint();
     static void describe(platform::TypeBuilder<MyPathManager>& d);

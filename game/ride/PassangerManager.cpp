@@ -12,7 +12,7 @@ void PassangerManager::onStart() {
     world().store().save();
     // The level number is the gameplay controller's, as for every other level rule.
     if (GameManager* gm = GameManager::instance.get()) Levelno = gm->Levelno;
-    else Levelno = world().store().readInt(progress::kLevelsNo) - 1;
+    else Levelno = progress::chosenLevel(world().store());
 }
 
 void PassangerManager::OnPassangerDrop() {

@@ -19,6 +19,7 @@
 #include <limits>
 #include <list>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -89,6 +90,29 @@ struct TileJob {
     int size = 0;
     int polys = 0;
 };
+
+// Grids larger than this take minutes to build: a cell size that small for the world is a fault.
+constexpr double kMaxCells = 1 << 24;
+// Agents taller, wider or climbing more than this many cells do not fit Recast's spans.
+constexpr double kMaxAgentCells = 1000;
+
+/// Why a mesh cannot be built with these settings over these bounds, or empty.
+std::string unusable(const Navigation::Settings& s, const float* bmin, const float* bmax) {
+    for (float v : {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope})
+        if (!std::isfinite(v)) return "the settings hold a number that is not finite";
+    if (s.cellSize <= 0 || s.cellHeight <= 0) return "the cell size and height must be above 0";
+    if (s.agentHeight < 0 || s.agentRadius < 0 || s.agentMaxClimb < 0)
+        return "the agent's height, radius and climb cannot be negative";
+    if (s.agentHeight / s.cellHeight > kMaxAgentCells || s.agentMaxClimb / s.cellHeight > kMaxAgentCells ||
+        s.agentRadius / s.cellSize > kMaxAgentCells)
+        return "the agent spans more than " + std::to_string(static_cast<int>(kMaxAgentCells)) + " cells";
+    const double w = (static_cast<double>(bmax[0]) - bmin[0]) / s.cellSize;
+    const double h = (static_cast<double>(bmax[2]) - bmin[2]) / s.cellSize;
+    if (!(w * h <= kMaxCells))
+        return "the walkable ground spans " + std::to_string(w) + " x " + std::to_string(h) + " cells of " +
+               std::to_string(s.cellSize) + "; at most " + std::to_string(static_cast<int64_t>(kMaxCells)) + " cells are built";
+    return {};
+}
 
 rcConfig makeConfig(const Navigation::Settings& s, int tileSize) {
     rcConfig c{};
@@ -356,7 +380,12 @@ NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Naviga
             in.obstacles.push_back(std::move(ob));
         }
     }
-    if (!anyWalkable || settings.cellSize <= 0 || settings.cellHeight <= 0) {
+    if (!anyWalkable) {
+        out.buildMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return out;
+    }
+    out.refused = unusable(settings, in.bmin, in.bmax);
+    if (!out.refused.empty()) {
         out.buildMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         return out;
     }
@@ -364,10 +393,11 @@ NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Naviga
     in.bmax[1] += settings.agentHeight;
 
     // Tiles: grow the tile size until the tile index fits the 32-bit polygon reference beside
-    // enough bits for the polygons of a tile and the salt.
-    int tileSize = std::max(8, settings.tileSize);
+    // enough bits for the polygons of a tile and the salt. A tile wider than the whole grid
+    // would only be a larger empty heightfield.
     int gw = 0, gh = 0;
     rcCalcGridSize(in.bmin, in.bmax, settings.cellSize, &gw, &gh);
+    int tileSize = std::clamp(settings.tileSize, 8, std::max({8, gw, gh}));
     int tilesX = 0, tilesY = 0;
     for (;;) {
         tilesX = (gw + tileSize - 1) / tileSize;

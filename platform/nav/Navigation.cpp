@@ -364,6 +364,11 @@ void Navigation::ensureBuilt() {
     m.built = true;
     bool cached = false;
     NavMeshData d = navdetail::cachedNavMeshByKey(key, sources, used, &cached);
+    if (!d.refused.empty()) {
+        const std::string why = d.refused + "; the scene has no navigation mesh and its agents stay where they are";
+        if (const NavMeshSettings* s = m.world.findComponent<NavMeshSettings>()) s->sceneFault("cellSize", why);
+        else m.world.warnings().warn("navigation mesh", "navigation mesh: " + why);
+    }
     m.fromCache = cached;
     m.install(std::move(d), used);
     buildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -112,6 +113,7 @@ struct NavMeshData {
     int polygons = 0;
     int tiles = 0;
     double buildMilliseconds = 0;
+    std::string refused;  ///< why no mesh was built from what was there to build (bad settings, ...)
     bool empty() const { return !mesh; }
 };
 

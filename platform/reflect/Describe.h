@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cassert>
+#include <cmath>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -46,7 +47,9 @@ struct ValueTraits<int32_t> {
     static Value to(int32_t v) { return v; }
     static bool from(const Value& v, int32_t& out, std::string& err) {
         if (v.kind() == Value::Kind::Int) return out = v.asInt(), true;
-        if (v.kind() == Value::Kind::Float && static_cast<float>(static_cast<int32_t>(v.asFloat())) == v.asFloat())
+        // a float only when it is a whole number inside the 32-bit range (2^31 is the first one past it)
+        if (v.kind() == Value::Kind::Float && v.asFloat() >= -2147483648.0f && v.asFloat() < 2147483648.0f &&
+            std::trunc(v.asFloat()) == v.asFloat())
             return out = static_cast<int32_t>(v.asFloat()), true;
         err = "expects a whole number";
         return false;
@@ -256,9 +259,11 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr FieldKind kind = FieldKind::Enum;
     static Value to(E v) { return static_cast<int32_t>(v); }
     static bool from(const Value& v, E& out, std::string& err) {
-        if (v.kind() == Value::Kind::Int) return out = static_cast<E>(v.asInt()), true;
+        auto names = EnumNames<E>::names();
+        // by number only a value that has a name, when the enumeration names its values
+        if (v.kind() == Value::Kind::Int && (names.empty() || (v.asInt() >= 0 && static_cast<size_t>(v.asInt()) < names.size())))
+            return out = static_cast<E>(v.asInt()), true;
         if (v.kind() == Value::Kind::String) {
-            auto names = EnumNames<E>::names();
             for (size_t i = 0; i < names.size(); ++i)
                 if (names[i] == v.asString()) return out = static_cast<E>(i), true;
         }

@@ -1,8 +1,11 @@
 #include "platform/scene/Content.h"
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Renderer.h"
@@ -27,6 +30,8 @@ struct Content::Impl {
     bool inMemory = false;
     std::string dir;
     mutable std::map<std::string, std::shared_ptr<const json>, std::less<>> cache;
+    // Keys a file holds twice in one object (JSON keeps the last silently), by file.
+    mutable std::map<std::string, std::vector<std::string>, std::less<>> doubled;
     mutable int templateDepth = 0;
     std::string settingsFile = "settings.json";
     std::map<std::string, std::map<std::string, const Asset*, std::less<>>, std::less<>> assets;
@@ -52,12 +57,34 @@ struct Content::Impl {
             ss << in.rdbuf();
             text = ss.str();
         }
-        json doc = json::parse(text, nullptr, false);
+        // Each object's keys as they are read: a key written twice is noted with the object's
+        // name (or component type), which the finished object gives at its end.
+        std::vector<std::pair<std::set<std::string>, std::vector<std::string>>> open;
+        std::vector<std::string> notes;
+        json::parser_callback_t noteDoubled = [&](int, json::parse_event_t event, json& parsed) {
+            if (event == json::parse_event_t::object_start) {
+                open.emplace_back();
+            } else if (event == json::parse_event_t::key && !open.empty()) {
+                if (!open.back().first.insert(parsed.get<std::string>()).second) open.back().second.push_back(parsed.get<std::string>());
+            } else if (event == json::parse_event_t::object_end && !open.empty()) {
+                for (const std::string& key : open.back().second) {
+                    std::string owner = "an object";
+                    if (auto n = parsed.find("name"); n != parsed.end() && n->is_string())
+                        owner = "the object \"" + n->get<std::string>() + "\"";
+                    else if (auto t = parsed.find("type"); t != parsed.end() && t->is_string())
+                        owner = "a " + t->get<std::string>() + " entry";
+                    notes.push_back("the key \"" + key + "\" appears more than once in " + owner + "; the last one is used");
+                }
+                open.pop_back();
+            }
+            return true;
+        };
+        json doc = json::parse(text, noteDoubled, false);
         if (doc.is_discarded()) {
             // Parse again with exceptions for the position of the fault.
             try {
                 json again = json::parse(text);
-            } catch (const json::parse_error& e) {
+            } catch (const json::exception& e) {  // a syntax error, or a number beyond a double's range
                 error = std::string("is not valid JSON: ") + e.what();
             }
             if (error.empty()) error = "is not valid JSON";
@@ -65,13 +92,54 @@ struct Content::Impl {
         }
         auto p = std::make_shared<const json>(std::move(doc));
         cache.emplace(rel, p);
+        if (!notes.empty()) doubled.emplace(rel, std::move(notes));
         return p;
+    }
+    const std::vector<std::string>& doubledIn(std::string_view rel) const {
+        static const std::vector<std::string> none;
+        auto it = doubled.find(rel);
+        return it == doubled.end() ? none : it->second;
     }
 };
 
 Content::~Content() = default;
 
 namespace {
+
+// A value as a message quotes it: short, and without walking a value nested deep.
+std::string shown(const json& j) {
+    if (j.is_array()) return "an array of " + std::to_string(j.size());
+    if (j.is_object()) return "an object";
+    std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (s.size() <= 60) return s;
+    size_t cut = 57;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 letter
+    return s.substr(0, cut) + "...";
+}
+
+// A whole number that fits the game's 32-bit integers (unsigned JSON numbers included).
+bool int32Of(const json& j, int32_t& out) {
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) return false;
+        return out = static_cast<int32_t>(j.get<uint64_t>()), true;
+    }
+    if (!j.is_number_integer() || j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX) return false;
+    return out = static_cast<int32_t>(j.get<int64_t>()), true;
+}
+
+// A number that stays finite as the game's single-precision float.
+bool floatOf(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    out = j.get<float>();
+    return std::isfinite(out);
+}
+
+// A number of an asset entry; anything else makes the entry invalid.
+float assetNumber(const json& j) {
+    float f = 0;
+    if (!floatOf(j, f)) throw std::invalid_argument("not a usable number");
+    return f;
+}
 
 // Names in the index become file names: letters, digits, blank, '_' and '-' only.
 bool safeName(const std::string& n) {
@@ -82,19 +150,24 @@ bool safeName(const std::string& n) {
 }
 
 void flattenSettings(const json& j, const std::string& prefix, Settings& out, std::vector<ContentIssue>& issues,
-                     const std::string& file) {
+                     const std::string& file, int depth = 0) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         std::string key = prefix.empty() ? it.key() : prefix + "." + it.key();
         const json& v = it.value();
         if (v.is_object()) {
-            flattenSettings(v, key, out, issues, file);
+            if (depth >= 16) {
+                issues.push_back({ContentIssue::Severity::Error, file, "", key.substr(0, 200), "settings nest more than 16 deep; the rest is skipped"});
+                continue;
+            }
+            flattenSettings(v, key, out, issues, file, depth + 1);
             continue;
         }
         auto scalar = [](const json& s, Value& outV) {
+            int32_t i = 0;
+            float f = 0;
             if (s.is_boolean()) return outV = Value(s.get<bool>()), true;
-            if (s.is_number_integer() && s.get<int64_t>() >= INT32_MIN && s.get<int64_t>() <= INT32_MAX)
-                return outV = Value(static_cast<int32_t>(s.get<int64_t>())), true;
-            if (s.is_number()) return outV = Value(s.get<float>()), true;
+            if (int32Of(s, i)) return outV = Value(i), true;
+            if (floatOf(s, f)) return outV = Value(f), true;
             if (s.is_string()) return outV = Value(s.get<std::string>()), true;
             return false;
         };
@@ -113,7 +186,8 @@ void flattenSettings(const json& j, const std::string& prefix, Settings& out, st
             }
             val = Value(std::move(a));
         } else if (!scalar(v, val)) {
-            issues.push_back({ContentIssue::Severity::Error, file, "", key, "unsupported setting value"});
+            issues.push_back({ContentIssue::Severity::Error, file, "", key,
+                              "unsupported setting value " + shown(v) + " (a string, a number, true/false or an array of those)"});
             continue;
         }
         out.set(key, std::move(val));
@@ -184,7 +258,7 @@ bool Content::init(std::string& error) {
         for (auto& n : *it) {
             if (!n.is_string() || !safeName(n.get<std::string>())) {
                 issues_.push_back({ContentIssue::Severity::Error, "index.json", "", key,
-                                   "\"" + n.dump() + "\" is not a usable name (letters, digits, blank, _ and - only)"});
+                                   shown(n) + " is not a usable name (letters, digits, blank, _ and - only)"});
                 continue;
             }
             out.push_back(n.get<std::string>());
@@ -192,15 +266,38 @@ bool Content::init(std::string& error) {
     };
     names("scenes", scenes_);
     names("templates", templates_);
+    for (const std::string& note : impl_->doubledIn("index.json"))
+        issues_.push_back({ContentIssue::Severity::Warning, "index.json", "", "", note});
+    // the file names of the assets and the settings, or the usual ones
+    auto fileOf = [&](const char* key, const char* usual) {
+        auto it = index->find(key);
+        if (it == index->end() || it->is_string()) return it == index->end() ? std::string(usual) : it->get<std::string>();
+        issues_.push_back({ContentIssue::Severity::Error, "index.json", "", key,
+                           "must be a file name, not " + shown(*it) + "; " + usual + " is read"});
+        return std::string(usual);
+    };
 
     // assets
-    std::string assetsFile = index->value("assets", std::string("assets.json"));
+    std::string assetsFile = fileOf("assets", "assets.json");
     if (auto doc = impl_->document(assetsFile, err)) {
+        for (const std::string& note : impl_->doubledIn(assetsFile))
+            issues_.push_back({ContentIssue::Severity::Warning, assetsFile, "", "", note});
+        if (!doc->is_object()) issues_.push_back({ContentIssue::Severity::Error, assetsFile, "", "", "must hold an object; no asset is read"});
         auto readKind = [&](const char* kind, auto make) {
-            auto it = doc->find(std::string(kind) == "mesh" ? "meshes" : std::string(kind) + "s");
-            if (it == doc->end() || !it->is_object()) return;
+            const std::string group = std::string(kind) == "mesh" ? "meshes" : std::string(kind) + "s";
+            auto it = doc->find(group);
+            if (it == doc->end()) return;
+            if (!it->is_object()) {
+                issues_.push_back({ContentIssue::Severity::Error, assetsFile, "", group, "must be an object of named entries"});
+                return;
+            }
             for (auto a = it->begin(); a != it->end(); ++a) {
-                std::unique_ptr<Asset> asset = make(a.key(), a.value());
+                std::unique_ptr<Asset> asset;
+                try {
+                    asset = make(a.key(), a.value());
+                } catch (const std::exception&) {
+                    // a value of the wrong kind inside the entry
+                }
                 if (!asset) {
                     issues_.push_back({ContentIssue::Severity::Error, assetsFile, a.key(), kind, "is not a valid entry"});
                     continue;
@@ -213,11 +310,12 @@ bool Content::init(std::string& error) {
         readKind("sprite", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
             if (!j.is_object()) return nullptr;
             Color col{1, 1, 1, 1};
-            if (auto c = j.find("color"); c != j.end() && c->is_array() && (c->size() == 3 || c->size() == 4)) {
-                col.r = (*c)[0].get<float>();
-                col.g = (*c)[1].get<float>();
-                col.b = (*c)[2].get<float>();
-                if (c->size() == 4) col.a = (*c)[3].get<float>();
+            if (auto c = j.find("color"); c != j.end()) {
+                if (!c->is_array() || (c->size() != 3 && c->size() != 4)) return nullptr;
+                col.r = assetNumber((*c)[0]);
+                col.g = assetNumber((*c)[1]);
+                col.b = assetNumber((*c)[2]);
+                if (c->size() == 4) col.a = assetNumber((*c)[3]);
             }
             return std::make_unique<Sprite>(name, col, j.value("image", std::string()));
         });
@@ -225,8 +323,9 @@ bool Content::init(std::string& error) {
             if (!j.is_object() || !j.contains("parts") || !j["parts"].is_array()) return nullptr;
             auto vec = [](const json& p, const char* key, Vec3 fallback) {
                 auto it = p.find(key);
-                if (it == p.end() || !it->is_array() || it->size() != 3) return fallback;
-                return Vec3{(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+                if (it == p.end()) return fallback;
+                if (!it->is_array() || it->size() != 3) throw std::invalid_argument("not [x, y, z]");
+                return Vec3{assetNumber((*it)[0]), assetNumber((*it)[1]), assetNumber((*it)[2])};
             };
             const std::vector<std::string> shapes = EnumNames<Shape>::names();
             std::vector<Mesh::Part> parts;
@@ -250,10 +349,12 @@ bool Content::init(std::string& error) {
         readKind("skin", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
             if (!j.is_object()) return nullptr;
             GUIStyle style;
-            style.fontSize = j.value("fontSize", 12);
-            if (auto c = j.find("color"); c != j.end() && c->is_array() && c->size() >= 3)
-                style.normalTextColor = {(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(),
-                                         c->size() > 3 ? (*c)[3].get<float>() : 1.0f};
+            if (auto f = j.find("fontSize"); f != j.end() && !int32Of(*f, style.fontSize)) return nullptr;
+            if (auto c = j.find("color"); c != j.end()) {
+                if (!c->is_array() || c->size() < 3) return nullptr;
+                style.normalTextColor = {assetNumber((*c)[0]), assetNumber((*c)[1]), assetNumber((*c)[2]),
+                                         c->size() > 3 ? assetNumber((*c)[3]) : 1.0f};
+            }
             const auto anchors = EnumNames<TextAnchor>::names();
             auto a = std::find(anchors.begin(), anchors.end(), j.value("alignment", std::string("UpperLeft")));
             if (a == anchors.end()) return nullptr;
@@ -261,19 +362,23 @@ bool Content::init(std::string& error) {
             return std::make_unique<GUISkin>(name, style);
         });
         readKind("clip", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
-            if (!j.is_object() || !j.value("length", json(1.0)).is_number()) return nullptr;
-            return std::make_unique<AudioClip>(name, j.value("length", 1.0f), j.value("synth", std::string()));
+            if (!j.is_object()) return nullptr;
+            const float length = j.contains("length") ? assetNumber(j["length"]) : 1.0f;
+            return std::make_unique<AudioClip>(name, length, j.value("synth", std::string()));
         });
     } else if (index->contains("assets")) {
         issues_.push_back({ContentIssue::Severity::Error, assetsFile, "", "", err});
     }
 
     // settings
-    std::string settingsFile = index->value("settings", std::string("settings.json"));
+    std::string settingsFile = fileOf("settings", "settings.json");
     impl_->settingsFile = settingsFile;
     err.clear();
     if (auto doc = impl_->document(settingsFile, err)) {
+        for (const std::string& note : impl_->doubledIn(settingsFile))
+            issues_.push_back({ContentIssue::Severity::Warning, settingsFile, "", "", note});
         if (doc->is_object()) flattenSettings(*doc, "", settings_, issues_, settingsFile);
+        else issues_.push_back({ContentIssue::Severity::Error, settingsFile, "", "", "must hold an object; the game runs with its default settings"});
     } else if (index->contains("settings")) {
         issues_.push_back({ContentIssue::Severity::Error, settingsFile, "", "",
                            err + "; the game runs with its default settings"});
@@ -333,6 +438,8 @@ public:
             return nullptr;
         }
         std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+        if (j.contains("name") && !j["name"].is_string())
+            warn(parentPath, "name", "must be a string, not " + shown(j["name"]) + "; the object has no name");
         std::unique_ptr<SceneObject> obj;
         bool instance = false;
         if (auto t = j.find("template"); t != j.end()) {
@@ -365,7 +472,7 @@ public:
             } else if (k == "position" || k == "rotation" || k == "scale") {
                 float f[3];
                 if (!vec3(v, f)) {
-                    warn(path, k, "must be an array of three numbers");
+                    warn(path, k, "must be an array of three numbers (within the range of a float)");
                     continue;
                 }
                 if (k == "position") obj->transform().setLocalPosition({f[0], f[1], f[2]});
@@ -453,10 +560,8 @@ public:
 private:
     static bool vec3(const json& v, float* f) {
         if (!v.is_array() || v.size() != 3) return false;
-        for (int i = 0; i < 3; ++i) {
-            if (!v[i].is_number()) return false;
-            f[i] = v[i].get<float>();
-        }
+        for (int i = 0; i < 3; ++i)
+            if (!floatOf(v[i], f[i])) return false;
         return true;
     }
 
@@ -486,7 +591,7 @@ private:
         if (j.is_object() && j.contains("setting")) {
             const json* s = settings_ && j["setting"].is_string() ? settingJson(*settings_, j["setting"].get<std::string>()) : nullptr;
             if (!s || settingDepth > 0) {
-                warn(path, fieldName, "no setting named " + j["setting"].dump() + " in the settings file");
+                warn(path, fieldName, "no setting named " + shown(j["setting"]) + " in the settings file");
                 return false;
             }
             return valueOf(*s, f, element, path, fieldName, out, settingDepth + 1);
@@ -514,20 +619,25 @@ private:
             case FieldKind::Bool:
                 if (j.is_boolean()) return out = Value(j.get<bool>()), true;
                 break;
-            case FieldKind::Int:
-                if (j.is_number_integer() && j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX)
-                    return out = Value(static_cast<int32_t>(j.get<int64_t>())), true;
+            case FieldKind::Int: {
+                int32_t i = 0;
+                if (int32Of(j, i)) return out = Value(i), true;
                 break;
-            case FieldKind::Float:
-                if (j.is_number()) return out = Value(j.get<float>()), true;
+            }
+            case FieldKind::Float: {
+                float x = 0;
+                if (floatOf(j, x)) return out = Value(x), true;
                 break;
+            }
             case FieldKind::String:
                 if (j.is_string()) return out = Value(j.get<std::string>()), true;
                 break;
-            case FieldKind::Enum:
+            case FieldKind::Enum: {
+                int32_t i = 0;
                 if (j.is_string()) return out = Value(j.get<std::string>()), true;
-                if (j.is_number_integer()) return out = Value(j.get<int32_t>()), true;
+                if (int32Of(j, i)) return out = Value(i), true;
                 break;
+            }
             case FieldKind::Vec2:
             case FieldKind::Vec3:
             case FieldKind::Quat:
@@ -535,11 +645,12 @@ private:
                 if (!j.is_array()) break;
                 Value::Array a;
                 for (auto& e : j) {
-                    if (!e.is_number()) {
+                    float x = 0;
+                    if (!floatOf(e, x)) {
                         a.clear();
                         break;
                     }
-                    a.push_back(Value(e.get<float>()));
+                    a.push_back(Value(x));
                 }
                 if (a.empty()) break;
                 return out = Value(std::move(a)), true;
@@ -565,7 +676,7 @@ private:
                 break;  // made by the engine at run time, never by scene files
         }
         warn(path, fieldName, "expects " + std::string(f.isArray ? "elements of kind " : "a value of kind ") +
-                                  fieldKindName(f.kind) + ", not " + j.dump());
+                                  fieldKindName(f.kind) + ", not " + shown(j));
         return false;
     }
 
@@ -603,11 +714,11 @@ private:
                 warn(path, fieldName, "no object at path \"" + j["path"].get<std::string>() + "\"");
                 return false;
             }
-            if (j.contains("component") && j["component"].is_string()) {
-                const TypeInfo* t = w_.types().find(j["component"].get<std::string>());
+            if (j.contains("component")) {
+                const TypeInfo* t = j["component"].is_string() ? w_.types().find(j["component"].get<std::string>()) : nullptr;
                 Component* c = t ? o->getComponent(*t) : nullptr;
                 if (!c) {
-                    warn(path, fieldName, "the object \"" + j["path"].get<std::string>() + "\" has no " + j["component"].dump());
+                    warn(path, fieldName, "the object \"" + j["path"].get<std::string>() + "\" has no component " + shown(j["component"]));
                     return false;
                 }
                 return out = Value(Ref<Component>(c)), true;
@@ -632,8 +743,8 @@ private:
             return false;
         }
         Component* c = nullptr;
-        if (j.contains("component") && j["component"].is_string()) {
-            const TypeInfo* t = w_.types().find(j["component"].get<std::string>());
+        if (j.contains("component")) {
+            const TypeInfo* t = j["component"].is_string() ? w_.types().find(j["component"].get<std::string>()) : nullptr;
             c = t ? o->getComponent(*t) : nullptr;
         } else {
             for (auto& comp : o->components())
@@ -649,12 +760,14 @@ private:
         }
         Value::Array a{Value(Ref<Component>(c)), Value(method)};
         if (auto arg = j.find("arg"); arg != j.end()) {
+            int32_t i = 0;
+            float x = 0;
             if (arg->is_boolean()) a.push_back(Value(arg->get<bool>()));
-            else if (arg->is_number_integer()) a.push_back(Value(arg->get<int32_t>()));
-            else if (arg->is_number()) a.push_back(Value(arg->get<float>()));
+            else if (int32Of(*arg, i)) a.push_back(Value(i));
+            else if (floatOf(*arg, x)) a.push_back(Value(x));
             else if (arg->is_string()) a.push_back(Value(arg->get<std::string>()));
             else {
-                warn(path, fieldName, "a binding's argument is a number, a string or true/false");
+                warn(path, fieldName, "a binding's argument is a number, a string or true/false, not " + shown(*arg));
                 return false;
             }
         }
@@ -662,6 +775,26 @@ private:
             warn(path, fieldName, c->typeName() + "." + method + " takes " + std::to_string(m->params.size()) +
                                       " argument(s); the binding is dropped");
             return false;
+        }
+        // the argument must be one the method can take, or every press of the button fails
+        if (a.size() == 3) {
+            const Value& given = a[2];
+            bool fits = true;
+            switch (m->params[0]) {
+                case ParamKind::Bool: fits = given.kind() == Value::Kind::Bool; break;
+                case ParamKind::Int:
+                    fits = given.kind() == Value::Kind::Int ||
+                           (given.kind() == Value::Kind::Float && std::trunc(given.asFloat()) == given.asFloat());
+                    break;
+                case ParamKind::Float: fits = given.isNumber(); break;
+                case ParamKind::String: fits = given.kind() == Value::Kind::String; break;
+                default: break;  // kinds a scene file cannot write; the call says so if it fails
+            }
+            if (!fits) {
+                warn(path, fieldName, c->typeName() + "." + method + " cannot take the argument " + shown(*j.find("arg")) +
+                                          "; the binding is dropped");
+                return false;
+            }
         }
         return out = Value(std::move(a)), true;
     }
@@ -695,6 +828,7 @@ bool Content::buildScene(World& world, std::string_view name, const std::functio
         b.issue(ContentIssue::Severity::Error, "", "", err + "; the scene is left empty");
         return false;
     }
+    for (const std::string& note : impl_->doubledIn(file)) b.warn("", "", note);
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
         b.issue(ContentIssue::Severity::Error, "", "", "a scene file holds {\"objects\": [...]}; the scene is left empty");
         return false;
@@ -730,6 +864,7 @@ std::unique_ptr<SceneObject> Content::buildTemplate(World& world, std::string_vi
         b.issue(ContentIssue::Severity::Error, "", "", err);
         return nullptr;
     }
+    for (const std::string& note : impl_->doubledIn(file)) b.warn("", "", note);
     ++impl_->templateDepth;
     auto root = b.object(*doc, "", 0);
     --impl_->templateDepth;

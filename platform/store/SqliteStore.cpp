@@ -79,9 +79,11 @@ struct Inspection {
     Values values;
 };
 
+// The inspection's statements are fixed and valid on any sound store, so a plain SQL error
+// while running them (an unsupported schema format, say) also means the bytes are not a store.
 Inspection verdictFor(sqlite3* db, int rc) {
     Inspection r;
-    r.verdict = isDamage(rc) ? Verdict::Damaged : Verdict::Failed;
+    r.verdict = isDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? Verdict::Damaged : Verdict::Failed;
     r.what = errorText(db, rc);
     return r;
 }
@@ -94,8 +96,9 @@ Inspection damaged(std::string what) {
 }
 
 // Check that the open file is a sound store of the game's progress and read every row of it.
-// Only reads: a damaged file is moved aside exactly as it was found.
-Inspection inspect(sqlite3* db) {
+// Only reads: a damaged file is moved aside exactly as it was found. `fileHasBytes`: the file
+// is not empty (an empty file is a store never written).
+Inspection inspect(sqlite3* db, bool fileHasBytes) {
     // What the file holds. A file that is not a database at all fails here.
     bool hasProgress = false;
     bool progressIsTable = false;
@@ -116,6 +119,17 @@ Inspection inspect(sqlite3* db) {
             }
         }
         if (rc != SQLITE_DONE) return verdictFor(db, rc);
+    }
+    // The connection opened read-write; read-only now means the header names a file format this
+    // version cannot write, and every save would fail.
+    if (sqlite3_db_readonly(db, "main") == 1) return damaged("its header marks a file format that cannot be written");
+    // SQLite reads a file too short for its header as an empty database, and would write over it.
+    if (fileHasBytes) {
+        Statement s(db, "PRAGMA page_count");
+        if (s.prepareResult() != SQLITE_OK) return verdictFor(db, s.prepareResult());
+        const int rc = sqlite3_step(s.get());
+        if (rc != SQLITE_ROW) return verdictFor(db, rc);
+        if (sqlite3_column_int64(s.get(), 0) == 0) return damaged("it holds bytes but no database");
     }
 
     {
@@ -341,7 +355,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
             return nullptr;
         }
 
-        Inspection found = inspect(db);
+        struct stat st;
+        Inspection found = inspect(db, store->onDisk_ && ::stat(path.c_str(), &st) == 0 && st.st_size > 0);
         if (found.verdict == Verdict::Failed) {
             message = cannotUse(path, found.what);
             closeDb(db);

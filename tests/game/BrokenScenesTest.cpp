@@ -1,0 +1,328 @@
+// Broken content played through the game: each case breaks one thing in the shipped gameplay or
+// menu scene (or a template), and a player then boots the game, picks a level in the menu, presses
+// OK, shoots (or drives) for a few seconds and goes back to the menu. Whatever is broken, the game
+// must not crash, must say what is broken (the object path and the field, on the engine's warning
+// channel), and must go on: the level can be left through its menu button and the menu works.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "cli/Runtime.h"
+#include "game/flow/GameManager.h"
+#include "game/hunt/AnimalAI.h"
+#include "game/hunt/Hit_Body.h"
+#include "game/ride/PassangerAI.h"
+#include "platform/kit/Kit.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Vehicle.h"
+#include "platform/ui/Widgets.h"
+#include "tests/support/JsonText.h"
+#include "tests/support/ShippedFiles.h"
+
+namespace {
+
+namespace jt = testing_support::json_text;
+using platform::SceneObject;
+using platform::Vec3;
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kPlayFrames = 420;  // seven seconds of the level after "OK"
+
+struct Case {
+    const char* name;
+    std::string file;  ///< the file that is broken ("" for none)
+    std::function<std::string(std::string)> breakIt;
+    int level = 1;  ///< the level the player picks, from 1
+    /// What the store holds by the time the level loads, as if the file had been altered.
+    std::map<std::string, int32_t> storeAfterPick;
+    /// Each of these must appear in one warning.
+    std::vector<std::string> warned;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// ------------------------------------------------------------------ the player
+
+class Player {
+public:
+    explicit Player(platform::World& w) : w_(w) {}
+
+    bool click(const std::string& path) {
+        SceneObject* o = w_.findPath(path);
+        auto* b = o ? o->getComponent<platform::Button>() : nullptr;
+        const bool ran = b && b->click();
+        EXPECT_TRUE(ran) << "the button " << path << (o ? " does not respond" : " is not there");
+        return ran;
+    }
+
+    bool runUntilScene(const std::string& scene, int maxFrames) {
+        for (int i = 0; i < maxFrames && w_.activeSceneName() != scene; ++i) w_.runFrame(kStep);
+        return w_.activeSceneName() == scene;
+    }
+
+    /// One decision between frames: shoot the nearest animal in the open, or drive the car.
+    void act() {
+        game::GameManager* gm = game::GameManager::instance.get();
+        if (!gm) return;
+        if (SceneObject* car = gm->Player.get(); car && car->activeInHierarchy()) drive(*car);
+        else shoot();
+    }
+
+private:
+    void shoot() {
+        platform::ShootingKit& kit = platform::ShootingKit::of(w_);
+        platform::Rifle* rifle = kit.rifle();
+        platform::WeaponHolder* holder = kit.weaponHolder();
+        if (!rifle || !holder || !rifle->isActiveAndEnabled()) return;
+        if (w_.time() - lastShot_ < rifle->fireInterval + 0.05) return;
+        const Vec3 muzzle = rifle->muzzlePosition();
+        std::vector<game::AnimalAI*> animals;
+        for (SceneObject* o : w_.findAllWithTag("Hunt"))
+            if (auto* ai = o->getComponent<game::AnimalAI>(); ai && !ai->isDead()) animals.push_back(ai);
+        std::sort(animals.begin(), animals.end(), [&](auto* a, auto* b) {
+            return Vec3::distance(a->transform().position(), muzzle) < Vec3::distance(b->transform().position(), muzzle);
+        });
+        for (game::AnimalAI* ai : animals) {
+            std::vector<game::Hit_Body*> parts;
+            collect(ai->object(), parts);
+            for (game::Hit_Body* part : parts) {
+                auto* collider = part->object().getComponent<platform::Collider>();
+                if (!collider) continue;
+                const Vec3 aim = collider->bounds().center();
+                if (!clearShot(muzzle, aim, ai->object())) continue;
+                rifle->aimFor(aim);
+                if (holder->fire()) lastShot_ = w_.time();
+                return;
+            }
+        }
+    }
+
+    static void collect(SceneObject& o, std::vector<game::Hit_Body*>& out) {
+        if (auto* r = o.getComponent<game::Hit_Body>()) out.push_back(r);
+        for (auto& c : o.children()) collect(*c, out);
+    }
+
+    bool clearShot(const Vec3& from, const Vec3& to, SceneObject& animal) {
+        game::GameManager* gm = game::GameManager::instance.get();
+        SceneObject* player = gm ? gm->FPSpLayer.get() : nullptr;
+        SceneObject* jeep = gm ? gm->Jeep.get() : nullptr;
+        for (auto& hit : platform::Physics::of(w_).raycastAll(from, to + (to - from).normalized() * 0.5f)) {
+            SceneObject* o = hit.object();
+            if (!o || (player && (o == player || o->isDescendantOf(*player))) || (jeep && (o == jeep || o->isDescendantOf(*jeep))))
+                continue;
+            return o == &animal || o->isDescendantOf(animal);
+        }
+        return false;
+    }
+
+    /// To the first post whose ranger still waits, or else along the route's gates.
+    void drive(SceneObject& car) {
+        auto* v = car.getComponent<platform::Vehicle>();
+        if (!v) return;
+        Vec3 goal = car.transform().position();
+        for (SceneObject* o : w_.findAllWithTag("CheckPoint")) {
+            goal = o->transform().position();
+            break;
+        }
+        for (auto* ranger : w_.componentsOf(*w_.types().find("PassangerAI"))) {
+            auto* ai = static_cast<game::PassangerAI*>(ranger);
+            if (!ai->object().activeInHierarchy() || ai->isLeaving() || !ai->object().parent()) continue;
+            goal = ai->object().parent()->transform().position();
+            break;
+        }
+        Vec3 to = goal - car.transform().position();
+        to.y = 0;
+        Vec3 f = car.transform().forward();
+        f.y = 0;
+        const float angle = std::atan2(Vec3::cross(f, to).y, Vec3::dot(f, to)) * 57.2958f;
+        v->steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
+        const float wanted = std::fabs(angle) > 35 ? 5.0f : 10.0f;
+        v->throttle = v->speed() < wanted ? 1.0f : 0.0f;
+        v->brake = v->speed() > wanted + 2 ? 1.0f : 0.0f;
+    }
+
+    platform::World& w_;
+    double lastShot_ = -10;
+};
+
+// Where the menu shows a level's button: the animal panel (15 levels each), then the environment.
+std::string levelButton(int level) {
+    static const char* animals[] = {"Deer", "Bear", "Lion", "Wolf", "Elephant"};
+    static const char* environments[] = {"Forest", "Savanna", "Snow"};
+    return std::string("Canvas/") + animals[(level - 1) / 15] + "Levels/" + environments[((level - 1) / 5) % 3] +
+           "/Level " + std::to_string(level);
+}
+
+std::string environmentButton(int level) {
+    static const char* environments[] = {"Forest", "Savanna", "Snow"};
+    return std::string("Canvas/ModeSelection/") + environments[((level - 1) / 5) % 3];
+}
+
+// ------------------------------------------------------------------ the cases
+
+const std::string kGameplay = "scenes/GamePlay.json";
+const std::string kMenu = "scenes/MainMenu.json";
+
+std::vector<Case> cases() {
+    using jt::cutArray;
+    using jt::replaceText;
+    using jt::setElement;
+    using jt::setValue;
+    return {
+        // ---- as shipped, every kind of level plays without a warning
+        {"UnbrokenAlarm", "", nullptr, 1, {}, {}},
+        {"UnbrokenDrive", "", nullptr, 5, {}, {}},
+        {"UnbrokenEscort", "", nullptr, 6, {}, {}},
+        {"UnbrokenPatrol", "", nullptr, 14, {}, {}},
+        {"UnbrokenJeep", "", nullptr, 56, {}, {}},
+        // ---- references to nothing
+        {"LevelRootMissing", kGameplay, [](std::string s) { return setElement(s, "Levels", 3, R"("Levels/Gone")"); }, 4, {},
+         {"GameManager: GameManager.Levels[3]: no object at path \"Levels/Gone\"", "GameManager on GameManager: Levels[3]:"}},
+        {"InstructionTextMissing", kGameplay,
+         [](std::string s) { return setValue(s, "InstructionText", R"("Canvas/InstructionPanel/Gone")"); }, 1, {},
+         {"GameManager: GameManager.InstructionText: no object at path", "GameManager on GameManager: InstructionText:"}},
+        {"SpawnGroupMissing", kGameplay, [](std::string s) { return setElement(s, "SpwanPoint", 0, R"("Levels/Level01/Gone")"); },
+         1, {}, {"AnimalManager: AnimalManager.SpwanPoint[0]: no object at path", "AnimalManager on AnimalManager: SpwanPoint[0]:"}},
+        {"TemplateEntryMissing", kGameplay,
+         [](std::string s) { return setElement(s, "Level1Enemys", 2, R"({"template": "Gone"})"); }, 1, {},
+         {"AnimalManager: AnimalManager.Level1Enemys[2]: no template named \"Gone\"",
+          "AnimalManager on AnimalManager: Level1Enemys[2]:"}},
+        {"RouteMissing", kGameplay, [](std::string s) { return setElement(s, "CheckPoint", 0, R"("Levels/Level05/Gone")"); }, 5, {},
+         {"Levels/Level05/Path: MyPathManager.CheckPoint[0]: no object at path",
+          "MyPathManager on Levels/Level05/Path: CheckPoint[0]:"}},
+        // ---- arrays shorter than the levels they serve
+        {"KillCountsShort", kGameplay, [](std::string s) { return cutArray(s, "KillCounts", 2); }, 3, {},
+         {"AnimalManager on AnimalManager: KillCounts[2]:"}},
+        {"FirstCheckShortOnLevel1", kGameplay, [](std::string s) { return cutArray(s, "FirstCheck", 0); }, 1, {},
+         {"AnimalManager on AnimalManager: FirstCheck/SecondCheck[0]:"}},
+        {"SecondCheckShortOnLevel4", kGameplay, [](std::string s) { return cutArray(s, "SecondCheck", 3); }, 4, {},
+         {"AnimalManager on AnimalManager: FirstCheck/SecondCheck[3]:"}},
+        {"TotalPassangersShort", kGameplay, [](std::string s) { return cutArray(s, "TotalPassangers", 5); }, 6, {},
+         {"PassangerManager on Levels/Level06/Passengers: TotalPassangers[5]:"}},
+        {"InstructionShort", kGameplay, [](std::string s) { return cutArray(s, "Instruction", 10); }, 12, {},
+         {"GameManager on GameManager: Instruction[11]:"}},
+        // ---- tags the game searches for
+        {"NoStartingPoint", kGameplay,
+         [](std::string s) { return replaceText(s, R"("tag": "FPSStartingPoint")", R"("tag": "Untagged")"); }, 1, {},
+         {"GameManager on GameManager: FPSPlayerStPt:"}},
+        {"NoWayPointCircuit", kGameplay, [](std::string s) { return replaceText(s, R"("tag": "WayPoint")", R"("tag": "Untagged")"); },
+         1, {}, {": MoveTo: no active object is tagged \"WayPoint\""}},
+        {"GateWithoutCheckPointTag", kGameplay,
+         [](std::string s) { return replaceText(s, R"("tag": "CheckPoint")", R"("tag": "Untagged")"); }, 5, {},
+         {"MyPathManager on Levels/Level05/Path: CheckPoint[0]: the checkpoint Levels/Level05/Route/Gate0"}},
+        {"NoDropZone", kGameplay, [](std::string s) { return replaceText(s, R"("tag": "Drop")", R"("tag": "Untagged")"); }, 5, {},
+         {"MyPathManager on Levels/Level05/Path: Drop:"}},
+        {"QuarryTemplateWithoutHuntTag", "templates/Deer.json",
+         [](std::string s) { return setValue(s, "tag", R"("Untagged")"); }, 3, {},
+         {"AnimalManager on AnimalManager: KillCounts[2]:", "Deer"}},
+        // ---- a store that says something the scene does not hold
+        {"StoredLevelZero", "", nullptr, 1, {{"Levels_no", 0}}, {"GameManager on GameManager: Levels[-1]:"}},
+        {"StoredLevelPastTheEnd", "", nullptr, 1, {{"Levels_no", 77}}, {"GameManager on GameManager: Levels[76]:"}},
+        {"StoredLevelLowest", "", nullptr, 1, {{"Levels_no", INT32_MIN}}, {"GameManager on GameManager: Levels[-2147483648]:"}},
+        {"StoredLevelHighest", "", nullptr, 1, {{"Levels_no", INT32_MAX}}, {"GameManager on GameManager: Levels[2147483646]:"}},
+        {"StoredEnvironmentPastTheEnd", "", nullptr, 1, {{"Env_s", 3}}, {"GameManager on GameManager: Enviroments[3]:"}},
+        {"StoredEnvironmentLowest", "", nullptr, 1, {{"Env_s", INT32_MIN}},
+         {"GameManager on GameManager: Enviroments[-2147483648]:"}},
+        // ---- components and fields the engine does not know or cannot read
+        {"UnknownComponentType", kGameplay,
+         [](std::string s) { return replaceText(s, R"("type": "FPSDisplay")", R"("type": "FpsDisplay")"); }, 1, {},
+         {"FrameRate: FpsDisplay: unknown component type \"FpsDisplay\""}},
+        {"LevelsNotAnArray", kGameplay, [](std::string s) { return setValue(s, "Levels", R"("Levels/Level01")"); }, 1, {},
+         {"GameManager: GameManager.Levels: must be an array", "GameManager on GameManager: Levels[0]:"}},
+        {"KillCountAsText", kGameplay, [](std::string s) { return setElement(s, "KillCounts", 2, R"("three")"); }, 3, {},
+         {"AnimalManager: AnimalManager.KillCounts[2]: expects elements of kind int"}},
+        {"SpeedAsText", "templates/Deer.json", [](std::string s) { return setValue(s, "speed", R"("fast")"); }, 3, {},
+         {"templates/Deer.json: Deer: AnimalAI.speed: expects a value of kind float"}},
+        // ---- the menu
+        {"MenuLevelButtonMissing", kMenu, [](std::string s) { return setElement(s, "Levelbtns", 2, R"("Canvas/Gone")"); }, 1, {},
+         {"MenuManager: MainMenuManager.Levelbtns[2]: no object at path", "MainMenuManager on MenuManager: Levelbtns[2]:"}},
+        {"MenuClickSoundMissing", kMenu, [](std::string s) { return setValue(s, "Click", R"("Gone")"); }, 1, {},
+         {"MenuManager: MainMenuManager.Click: no object at path", "MainMenuManager on MenuManager: Click:"}},
+        {"MenuShowcaseEntryMissing", kMenu, [](std::string s) { return setElement(s, "Vehicles", 0, R"("Showcase/Gone")"); }, 1,
+         {}, {"MenuManager: MainMenuManager.Vehicles[0]: no object at path", "MainMenuManager on MenuManager: Vehicles[0]:"}},
+        {"MenuUnknownComponentType", kMenu,
+         [](std::string s) { return replaceText(s, R"("type": "AudioSource")", R"("type": "AudioSauce")"); }, 1, {},
+         {"MenuManager: AudioSauce: unknown component type"}},
+    };
+}
+
+class BrokenScene : public testing::TestWithParam<Case> {};
+
+TEST_P(BrokenScene, IsReportedAndThePlayerCanStillPlayAndLeave) {
+    const Case& c = GetParam();
+    auto files = testing_support::shippedFiles();
+    if (c.breakIt) {
+        ASSERT_TRUE(files.count(c.file)) << c.file;
+        files[c.file] = c.breakIt(files[c.file]);
+    }
+    std::string error;
+    auto content = platform::Content::fromMemory(files, error);
+    ASSERT_TRUE(content) << error;
+    EXPECT_TRUE(content->issues().empty()) << content->issues()[0].text();
+
+    hunt::RuntimeOptions ro;
+    ro.content = content;
+    ro.deviceMemoryMB = 4096;
+    auto world = hunt::makeWorld(std::move(ro));
+    platform::World& w = *world;
+    for (int mode = 1; mode <= 15; ++mode) w.store().writeInt("Level" + std::to_string(mode), 5);  // every level open
+    Player player(w);
+
+    // boot, then the menu: the environment, the animal, the level
+    w.loadSceneNow(0);
+    ASSERT_TRUE(player.runUntilScene("MainMenu", 600));
+    ASSERT_TRUE(player.click("Canvas/MainCanvas/Play"));
+    ASSERT_TRUE(player.click(environmentButton(c.level)));
+    for (int i = 0; i < (c.level - 1) / 15; ++i) ASSERT_TRUE(player.click("Canvas/AnimalSelection/Next"));
+    ASSERT_TRUE(player.click("Canvas/AnimalSelection/Select"));
+    ASSERT_TRUE(player.click(levelButton(c.level)));
+    for (auto& [key, value] : c.storeAfterPick) w.store().writeInt(key, value);
+    ASSERT_TRUE(player.runUntilScene("GamePlay", 180));
+
+    // the level: OK on the instruction, then a few seconds of play
+    w.runFrame(kStep);
+    ASSERT_TRUE(player.click("Canvas/InstructionPanel/OK"));
+    for (int i = 0; i < kPlayFrames && w.activeSceneName() == "GamePlay"; ++i) {
+        player.act();
+        w.runFrame(kStep);
+    }
+    ASSERT_EQ(w.activeSceneName(), "GamePlay");
+    game::GameManager* gm = game::GameManager::instance.get();
+    ASSERT_NE(gm, nullptr);
+
+    // back to the menu: through the panel that ended the level, or through the pause panel
+    SceneObject* complete = w.findPath("Canvas/CompletePanel");
+    SceneObject* failed = w.findPath("Canvas/FailPanel");
+    if (complete && complete->activeInHierarchy()) {
+        player.click("Canvas/CompletePanel/Menu");
+    } else if (failed && failed->activeInHierarchy()) {
+        player.click("Canvas/FailPanel/Menu");
+    } else {
+        ASSERT_TRUE(player.click("Canvas/PauseButton"));
+        ASSERT_TRUE(player.click("Canvas/PausePanel/Menu"));
+    }
+    ASSERT_TRUE(player.runUntilScene("MainMenu", 60));
+    w.runFrame(kStep);  // the menu starts
+    EXPECT_EQ(w.timeScale(), 1.0f);
+    // the menu still leads into the game
+    ASSERT_TRUE(player.click("Canvas/MainCanvas/Play"));
+    SceneObject* modes = w.findPath("Canvas/ModeSelection");
+    ASSERT_NE(modes, nullptr);
+    EXPECT_TRUE(modes->activeInHierarchy());
+
+    std::string all;
+    for (const std::string& line : w.warnings().lines()) all += "  " + line + "\n";
+    if (c.warned.empty()) {
+        EXPECT_EQ(all, "") << "the shipped content plays without a warning";
+    }
+    for (const std::string& want : c.warned) EXPECT_THAT(all, testing::HasSubstr(want)) << "warnings:\n" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenScene, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
