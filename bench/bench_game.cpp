@@ -77,22 +77,25 @@ void BM_StartupToMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToMenu)->Unit(benchmark::kMillisecond);
 
-/// The menu's level button to the level's first frame, going round the three environments; arg 1
-/// also builds the navigation mesh anew each time (the first level of an environment in a
-/// session), arg 0 finds it in the cache.
+/// The menu's level button to the level's first frame, going round the three environments.
+/// Arg 0 finds the navigation mesh in the process cache (a level played before in the session),
+/// arg 1 reads the content's baked mesh (the first level of an environment), arg 2 builds it
+/// anew (geometry changed since the meshes were baked).
 void BM_GamePlayLoad(benchmark::State& state) {
-    const bool cold = state.range(0) != 0;
+    const int64_t source = state.range(0);
     auto w = bootToMenu();
+    if (source == 2) platform::Navigation::of(*w).setBakedFolder("");
     int round = 0;
     double navMs = 0;
     for (auto _ : state) {
         const int level = 1 + 5 * (round++ % 3);
         state.PauseTiming();
-        if (cold) platform::clearNavMeshCache();
+        if (source != 0) platform::clearNavMeshCache();
         state.ResumeTiming();
         startLevel(*w, level);
         state.PauseTiming();
         navMs += platform::Navigation::of(*w).lastBuildMilliseconds();
+        if (source == 1 && !platform::Navigation::of(*w).lastBuildFromBake()) state.SkipWithError("no baked mesh was read");
         if (auto* gm = game::GameManager::instance.get()) gm->GameManagerUIFunc("Menu");
         for (int i = 0; i < 5 && w->activeSceneName() != "MainMenu"; ++i) w->runFrame(kStep);
         w->runFrame(kStep);
@@ -100,7 +103,7 @@ void BM_GamePlayLoad(benchmark::State& state) {
     }
     state.counters["navBuildMs"] = navMs / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
-BENCHMARK(BM_GamePlayLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GamePlayLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 /// A frame of level 1, the heaviest: the herd, the lion and the eagle alarmed by a shot, fleeing
 /// and charging over the mesh, the countdown and the overlays running.

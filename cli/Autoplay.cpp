@@ -3,13 +3,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <sys/resource.h>
 #include <ostream>
 
 #include "cli/Runtime.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuManager.h"
+#include "game/flow/Progress.h"
 #include "game/hunt/AnimalAI.h"
 #include "game/hunt/AnimalManager.h"
 #include "game/hunt/Hit_Body.h"
@@ -18,6 +21,7 @@
 #include "game/ride/PassangerManager.h"
 #include "game/ride/UsmenMove.h"
 #include "platform/kit/Kit.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Vehicle.h"
 
@@ -229,11 +233,15 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
     ro.content = options.content;
     ro.seed = options.seed;
     ro.deviceMemoryMB = 4096;
+    ro.bakeNavMeshes = options.bakeNavMeshes;
     auto world = makeWorld(std::move(ro));
     platform::World& w = *world;
     Bot bot(w);
     std::vector<LevelResult> results;
     const auto campaignStart = std::chrono::steady_clock::now();
+    uint64_t lastMesh = 0;
+    std::set<uint64_t> meshKeys;
+    int meshesBuilt = 0, meshesBaked = 0, meshesCached = 0;
     const double gameStart = w.realTime();
 
     // boot: the ad SDK starts, the menu follows
@@ -264,6 +272,14 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
         w.runFrame(kStep);
         auto t1 = std::chrono::steady_clock::now();
         r.loadMilliseconds = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        {
+            const platform::Navigation& nav = platform::Navigation::of(w);
+            if (nav.hasMesh()) meshKeys.insert(nav.meshData().key);
+            if (nav.meshData().key != lastMesh) {
+                lastMesh = nav.meshData().key;
+                ++(nav.lastBuildFromCache() ? meshesCached : nav.lastBuildFromBake() ? meshesBaked : meshesBuilt);
+            }
+        }
 
         bot.reset();
         uint64_t shots0 = platform::ShootingKit::of(w).shotsFired;
@@ -306,6 +322,25 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
     std::snprintf(line, sizeof line, "campaign: %.0f s of play in %.2f s (%.0f times real time), peak memory %.1f MB\n",
                   game, wall, wall > 0 ? game / wall : 0.0, peakMemoryMB());
     out << line;
+    std::snprintf(line, sizeof line, "navigation meshes: %d read baked, %d built%s, %d from the process cache\n", meshesBaked,
+                  meshesBuilt, options.bakeNavMeshes ? " and baked" : "", meshesCached);
+    out << line;
+    // A bake of the whole campaign leaves just its meshes: files of geometry that no longer
+    // exists would only be carried along.
+    if (options.bakeNavMeshes && options.first == 1 && options.last == game::progress::kLevels) {
+        namespace fs = std::filesystem;
+        const std::string folder = platform::Navigation::of(w).bakedFolder();
+        std::set<std::string> current;
+        for (uint64_t k : meshKeys) current.insert(platform::bakedNavMeshFile(k));
+        std::vector<fs::path> stale;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec))
+            if (e.path().extension() == ".navmesh" && !current.count(e.path().filename().string())) stale.push_back(e.path());
+        for (const fs::path& p : stale) {
+            fs::remove(p, ec);
+            out << "navigation meshes: removed the stale " << p.filename().string() << "\n";
+        }
+    }
     return results;
 }
 

@@ -30,6 +30,7 @@ struct AutoplayOptions {
     int last = 75;
     uint64_t seed = 1;
     bool progress = true;
+    bool bakeNavMeshes = false;  ///< write the meshes the levels build into the content
 };
 
 /// Play the levels; one row per level goes to `out`, a progress line to `err`.

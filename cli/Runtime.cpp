@@ -31,7 +31,13 @@ std::unique_ptr<platform::World> makeWorld(RuntimeOptions options) {
     platform::ShootingKit::of(*world);
     game::installDeathHandOff(*world);
     platform::Overlay::of(*world);
-    if (options.content) options.content->install(*world);
+    if (options.content) {
+        options.content->install(*world);
+        // A content on disk ships the meshes of its levels baked: no level waits for a build
+        // unless its geometry changed since they were baked.
+        if (!options.content->dir().empty())
+            platform::Navigation::of(*world).setBakedFolder(options.content->dir() + "/navmesh", options.bakeNavMeshes);
+    }
     return world;
 }
 

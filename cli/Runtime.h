@@ -16,6 +16,9 @@ struct RuntimeOptions {
     std::unique_ptr<platform::Store> store;               ///< a memory store when empty
     uint64_t seed = 1;
     int deviceMemoryMB = 0;  ///< 0: what the operating system reports
+    /// Write every navigation mesh the world builds into the content's baked meshes
+    /// (`navmesh/` beside its index) instead of reading them from there.
+    bool bakeNavMeshes = false;
 };
 
 std::unique_ptr<platform::World> makeWorld(RuntimeOptions options);

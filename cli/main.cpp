@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     autoplayCmd->add_option("--levels", levelRange, "Levels to play, as N or A-B (from 1)")->capture_default_str();
     autoplayCmd->add_option("--seed", seed, "Seed of the game's random numbers")->capture_default_str();
+    bool bakeNavMeshes = false;
+    autoplayCmd->add_flag("--bake-navmesh", bakeNavMeshes,
+                          "Build the navigation mesh of every level played and write it into the content's navmesh/ folder");
 
     for (auto* sub : {play, run, validate, autoplayCmd}) sub->fallthrough();  // --content and --store after the subcommand too
     app.require_subcommand(0, 1);
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
         ao.first = first;
         ao.last = last;
         ao.seed = seed;
+        ao.bakeNavMeshes = bakeNavMeshes;
         auto results = hunt::autoplay(ao, std::cout, std::cerr);
         int completed = 0;
         for (auto& r : results) completed += r.completed;

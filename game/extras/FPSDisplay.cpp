@@ -30,7 +30,11 @@ void FPSDisplay::onOverlay(platform::Overlay& overlay) {
     style.alignment = platform::TextAnchor::UpperLeft;
     style.fontSize = h;
     style.normalTextColor = {0, 0, 0.5f, 1};
-    overlay.label({0, 0, static_cast<float>(overlay.screenWidth()), static_cast<float>(h)}, format(deltaTime), style);
+    if (deltaTime != shownTime_) {
+        shownTime_ = deltaTime;
+        shownText_ = format(deltaTime);
+    }
+    overlay.label({0, 0, static_cast<float>(overlay.screenWidth()), static_cast<float>(h)}, shownText_, style);
 }
 
 void FPSDisplay::describe(platform::TypeBuilder<FPSDisplay>& d) { d.internal("deltaTime", &FPSDisplay::deltaTime); }

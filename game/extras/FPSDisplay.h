@@ -18,6 +18,9 @@ public:
 
 private:
     float deltaTime = 0;
+    // the label of the last frame time shown: the smoothed time settles, and is not formatted again
+    float shownTime_ = -1;
+    std::string shownText_;
 };
 
 }  // namespace game

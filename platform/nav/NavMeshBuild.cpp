@@ -15,7 +15,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <list>
 #include <mutex>
@@ -23,6 +27,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/nav/MeshCache.h"
 #include "platform/nav/Navigation.h"
 
 namespace platform {
@@ -36,7 +41,6 @@ struct NavMeshData::Mesh {
 };
 
 namespace navdetail {
-// Declared again in Navigation.cpp: the Detour type stays out of the public header.
 dtNavMesh* detourMesh(const NavMeshData& d) { return d.mesh ? d.mesh->nav : nullptr; }
 }  // namespace navdetail
 
@@ -482,6 +486,157 @@ NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Naviga
     return out;
 }
 
+// ------------------------------------------------------------------ baked meshes
+//
+// A baked file holds a built mesh exactly as Detour keeps it: the mesh's parameters and each
+// tile's data in tile order, so a mesh read back hands out the same polygon references (and the
+// agents walk the same paths) as the one that was built. The file names the key of the geometry
+// and settings it was built from; a checksum over the whole payload turns a damaged file into a
+// rebuild instead of a mesh Detour would trust blindly.
+
+namespace {
+
+constexpr char kBakeMagic[8] = {'H', 'N', 'A', 'V', 'M', 'E', 'S', 'H'};
+constexpr uint32_t kBakeVersion = 1;
+// Tile data is Detour's in-memory layout: a file of another layout (or Detour version) is foreign.
+constexpr uint32_t kBakeLayout = static_cast<uint32_t>(DT_NAVMESH_VERSION) << 24 | sizeof(dtMeshHeader) << 12 |
+                                 sizeof(dtPoly) << 6 | sizeof(dtLink);
+constexpr size_t kMaxBakedBytes = size_t(1) << 30;
+
+struct BakeWriter {
+    std::string bytes;
+    template <class T>
+    void put(const T& v) {
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+};
+
+struct BakeReader {
+    const std::string& bytes;
+    size_t at = 0;
+    template <class T>
+    bool get(T& v) {
+        if (bytes.size() - at < sizeof v) return false;
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        at += sizeof v;
+        return true;
+    }
+};
+
+}  // namespace
+
+std::string bakedNavMeshFile(uint64_t key) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.navmesh", static_cast<unsigned long long>(key));
+    return name;
+}
+
+bool writeBakedNavMesh(const std::string& folder, const NavMeshData& d, std::string& error) {
+    const dtNavMesh* nav = navdetail::detourMesh(d);
+    if (!nav) return error = "there is no mesh to write", false;
+    BakeWriter payload;
+    const dtNavMeshParams* params = nav->getParams();
+    payload.put(*params);
+    int32_t tiles = 0;
+    for (int i = 0; i < nav->getMaxTiles(); ++i)
+        if (const dtMeshTile* t = nav->getTile(i); t && t->header && t->dataSize > 0) ++tiles;
+    payload.put(tiles);
+    payload.put(static_cast<int32_t>(d.polygons));
+    for (int i = 0; i < nav->getMaxTiles(); ++i) {
+        const dtMeshTile* t = nav->getTile(i);
+        if (!t || !t->header || t->dataSize <= 0) continue;
+        payload.put(static_cast<int32_t>(t->dataSize));
+        payload.bytes.append(reinterpret_cast<const char*>(t->data), static_cast<size_t>(t->dataSize));
+    }
+    BakeWriter file;
+    file.bytes.append(kBakeMagic, sizeof kBakeMagic);
+    file.put(kBakeVersion);
+    file.put(kBakeLayout);
+    file.put(d.key);
+    file.put(finish(mixBytes(d.key, payload.bytes.data(), payload.bytes.size())));
+    file.bytes += payload.bytes;
+
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path path = fs::path(folder) / bakedNavMeshFile(d.key);
+    const fs::path part = fs::path(path).concat(".part");
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
+        if (!out.flush()) {
+            fs::remove(part, ec);
+            return error = "cannot write " + part.string(), false;
+        }
+    }
+    // in place at once: a reader never sees half a file
+    fs::rename(part, path, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        return error = "cannot write " + path.string() + ": " + ec.message(), false;
+    }
+    return true;
+}
+
+NavMeshData readBakedNavMesh(const std::string& folder, uint64_t key, std::string& problem) {
+    const auto t0 = std::chrono::steady_clock::now();
+    problem.clear();
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(folder) / bakedNavMeshFile(key);
+    std::error_code ec;
+    if (folder.empty() || !fs::is_regular_file(path, ec)) return {};
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > kMaxBakedBytes) return problem = "the baked mesh " + path.string() + " is too large to be one", NavMeshData{};
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (!in.good() && !in.eof()) return problem = "cannot read the baked mesh " + path.string(), NavMeshData{};
+    }
+    auto bad = [&](const char* why) {
+        problem = "the baked mesh " + path.string() + " " + why + "; the mesh is built anew";
+        return NavMeshData{};
+    };
+    BakeReader r{bytes};
+    char magic[sizeof kBakeMagic];
+    uint32_t version = 0, layout = 0;
+    uint64_t storedKey = 0, checksum = 0;
+    if (!r.get(magic) || std::memcmp(magic, kBakeMagic, sizeof magic) != 0) return bad("is not a baked mesh");
+    if (!r.get(version) || version != kBakeVersion || !r.get(layout) || layout != kBakeLayout)
+        return bad("is of another format");
+    if (!r.get(storedKey) || storedKey != key) return bad("holds the mesh of other geometry");
+    if (!r.get(checksum) || finish(mixBytes(key, bytes.data() + r.at, bytes.size() - r.at)) != checksum)
+        return bad("is damaged");
+
+    dtNavMeshParams params{};
+    int32_t tiles = 0, polygons = 0;
+    if (!r.get(params) || !r.get(tiles) || !r.get(polygons) || tiles <= 0 || tiles > params.maxTiles) return bad("is damaged");
+    auto mesh = std::make_shared<NavMeshData::Mesh>();
+    mesh->nav = dtAllocNavMesh();
+    if (!mesh->nav || !dtStatusSucceed(mesh->nav->init(&params))) return bad("has parameters Detour refuses");
+    for (int32_t i = 0; i < tiles; ++i) {
+        int32_t n = 0;
+        if (!r.get(n) || n <= static_cast<int32_t>(sizeof(dtMeshHeader)) || bytes.size() - r.at < static_cast<size_t>(n))
+            return bad("is cut short");
+        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(n), DT_ALLOC_PERM));
+        if (!data) return bad("does not fit in memory");
+        std::memcpy(data, bytes.data() + r.at, static_cast<size_t>(n));
+        r.at += static_cast<size_t>(n);
+        if (!dtStatusSucceed(mesh->nav->addTile(data, n, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            return bad("holds a tile Detour refuses");
+        }
+    }
+    if (r.at != bytes.size()) return bad("has bytes after its last tile");
+    NavMeshData out;
+    out.mesh = std::move(mesh);
+    out.key = key;
+    out.tiles = tiles;
+    out.polygons = polygons;
+    out.buildMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return out;
+}
+
 namespace {
 
 /// The last few meshes built in this process, most recent first. Meshes are immutable once
@@ -501,30 +656,39 @@ MeshCache& meshCache() {
 
 namespace navdetail {
 NavMeshData cachedNavMeshByKey(uint64_t key, const std::vector<NavSourceMesh>& sources,
-                               const Navigation::Settings& settings, bool* fromCache) {
+                               const Navigation::Settings& settings, MeshSource* source, const BakedMeshes* baked) {
     MeshCache& cache = meshCache();
     {
         std::lock_guard lock(cache.mutex);
         for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it)
             if (it->key == key) {
                 cache.entries.splice(cache.entries.begin(), cache.entries, it);
-                if (fromCache) *fromCache = true;
+                if (source) *source = MeshSource::Cache;
                 return cache.entries.front();
             }
     }
-    // Built outside the lock: other worlds keep reading the cache meanwhile.
-    if (fromCache) *fromCache = false;
-    NavMeshData built = buildNavMesh(sources, settings);
-    if (built.empty()) return built;
+    // Read or built outside the lock: other worlds keep reading the cache meanwhile.
+    NavMeshData found;
+    if (baked && !baked->folder.empty() && !baked->writeBuilt) {
+        found = readBakedNavMesh(baked->folder, key, baked->problem);
+        if (source && !found.empty()) *source = MeshSource::Baked;
+    }
+    if (found.empty()) {
+        if (source) *source = MeshSource::Built;
+        found = buildNavMesh(sources, settings);
+        if (found.empty()) return found;
+        if (baked && !baked->folder.empty() && baked->writeBuilt && !writeBakedNavMesh(baked->folder, found, baked->problem))
+            baked->problem = "the mesh could not be baked: " + baked->problem;
+    }
     std::lock_guard lock(cache.mutex);
     for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it)
-        if (it->key == key) {  // built meanwhile by another world: share that one
+        if (it->key == key) {  // made meanwhile by another world: share that one
             cache.entries.splice(cache.entries.begin(), cache.entries, it);
             return cache.entries.front();
         }
-    cache.entries.push_front(built);
+    cache.entries.push_front(found);
     while (cache.entries.size() > MeshCache::kCapacity) cache.entries.pop_back();
-    return built;
+    return found;
 }
 }  // namespace navdetail
 
@@ -536,7 +700,10 @@ void clearNavMeshCache() {
 
 NavMeshData cachedNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings,
                           bool* fromCache) {
-    return navdetail::cachedNavMeshByKey(navMeshKey(sources, settings), sources, settings, fromCache);
+    navdetail::MeshSource from = navdetail::MeshSource::Built;
+    NavMeshData d = navdetail::cachedNavMeshByKey(navMeshKey(sources, settings), sources, settings, &from, nullptr);
+    if (fromCache) *fromCache = from == navdetail::MeshSource::Cache;
+    return d;
 }
 
 }  // namespace platform

@@ -15,16 +15,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/nav/MeshCache.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 
 namespace platform {
 
-namespace navdetail {
-dtNavMesh* detourMesh(const NavMeshData& d);
-NavMeshData cachedNavMeshByKey(uint64_t key, const std::vector<NavSourceMesh>& sources,
-                               const Navigation::Settings& settings, bool* fromCache);
-}  // namespace navdetail
 
 namespace {
 
@@ -112,6 +108,8 @@ struct Navigation::Impl {
     NavMeshData data;
     bool built = false;
     bool fromCache = false;
+    bool fromBake = false;
+    navdetail::BakedMeshes baked;
     uint64_t builtGeneration = 0;
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
@@ -145,9 +143,9 @@ struct Navigation::Impl {
     uint64_t sourceGeneration() const { return physics.navSourceGeneration(); }
 
     void gatherSources(const Navigation& nav, std::vector<NavSourceMesh>& out) {
-        physics.forEachNavSource([&](const Collider& c, const std::vector<Vec3>& tris) {
+        physics.forEachNavSource([&](const Collider& c, std::vector<Vec3>& tris) {
             const int area = nav.areaFromName(c.navArea);
-            if (area >= 0 && !tris.empty()) out.push_back({tris, area});
+            if (area >= 0 && !tris.empty()) out.push_back({std::move(tris), area});
         });
         out.insert(out.end(), extra.begin(), extra.end());
     }
@@ -362,14 +360,17 @@ void Navigation::ensureBuilt() {
     const uint64_t key = navMeshKey(sources, used);
     if (m.built && key == m.data.key) return;  // the same geometry again: keep mesh, crowd and agents
     m.built = true;
-    bool cached = false;
-    NavMeshData d = navdetail::cachedNavMeshByKey(key, sources, used, &cached);
+    navdetail::MeshSource from = navdetail::MeshSource::Built;
+    m.baked.problem.clear();
+    NavMeshData d = navdetail::cachedNavMeshByKey(key, sources, used, &from, &m.baked);
+    if (!m.baked.problem.empty()) m.world.warnings().warn("baked navigation mesh " + m.baked.problem, "navigation mesh: " + m.baked.problem);
     if (!d.refused.empty()) {
         const std::string why = d.refused + "; the scene has no navigation mesh and its agents stay where they are";
         if (const NavMeshSettings* s = m.world.findComponent<NavMeshSettings>()) s->sceneFault("cellSize", why);
         else m.world.warnings().warn("navigation mesh", "navigation mesh: " + why);
     }
-    m.fromCache = cached;
+    m.fromCache = from == navdetail::MeshSource::Cache;
+    m.fromBake = from == navdetail::MeshSource::Baked;
     m.install(std::move(d), used);
     buildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -394,6 +395,13 @@ bool Navigation::hasMesh() const { return !impl_->data.empty(); }
 int Navigation::polygonCount() const { return impl_->data.polygons; }
 const NavMeshData& Navigation::meshData() const { return impl_->data; }
 bool Navigation::lastBuildFromCache() const { return impl_->fromCache; }
+bool Navigation::lastBuildFromBake() const { return impl_->fromBake; }
+const std::string& Navigation::bakedFolder() const { return impl_->baked.folder; }
+
+void Navigation::setBakedFolder(std::string folder, bool writeBuilt) {
+    impl_->baked.folder = std::move(folder);
+    impl_->baked.writeBuilt = writeBuilt;
+}
 uint64_t Navigation::moveRequestCount() const { return impl_->moveRequests; }
 
 int Navigation::crowdAgentCount() const {

@@ -81,6 +81,14 @@ public:
     const NavMeshData& meshData() const;
     /// The last build was served by the process-wide cache.
     bool lastBuildFromCache() const;
+    /// Baked meshes: a folder of meshes built before, found by the key of their geometry and
+    /// settings and read in place of a build (a mesh of other geometry is built as usual). With
+    /// `writeBuilt`, every mesh this world builds is written there as well: that is how a
+    /// content's meshes are baked.
+    void setBakedFolder(std::string folder, bool writeBuilt = false);
+    const std::string& bakedFolder() const;
+    /// The last build was read from the baked folder.
+    bool lastBuildFromBake() const;
     /// Agents currently walking in the crowd.
     int crowdAgentCount() const;
     /// Destinations handed to the crowd since the start: path searches and slides of a path's end.
@@ -116,6 +124,15 @@ struct NavMeshData {
     std::string refused;  ///< why no mesh was built from what was there to build (bad settings, ...)
     bool empty() const { return !mesh; }
 };
+
+/// A baked mesh file: the mesh of `key` read from `folder`. Empty with `problem` set when the
+/// file is there but cannot be used (damaged, of another format); empty and no problem when
+/// there is none.
+NavMeshData readBakedNavMesh(const std::string& folder, uint64_t key, std::string& problem);
+/// Write a built mesh to `folder` (made if missing) under its key; false with `error` set.
+bool writeBakedNavMesh(const std::string& folder, const NavMeshData& mesh, std::string& error);
+/// The file name of a baked mesh in its folder.
+std::string bakedNavMeshFile(uint64_t key);
 
 /// Forget the process-wide cache of built meshes (meshes in use live on with their worlds).
 void clearNavMeshCache();

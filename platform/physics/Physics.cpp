@@ -963,7 +963,7 @@ size_t Physics::colliderCount() const { return impl_->colliders.size(); }
 
 uint64_t Physics::navSourceGeneration() const { return impl_->navGeneration; }
 
-void Physics::forEachNavSource(const std::function<void(const Collider&, const std::vector<Vec3>&)>& fn) {
+void Physics::forEachNavSource(const std::function<void(const Collider&, std::vector<Vec3>&)>& fn) {
     impl_->flushPending();
     std::vector<Collider::Handle*> sources;
     for (Collider::Handle* h : impl_->colliders)

@@ -231,7 +231,7 @@ public:
     /// `navArea` that is not part of a moving body (and not a character), as a world-space
     /// triangle soup (3 vertices per triangle, wound so cross(b - a, c - a) points out of the
     /// shape: up, for ground). Called in registration order.
-    void forEachNavSource(const std::function<void(const Collider&, const std::vector<Vec3>& triangleVerts)>& fn);
+    void forEachNavSource(const std::function<void(const Collider&, std::vector<Vec3>& triangleVerts)>& fn);
     /// Goes up whenever a navigation source is registered or unregistered, changes its area,
     /// or moves or changes size (seen at the physics step). Navigation polls it.
     uint64_t navSourceGeneration() const;

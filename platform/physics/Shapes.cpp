@@ -101,14 +101,21 @@ int terrainResolution(const TerrainCollider& t) { return std::clamp(t.resolution
 
 namespace {
 
+// three vertices at once, cheaper than a ranged insert (a terrain pushes tens of thousands)
+inline void push3(std::vector<Vec3>& out, const Vec3& a, const Vec3& b, const Vec3& c) {
+    out.push_back(a);
+    out.push_back(b);
+    out.push_back(c);
+}
+
 void pushOutward(std::vector<Vec3>& out, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& inside) {
     Vec3 n = Vec3::cross(b - a, c - a);
     if (n.sqrLength() < 1e-14f) return;  // a pole of a ring strip
     Vec3 centroid = (a + b + c) / 3.0f;
     if (Vec3::dot(n, centroid - inside) >= 0) {
-        out.insert(out.end(), {a, b, c});
+        push3(out, a, b, c);
     } else {
-        out.insert(out.end(), {a, c, b});
+        push3(out, a, c, b);
     }
 }
 
@@ -178,9 +185,9 @@ void appendTriangles(Kind k, const Collider& c, const Pose& o, std::vector<Vec3>
             auto vertex = [&](int col, int row) { return points[static_cast<size_t>(row) * res + col]; };
             auto push = [&](const Vec3& a, const Vec3& b, const Vec3& cc) {
                 if (Vec3::cross(b - a, cc - a).y >= 0) {
-                    out.insert(out.end(), {a, b, cc});
+                    push3(out, a, b, cc);
                 } else {
-                    out.insert(out.end(), {a, cc, b});
+                    push3(out, a, cc, b);
                 }
             };
             out.reserve(out.size() + static_cast<size_t>(res - 1) * (res - 1) * 6);

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Renderer.h"
@@ -570,11 +571,19 @@ private:
             if (p.empty() || p == ".") return templateRoot_;
             return walk(templateRoot_, p, 0);
         }
+        // The tree stands still while references resolve, and a scene names the same objects
+        // many times over (every level's list entries): each path is walked once.
+        if (auto it = resolved_.find(p); it != resolved_.end()) return it->second;
         size_t slash = p.find('/');
         std::string first = p.substr(0, slash);
+        SceneObject* found = nullptr;
         for (SceneObject* r : sceneRoots_)
-            if (r->name() == first) return slash == std::string::npos ? r : walk(r, p, slash + 1);
-        return nullptr;
+            if (r->name() == first) {
+                found = slash == std::string::npos ? r : walk(r, p, slash + 1);
+                break;
+            }
+        if (!sceneRoots_.empty()) resolved_.emplace(p, found);
+        return found;
     }
     static SceneObject* walk(SceneObject* cur, const std::string& p, size_t start) {
         while (cur && start <= p.size()) {
@@ -813,6 +822,7 @@ private:
     std::vector<Deferred> deferred_;
     SceneObject* templateRoot_ = nullptr;
     std::vector<SceneObject*> sceneRoots_;
+    std::unordered_map<std::string, SceneObject*> resolved_;  ///< scene paths walked so far
 };
 
 }  // namespace

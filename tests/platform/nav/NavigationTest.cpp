@@ -2,8 +2,14 @@
 // mask, the cache of built meshes, and agents walking over the mesh in the frame.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/EngineTypes.h"
 #include "platform/nav/Navigation.h"
@@ -215,6 +221,115 @@ TEST(NavigationTest, CacheSharesTheMeshOfIdenticalGeometry) {
     EXPECT_FALSE(nd.lastBuildFromCache());
     EXPECT_NE(nd.meshData().mesh.get(), nb.meshData().mesh.get());
     EXPECT_TRUE(nd.samplePosition({shift + 5, 0.2f, 5}, hit, 1));
+}
+
+// Geometry of its own for each test that must see a real build (the process cache is shared).
+float uniqueShift() {
+    static std::atomic<int> unique{0};
+    return 300.0f + 40.0f * static_cast<float>(unique++);
+}
+
+std::string freshFolder(const char* what) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("hunt-nav-" + std::string(what) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    return dir.string();
+}
+
+TEST(NavigationTest, ABakedMeshIsReadInPlaceOfABuildAndWalksTheSame) {
+    const float shift = uniqueShift();
+    const std::string folder = freshFolder("bake");
+    // a floor, an obstacle in the way, and an agent walking around it for two seconds
+    auto level = [&](World& w, const std::string& baked, bool write) {
+        Navigation::of(w).setBakedFolder(baked, write);
+        addFloor(w, 12, "Walkable", shift);
+        addBox(w, {shift, 1, 0}, {2, 2, 6}, "Not Walkable");
+        NavAgent* a = addAgent(w, {shift - 8, 0, 0});
+        run(w, 1);
+        EXPECT_TRUE(a->setDestination({shift + 8, 0, 0}));
+        run(w, 120);
+        return a->transform().position();
+    };
+    auto baking = makeWorld();
+    const Vec3 builtWalk = level(*baking, folder, true);
+    Navigation& nb = Navigation::of(*baking);
+    ASSERT_TRUE(nb.hasMesh());
+    EXPECT_FALSE(nb.lastBuildFromBake());
+    const std::string file = folder + "/" + bakedNavMeshFile(nb.meshData().key);
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    clearNavMeshCache();
+    auto reading = makeWorld();
+    const Vec3 bakedWalk = level(*reading, folder, false);
+    Navigation& nr = Navigation::of(*reading);
+    EXPECT_TRUE(nr.lastBuildFromBake());
+    EXPECT_EQ(nr.polygonCount(), nb.polygonCount());
+    EXPECT_EQ(nr.meshData().tiles, nb.meshData().tiles);
+    // the same tiles in the same order: the same polygons, the same paths, the same steps
+    EXPECT_EQ(bakedWalk.x, builtWalk.x);
+    EXPECT_EQ(bakedWalk.z, builtWalk.z);
+    EXPECT_TRUE(reading->warnings().lines().empty());
+
+    // other geometry finds no file of its own and is built
+    clearNavMeshCache();
+    auto other = makeWorld();
+    Navigation::of(*other).setBakedFolder(folder);
+    addFloor(*other, 10, "Walkable", shift);
+    Navigation::of(*other).ensureBuilt();
+    EXPECT_TRUE(Navigation::of(*other).hasMesh());
+    EXPECT_FALSE(Navigation::of(*other).lastBuildFromBake());
+    EXPECT_TRUE(other->warnings().lines().empty());
+    std::filesystem::remove_all(folder);
+}
+
+TEST(NavigationTest, ADamagedBakedMeshIsReportedAndBuiltAnew) {
+    namespace fs = std::filesystem;
+    struct Damage {
+        const char* name;
+        std::function<void(std::string&)> apply;
+        const char* said;
+    };
+    const std::vector<Damage> damages = {
+        {"a byte flipped in a tile", [](std::string& b) { b[b.size() - 40] ^= 0x5a; }, "is damaged"},
+        {"cut short", [](std::string& b) { b.resize(b.size() / 2); }, "is damaged"},
+        {"only its header", [](std::string& b) { b.resize(24); }, "is damaged"},
+        {"not a mesh at all", [](std::string& b) { b = "{\"objects\": []}"; }, "is not a baked mesh"},
+        {"of another format", [](std::string& b) { b[8] = 9; }, "is of another format"},
+        {"empty", [](std::string& b) { b.clear(); }, "is not a baked mesh"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const float shift = uniqueShift();
+        const std::string folder = freshFolder("damaged");
+        {
+            auto w = makeWorld();
+            Navigation::of(*w).setBakedFolder(folder, true);
+            addFloor(*w, 8, "Walkable", shift);
+            Navigation::of(*w).ensureBuilt();
+        }
+        ASSERT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        const fs::path file = fs::directory_iterator(folder)->path();
+        std::string bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        damage.apply(bytes);
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+        clearNavMeshCache();
+        auto w = makeWorld();
+        Navigation& nav = Navigation::of(*w);
+        nav.setBakedFolder(folder);
+        addFloor(*w, 8, "Walkable", shift);
+        nav.ensureBuilt();
+        EXPECT_TRUE(nav.hasMesh());
+        EXPECT_FALSE(nav.lastBuildFromBake());
+        ASSERT_EQ(w->warnings().lines().size(), 1u);
+        EXPECT_NE(w->warnings().lines()[0].find(damage.said), std::string::npos) << w->warnings().lines()[0];
+        EXPECT_NE(w->warnings().lines()[0].find("built anew"), std::string::npos) << w->warnings().lines()[0];
+        fs::remove_all(folder);
+    }
 }
 
 TEST(NavigationTest, LargeGroundIsTiledAndAgentsCrossTheSeams) {
