@@ -1,6 +1,7 @@
 #include "platform/scene/Content.h"
 
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -516,6 +517,7 @@ public:
         }
         Component* comp = instance ? obj.getComponent(*t) : nullptr;  // a template instance overrides its own
         if (!comp) comp = obj.addComponent(*t);
+        const std::string* kept = nullptr;
         for (auto it = cj.begin(); it != cj.end(); ++it) {
             const std::string& k = it.key();
             if (k == "type") continue;
@@ -525,16 +527,16 @@ public:
                 continue;
             }
             const FieldInfo* f = t->findField(k);
-            std::string fieldName = type + "." + k;
             if (!f) {
-                warn(path, fieldName, "no field of that name on " + type + "; it is ignored");
+                warn(path, type + "." + k, "no field of that name on " + type + "; it is ignored");
                 continue;
             }
             if (f->internal) {
-                warn(path, fieldName, "is private state that scene files cannot set; it is ignored");
+                warn(path, type + "." + k, "is private state that scene files cannot set; it is ignored");
                 continue;
             }
-            deferred_.push_back({Ref<Component>(comp), f, &*it, path});
+            if (!kept) kept = &paths_.emplace_back(path);
+            deferred_.push_back({Ref<Component>(comp), f, &*it, kept});
         }
     }
 
@@ -551,9 +553,9 @@ public:
                 if (!comp) continue;
                 std::string fieldName = comp->typeName() + "." + d.field->name;
                 Value v;
-                if (!valueOf(*d.value, *d.field, false, d.path, fieldName, v)) continue;
+                if (!valueOf(*d.value, *d.field, false, *d.path, fieldName, v)) continue;
                 std::string err;
-                if (!d.field->set(comp, v, err)) warn(d.path, fieldName, err + "; the field keeps its default");
+                if (!d.field->set(comp, v, err)) warn(*d.path, fieldName, err + "; the field keeps its default");
             }
         }
     }
@@ -812,8 +814,9 @@ private:
         Ref<Component> comp;
         const FieldInfo* field;
         const json* value;
-        std::string path;
+        const std::string* path;  ///< the object's, kept once in paths_ for all its fields
     };
+    std::deque<std::string> paths_;
     World& w_;
     const Content& c_;
     const json* settings_;
