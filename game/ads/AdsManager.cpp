@@ -335,34 +335,31 @@ void AdsManager::loadInterstitialAdCustom(int slot, const std::string& adUnit) {
     n->loadInterstitial(adUnit, CreateAdRequest(), [self, slot](Ref<platform::InterstitialAd> ad, const platform::AdError* error) {
         AdsManager* m = self.get();
         if (!m || error || !ad) return;  // a failed load leaves the slot as it is
-        Ref<platform::InterstitialAd>& held = m->interstitial(slot);
-        // An earlier completion of the same slot would be left unreferenced: the controller
-        // owns its ads, so the one it replaces is destroyed.
-        if (platform::InterstitialAd* old = held.get(); old && old != ad.get()) old->destroy();
-        held = ad;
+        keepLoaded(m->interstitial(slot), ad);
         m->RegisterInterEvents(slot, ad);
     });
 }
 
 void AdsManager::RegisterInterEvents(int slot, const Ref<platform::InterstitialAd>& ad) {
     note("RegisterInterEvents" + std::to_string(slot));
-    Ref<AdsManager> self(this);
-    ad->onImpression([self] {
-        if (AdsManager* m = self.get()) m->isAdAlreadyShowing = true;
+    flagWhileShown(*ad, [slot](AdsManager& m) {
+        m.loadInterstitialSlot(slot, ("loadAdMobInterstital" + std::to_string(slot)).c_str());
     });
-    ad->onClosed([self, slot] {
-        if (AdsManager* m = self.get()) {
-            m->loadInterstitialSlot(slot, ("loadAdMobInterstital" + std::to_string(slot)).c_str());
-            m->isAdAlreadyShowing = false;
-        }
-    });
-    failingClearsTheFlag(*ad);
 }
 
-void AdsManager::failingClearsTheFlag(platform::FullScreenAd& ad) {
+void AdsManager::flagWhileShown(platform::FullScreenAd& ad, std::function<void(AdsManager&)> afterClose) {
+    Ref<AdsManager> self(this);
+    ad.onImpression([self] {
+        if (AdsManager* m = self.get()) m->isAdAlreadyShowing = true;
+    });
+    ad.onClosed([self, afterClose = std::move(afterClose)] {
+        if (AdsManager* m = self.get()) {
+            m->isAdAlreadyShowing = false;
+            afterClose(*m);
+        }
+    });
     // An ad that leaves the screen by failing never closes: without this the flag would stay set
     // and no app-open ad would show again for the rest of the run.
-    Ref<AdsManager> self(this);
     ad.onFailedToShow([self](const platform::AdError&) {
         if (AdsManager* m = self.get()) m->isAdAlreadyShowing = false;
     });
@@ -405,25 +402,14 @@ void AdsManager::loadAdmobRewardedInterstitial() {
                                 [self](Ref<platform::RewardedInterstitialAd> ad, const platform::AdError* error) {
                                     AdsManager* m = self.get();
                                     if (!m || error || !ad) return;
-                                    if (auto* old = m->rewardedInterstitialAD.get(); old && old != ad.get()) old->destroy();
-                                    m->rewardedInterstitialAD = ad;
+                                    keepLoaded(m->rewardedInterstitialAD, ad);
                                     m->RegisterRewardedInterEventHandlers(ad);
                                 });
 }
 
 void AdsManager::RegisterRewardedInterEventHandlers(const Ref<platform::RewardedInterstitialAd>& ad) {
     note("RegisterRewardedInterEventHandlers");
-    Ref<AdsManager> self(this);
-    ad->onImpression([self] {
-        if (AdsManager* m = self.get()) m->isAdAlreadyShowing = true;
-    });
-    ad->onClosed([self] {
-        if (AdsManager* m = self.get()) {
-            m->isAdAlreadyShowing = false;
-            m->loadAdmobRewardedInterstitial();
-        }
-    });
-    failingClearsTheFlag(*ad);
+    flagWhileShown(*ad, [](AdsManager& m) { m.loadAdmobRewardedInterstitial(); });
 }
 
 bool AdsManager::checkIfAdmobRewardedInterstitialIsLoaded() {
@@ -458,25 +444,14 @@ void AdsManager::LoadVideoAD() {
                     [self](Ref<platform::RewardedAd> ad, const platform::AdError* error) {
                         AdsManager* m = self.get();
                         if (!m || error || !ad) return;
-                        if (auto* old = m->videoAD.get(); old && old != ad.get()) old->destroy();
-                        m->videoAD = ad;
+                        keepLoaded(m->videoAD, ad);
                         m->RegisterRewardedVideoEventHandlers(ad);
                     });
 }
 
 void AdsManager::RegisterRewardedVideoEventHandlers(const Ref<platform::RewardedAd>& ad) {
     note("RegisterRewardedVideoEventHandlers");
-    Ref<AdsManager> self(this);
-    ad->onImpression([self] {
-        if (AdsManager* m = self.get()) m->isAdAlreadyShowing = true;
-    });
-    ad->onClosed([self] {
-        if (AdsManager* m = self.get()) {
-            m->isAdAlreadyShowing = false;
-            m->LoadVideoAD();
-        }
-    });
-    failingClearsTheFlag(*ad);
+    flagWhileShown(*ad, [](AdsManager& m) { m.LoadVideoAD(); });
 }
 
 bool AdsManager::CheckIfAdmobRewardedVideoIsReady() {
@@ -540,8 +515,7 @@ void AdsManager::LoadAppOpenAd() {
                    [self](Ref<platform::AppOpenAd> ad, const platform::AdError* error) {
                        AdsManager* m = self.get();
                        if (!m || error || !ad) return;
-                       if (auto* old = m->thisAppOpenAd.get(); old && old != ad.get()) old->destroy();
-                       m->thisAppOpenAd = ad;
+                       keepLoaded(m->thisAppOpenAd, ad);
                        m->RegisterAppOpenEventHandlers(ad);
                    });
 }

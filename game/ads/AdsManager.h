@@ -3,6 +3,7 @@
 // of the full-screen ads and hands over to the next scene. Screens reach it through `instance`.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -223,7 +224,16 @@ private:
     void RegisterRewardedInterEventHandlers(const platform::Ref<platform::RewardedInterstitialAd>& ad);
     void RegisterRewardedVideoEventHandlers(const platform::Ref<platform::RewardedAd>& ad);
     void RegisterAppOpenEventHandlers(const platform::Ref<platform::AppOpenAd>& ad);
-    void failingClearsTheFlag(platform::FullScreenAd& ad);
+    /// The "ad already showing" flag follows a full-screen ad: set at its impression, cleared when
+    /// it closes (then `afterClose` runs: the next one is loaded) or fails to show.
+    void flagWhileShown(platform::FullScreenAd& ad, std::function<void(AdsManager&)> afterClose);
+    /// A load completed: the ad takes the place of what `held` held. The controller owns its ads,
+    /// so the one replaced (an earlier completion of the same load) is destroyed.
+    template <class Ad>
+    static void keepLoaded(platform::Ref<Ad>& held, const platform::Ref<Ad>& ad) {
+        if (Ad* old = held.get(); old && old != ad.get()) old->destroy();
+        held = ad;
+    }
 
     platform::AdNetwork* network(const char* operation);
     void note(const std::string& operation) { ++calls_[operation]; }
