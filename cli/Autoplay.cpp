@@ -249,8 +249,8 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
     for (int i = 0; i < 600 && w.activeSceneName() != "MainMenu"; ++i) w.runFrame(kStep);
 
     char line[256];
-    std::snprintf(line, sizeof line, "%-6s %-7s %-10s %8s %6s %6s %9s\n", "level", "kind", "outcome", "game s", "shots",
-                  "kills", "load ms");
+    std::snprintf(line, sizeof line, "%-6s %-7s %-10s %8s %6s %6s %9s %9s\n", "level", "kind", "outcome", "game s",
+                  "shots", "kills", "load ms", "play ms");
     out << line;
     for (int level = options.first; level <= options.last; ++level) {
         LevelResult r;
@@ -302,8 +302,8 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
         r.completed = gm && gm->isComp;
         r.outcome = !gm ? "no level" : gm->isComp ? "completed" : gm->isFail ? "failed" : "timed out";
         if (r.kind.empty()) r.kind = "?";
-        std::snprintf(line, sizeof line, "%-6d %-7s %-10s %8.1f %6d %6d %9.1f\n", r.level, r.kind.c_str(),
-                      r.outcome.c_str(), r.gameSeconds, r.shots, r.kills, r.loadMilliseconds);
+        std::snprintf(line, sizeof line, "%-6d %-7s %-10s %8.1f %6d %6d %9.1f %9.1f\n", r.level, r.kind.c_str(),
+                      r.outcome.c_str(), r.gameSeconds, r.shots, r.kills, r.loadMilliseconds, r.playMilliseconds);
         out << line << std::flush;
         results.push_back(r);
         if (options.progress) {

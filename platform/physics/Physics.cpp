@@ -18,6 +18,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/BoxTerrain.h"
 #include "platform/physics/Internal.h"
 
 namespace platform {
@@ -245,6 +246,7 @@ struct Physics::Impl {
         // than testing each moved collider against both trees as it moves.
         broadphase.m_deferedcollide = true;
         dyn.setForceUpdateAllAabbs(false);  // only what moved gets a new box
+        physics_internal::useBoxTerrainContacts(dispatcher);  // the car on the ground
         dyn.setGravity(toBt(p.gravity));
         appliedGravity = p.gravity;
     }

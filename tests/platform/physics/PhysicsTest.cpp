@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/physics/BoxTerrain.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 
 using namespace physics_test;
@@ -485,6 +486,55 @@ TEST_F(TerrainTest, BodiesComeToRestOnTheGround) {
     EXPECT_NEAR(inCamp->transform().position().y, camp->heightAt(20, -30) + 0.5f, 0.1f);
     EXPECT_NEAR(outside->transform().position().y, camp->heightAt(85, 70) + 0.5f, 0.6f);
     EXPECT_LT(inCamp->velocity().length(), 0.1f);
+}
+
+TEST(BoxOnTerrain, SkippingTrianglesOutOfReachChangesNoContact) {
+    // a car-sized box driven in a curve over rough hills, with every triangle under its bounding
+    // box tested and with the ones a separating axis rules out skipped: the same drive, to the bit
+    struct Run {
+        std::vector<Vec3> path;
+        std::vector<Quat> turns;
+        int contacts = 0;
+        physics_internal::BoxTerrainCounts counts;
+    };
+    auto drive = [](bool sieve) {
+        physics_internal::setBoxTerrainSieve(sieve);
+        const auto before = physics_internal::boxTerrainCounts();
+        auto w = makeWorld();
+        auto* t = w->createObject("hills")->addComponent<TerrainCollider>();
+        t->seed = 11;
+        t->size = {120, 14, 120};
+        t->resolution = 49;
+        t->roughness = 0.7f;
+        Rigidbody* car = dynamicBox(*w, "car", {0, t->heightAt(0, 0) + 1.5f, 0}, {2, 1.2f, 4.2f});
+        auto* counter = car->object().addComponent<ContactCounter>();
+        Run r;
+        for (int i = 0; i < 600; ++i) {
+            if (i > 60) {  // settled: now along its nose, turning
+                const Vec3 f = car->transform().forward();
+                car->setVelocity(Vec3{f.x, 0, f.z}.normalized() * 12.0f + Vec3{0, car->velocity().y, 0});
+                car->setAngularVelocity({0, 0.6f, 0});
+            }
+            w->runFrame(kStep);
+            r.path.push_back(car->transform().position());
+            r.turns.push_back(car->transform().rotation());
+        }
+        r.contacts = counter->contacts;
+        const auto after = physics_internal::boxTerrainCounts();
+        r.counts = {after.triangles - before.triangles, after.tested - before.tested};
+        physics_internal::setBoxTerrainSieve(true);
+        return r;
+    };
+    const Run all = drive(false), sieved = drive(true);
+    ASSERT_EQ(all.path.size(), sieved.path.size());
+    for (size_t i = 0; i < all.path.size(); ++i) {
+        ASSERT_TRUE(all.path[i] == sieved.path[i] && all.turns[i] == sieved.turns[i]) << "frame " << i;
+    }
+    EXPECT_EQ(all.contacts, sieved.contacts);
+    EXPECT_GT(all.path.back().y, -1.0f);  // on the ground, not through it
+    EXPECT_EQ(all.counts.tested, all.counts.triangles);
+    EXPECT_GT(sieved.counts.triangles, 0u);
+    EXPECT_LT(sieved.counts.tested * 2, sieved.counts.triangles);  // most never reach the exact test
 }
 
 // ---------------------------------------------------------------- navigation sources
