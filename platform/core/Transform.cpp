@@ -23,7 +23,9 @@ float safeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 }  // namespace
 
 void Transform::markSubtreeDirty() {
+    // a clean transform turning dirty is the only way its pose changes: count it
     dirty_ = true;
+    ++poseVersion_;
     for (auto& c : object_->children())
         if (!c->transform().dirty_) c->transform().markSubtreeDirty();
 }

@@ -61,6 +61,11 @@ public:
     void lookAt(const Vec3& worldTarget, const Vec3& worldUp = Vec3::up());
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
 
+    /// Moves on whenever the world pose may have changed (this transform, an ancestor, or the
+    /// parent itself): a system that saw the pose at version N and still finds N can skip
+    /// reading it again. Only the change is meaningful, not the number.
+    uint32_t poseVersion() const { return poseVersion_; }
+
 private:
     friend class World;  // re-parenting moves the world pose
     friend class SceneObject;
@@ -83,6 +88,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable WorldPose world_;
     mutable bool dirty_ = true;
+    uint32_t poseVersion_ = 0;
 };
 
 /// A transform's handle anchor is its object's.

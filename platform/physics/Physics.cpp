@@ -152,6 +152,8 @@ struct Collider::Handle {
     bool mobile = false;          // has moved, or moves with a body: trigger pairs with it count
     bool awake = false;           // moved by its transform at the last step
     bool movedSinceStep = false;  // a character moved it between steps
+    uint32_t poseSeen = 0;        // the transform's pose version at the last look
+    bool poseKnown = false;       // ... if there was one
 };
 
 struct Rigidbody::Handle {
@@ -745,10 +747,36 @@ struct Physics::Impl {
         }
     }
 
+    /// The collider's fields as the Bullet side was built from them.
+    static bool fieldsAsBuilt(const Collider::Handle& h, const Collider& c) {
+        const bool nav = !c.navArea.empty();
+        return nav == h.nav && (!nav || c.navArea == h.navArea) && c.isTrigger == h.trigger && c.layer == h.layer &&
+               shapeKeyOf(h.kind, c) == h.key;
+    }
+
+    /// A standalone collider that did not move: only its sleep needs minding.
+    void settle(Collider::Handle& h) {
+        if (h.movedSinceStep) {
+            moved(h);
+        } else if (h.awake && lastFrameStepped) {
+            h.object->forceActivationState(ISLAND_SLEEPING);
+            h.awake = false;
+        }
+    }
+
     void syncCollider(Collider::Handle& h) {
         Collider& c = *h.collider;
+        const Transform& t = c.object().transform();
+        // Most colliders of a level (trees, rocks, the ground) never move: with the pose as it
+        // was at the last look and the fields as built, nothing needs reading.
+        if (h.poseKnown && t.poseVersion() == h.poseSeen && h.object && !h.inBody && fieldsAsBuilt(h, c)) {
+            settle(h);
+            return;
+        }
         uint64_t chain = 0;
         const Pose o = physics_internal::worldPose(c.object(), &chain);
+        h.poseSeen = t.poseVersion();  // read after the pose: reading it leaves the transform clean
+        h.poseKnown = true;
         const bool nav = !c.navArea.empty();
         if (nav != h.nav || (nav && c.navArea != h.navArea)) {
             h.nav = nav;
@@ -786,12 +814,7 @@ struct Physics::Impl {
             if (h.nav) ++navGeneration;
             return;
         }
-        if (h.movedSinceStep) {
-            moved(h);
-        } else if (h.awake && lastFrameStepped) {
-            h.object->forceActivationState(ISLAND_SLEEPING);
-            h.awake = false;
-        }
+        settle(h);
     }
 
     void step(World& w) {

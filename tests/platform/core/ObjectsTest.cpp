@@ -63,26 +63,38 @@ TEST_F(Objects, WorldPoseFollowsTheParentChainAndReparentingKeepsIt) {
 }
 
 TEST_F(Objects, ChildrenSeeEveryChangeAboveThemOnceTheirPoseWasRead) {
-    // world poses are kept between reads: each way an ancestor can change must reach them
+    // world poses are kept between reads: each way an ancestor can change must reach them, and
+    // must move the pose version that lets the physics pass over colliders that stood still
     SceneObject* top = w->createObject("top");
     SceneObject* mid = w->createObject("mid", top);
     SceneObject* leaf = w->createObject("leaf", mid);
+    expectNear(leaf->transform().position(), {0, 0, 0});
+    uint32_t seen = leaf->transform().poseVersion();  // as of that read
+    auto sees = [&](const Vec3& expected, float tol = 1e-4f) {
+        expectNear(leaf->transform().position(), expected, tol);
+        EXPECT_NE(leaf->transform().poseVersion(), seen) << "a change the version missed";
+        seen = leaf->transform().poseVersion();
+        expectNear(leaf->transform().position(), expected, tol);  // reading again changes nothing
+        EXPECT_EQ(leaf->transform().poseVersion(), seen);
+    };
     leaf->transform().setLocalPosition({0, 0, 1});
-    expectNear(leaf->transform().position(), {0, 0, 1});
+    sees({0, 0, 1});
     top->transform().setLocalPosition({5, 0, 0});
-    expectNear(leaf->transform().position(), {5, 0, 1});
+    sees({5, 0, 1});
     mid->transform().setLocalEulerAngles({0, 90, 0});
-    expectNear(leaf->transform().position(), {6, 0, 0});
+    sees({6, 0, 0});
     top->transform().setLocalScale({3, 3, 3});
-    expectNear(leaf->transform().position(), {8, 0, 0});
+    mid->transform().setLocalScale({1, 1, 1});  // a second change before any read
+    sees({8, 0, 0});
     mid->transform().setPosition({0, 0, 0});
-    expectNear(leaf->transform().position(), {3, 0, 0});
+    sees({3, 0, 0});
 
     SceneObject* other = w->createObject("other");
     other->transform().setLocalPosition({0, 10, 0});
     expectNear(leaf->transform().position(), {3, 0, 0});
+    EXPECT_EQ(leaf->transform().poseVersion(), seen);  // a stranger moved
     mid->setParent(other, false);  // the local pose kept: the world pose moves with the new parent
-    expectNear(leaf->transform().position(), {-5.0f / 3 + 1, 10, 0}, 1e-3f);
+    sees({-5.0f / 3 + 1, 10, 0}, 1e-3f);
     SceneObject* copy = w->instantiate(*mid, {0, 0, 0}, Quat::identity(), top);
     expectNear(copy->findChild("leaf")->transform().position(), {0, 0, 3}, 1e-3f);  // under top's scale
 }
