@@ -5,21 +5,21 @@ class btCollisionDispatcher;
 
 namespace platform::physics_internal {
 
-/// Has `dispatcher` test boxes against terrains with the box-on-ground algorithm: the same
-/// per-triangle contacts as the general convex-against-mesh test, less the triangles a
-/// separating axis shows the box cannot touch. The algorithm's factories are static, so any
-/// number of dispatchers may share them.
+/// Has `dispatcher` test boxes against terrains with the box-on-ground algorithm: triangles out of
+/// reach skipped, face-on contacts from the corners, edge-on ones from the general exact test.
+/// The algorithm's factories are static, so any number of dispatchers may share them.
 void useBoxTerrainContacts(btCollisionDispatcher& dispatcher);
 
-/// Turns the separating-axis sieve off (every triangle to the exact test, as the general path
-/// does) or back on; for tests that compare the two.
-void setBoxTerrainSieve(bool on);
+/// Turns the shortcuts off (every triangle to the exact test, as the general path does) or back
+/// on; for tests that compare the two.
+void setBoxTerrainShortcuts(bool on);
 
-/// Triangles looked at and triangles given to the exact test since the process started; for
-/// benchmarks and tests that check the culling does its work.
+/// Since the process started: triangles looked at, triangles given to the exact test, and
+/// triangles whose contacts came from the box's and the triangle's corners.
 struct BoxTerrainCounts {
     unsigned long long triangles = 0;
-    unsigned long long tested = 0;
+    unsigned long long exact = 0;
+    unsigned long long direct = 0;
 };
 BoxTerrainCounts boxTerrainCounts();
 

@@ -488,53 +488,72 @@ TEST_F(TerrainTest, BodiesComeToRestOnTheGround) {
     EXPECT_LT(inCamp->velocity().length(), 0.1f);
 }
 
-TEST(BoxOnTerrain, SkippingTrianglesOutOfReachChangesNoContact) {
-    // a car-sized box driven in a curve over rough hills, with every triangle under its bounding
-    // box tested and with the ones a separating axis rules out skipped: the same drive, to the bit
+TEST(BoxOnTerrain, CornerContactsRideAsTheExactTestDoes) {
+    // A car-sized box driven in a curve over a level's rough hills, once with every triangle
+    // under its bounding box given to the exact closest-point test and once with the shortcuts
+    // (triangles out of reach skipped, face-on contacts taken from the corners): slowly it rides
+    // the ground the same way, fast it flies off crests and lands the same way, and it never
+    // sinks into the ground deeper than the exact test lets it.
     struct Run {
         std::vector<Vec3> path;
-        std::vector<Quat> turns;
-        int contacts = 0;
+        float deepest = 0;  // how far the lowest corner went under the ground, once settled
+        double resting = 0;  // the lowest corner's mean height over the ground while on it
+        int onGround = 0;
         physics_internal::BoxTerrainCounts counts;
     };
-    auto drive = [](bool sieve) {
-        physics_internal::setBoxTerrainSieve(sieve);
+    auto drive = [](bool shortcuts, float speed) {
+        physics_internal::setBoxTerrainShortcuts(shortcuts);
         const auto before = physics_internal::boxTerrainCounts();
         auto w = makeWorld();
         auto* t = w->createObject("hills")->addComponent<TerrainCollider>();
         t->seed = 11;
-        t->size = {120, 14, 120};
-        t->resolution = 49;
+        t->size = {300, 24, 300};  // 2.3 m cells, as on a level
+        t->resolution = 129;
         t->roughness = 0.7f;
-        Rigidbody* car = dynamicBox(*w, "car", {0, t->heightAt(0, 0) + 1.5f, 0}, {2, 1.2f, 4.2f});
-        auto* counter = car->object().addComponent<ContactCounter>();
+        const Vec3 size{2, 1.2f, 4.2f};
+        Rigidbody* car = dynamicBox(*w, "car", {0, t->heightAt(0, 0) + 1.5f, 0}, size);
         Run r;
         for (int i = 0; i < 600; ++i) {
             if (i > 60) {  // settled: now along its nose, turning
                 const Vec3 f = car->transform().forward();
-                car->setVelocity(Vec3{f.x, 0, f.z}.normalized() * 12.0f + Vec3{0, car->velocity().y, 0});
+                car->setVelocity(Vec3{f.x, 0, f.z}.normalized() * speed + Vec3{0, car->velocity().y, 0});
                 car->setAngularVelocity({0, 0.6f, 0});
             }
             w->runFrame(kStep);
-            r.path.push_back(car->transform().position());
-            r.turns.push_back(car->transform().rotation());
+            const Transform& tr = car->transform();
+            r.path.push_back(tr.position());
+            float lowest = 1e9f;
+            for (int c = 0; c < 8; ++c) {
+                const Vec3 p = tr.transformPoint({(c & 1 ? 0.5f : -0.5f) * size.x, (c & 2 ? 0.5f : -0.5f) * size.y,
+                                                  (c & 4 ? 0.5f : -0.5f) * size.z});
+                lowest = std::min(lowest, p.y - t->heightAt(p.x, p.z));
+            }
+            if (i <= 60) continue;
+            r.deepest = std::max(r.deepest, -lowest);
+            if (lowest < 0.1f) r.resting += lowest, ++r.onGround;
         }
-        r.contacts = counter->contacts;
+        if (r.onGround) r.resting /= r.onGround;
         const auto after = physics_internal::boxTerrainCounts();
-        r.counts = {after.triangles - before.triangles, after.tested - before.tested};
-        physics_internal::setBoxTerrainSieve(true);
+        r.counts = {after.triangles - before.triangles, after.exact - before.exact, after.direct - before.direct};
+        physics_internal::setBoxTerrainShortcuts(true);
         return r;
     };
-    const Run all = drive(false), sieved = drive(true);
-    ASSERT_EQ(all.path.size(), sieved.path.size());
-    for (size_t i = 0; i < all.path.size(); ++i) {
-        ASSERT_TRUE(all.path[i] == sieved.path[i] && all.turns[i] == sieved.turns[i]) << "frame " << i;
-    }
-    EXPECT_EQ(all.contacts, sieved.contacts);
-    EXPECT_GT(all.path.back().y, -1.0f);  // on the ground, not through it
-    EXPECT_EQ(all.counts.tested, all.counts.triangles);
-    EXPECT_GT(sieved.counts.triangles, 0u);
-    EXPECT_LT(sieved.counts.tested * 2, sieved.counts.triangles);  // most never reach the exact test
+
+    const Run slowExact = drive(false, 4), slow = drive(true, 4);
+    float apart = 0;
+    for (size_t i = 0; i < slow.path.size(); ++i) apart = std::max(apart, (slow.path[i] - slowExact.path[i]).length());
+    EXPECT_LT(apart, 0.3f);
+    EXPECT_NEAR(slow.resting, slowExact.resting, 0.01);
+    EXPECT_LT(slow.deepest, 0.1f);
+    EXPECT_GT(slow.onGround, 400);
+    EXPECT_EQ(slowExact.counts.exact, slowExact.counts.triangles);
+    EXPECT_GT(slow.counts.direct, 0u);
+    EXPECT_LT(slow.counts.exact * 4, slow.counts.triangles);  // most never reach the exact test
+
+    const Run fastExact = drive(false, 20), fast = drive(true, 20);
+    EXPECT_LT(fast.deepest, std::max(0.2f, fastExact.deepest + 0.1f));
+    EXPECT_NEAR(fast.resting, fastExact.resting, 0.02);
+    EXPECT_GT(fast.onGround, 60);
 }
 
 // ---------------------------------------------------------------- navigation sources
