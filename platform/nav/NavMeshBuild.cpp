@@ -308,22 +308,56 @@ uint64_t finish(uint64_t h) {
 
 }  // namespace
 
-uint64_t navMeshKey(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& s) {
+namespace {
+
+uint64_t mixSettings(const Navigation::Settings& s) {
     uint64_t h = 0x9e3779b97f4a7c15ull;
     const float f[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope};
     h = mixBytes(h, f, sizeof f);
-    h = mix(h, static_cast<uint64_t>(s.tileSize));
+    return mix(h, static_cast<uint64_t>(s.tileSize));
+}
+
+uint64_t mixSources(uint64_t h, const std::vector<NavSourceMesh>& sources) {
     for (const NavSourceMesh& m : sources) {
         h = mix(h, static_cast<uint64_t>(static_cast<uint32_t>(m.area)));
         h = mixBytes(h, m.triangles.data(), m.triangles.size() * sizeof(Vec3));
     }
-    return finish(h);
+    return h;
 }
 
+/// The mesh of the sources; its key is left for the caller to give.
+NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings);
+
+}  // namespace
+
+uint64_t navMeshKey(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& s) {
+    return finish(mixSources(mixSettings(s), sources));
+}
+
+namespace navdetail {
+uint64_t worldMeshKey(const std::vector<SourceDigest>& colliders, const std::vector<NavSourceMesh>& extra,
+                      const Navigation::Settings& s) {
+    uint64_t h = mixSettings(s);
+    for (const SourceDigest& c : colliders) {
+        h = mix(h, static_cast<uint64_t>(static_cast<uint32_t>(c.area)));
+        h = mix(h, c.digest);
+    }
+    h = mix(h, colliders.size());  // where the colliders end and the soups begin
+    return finish(mixSources(h, extra));
+}
+}  // namespace navdetail
+
 NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings) {
+    NavMeshData out = buildUnkeyed(sources, settings);
+    out.key = navMeshKey(sources, settings);
+    return out;
+}
+
+namespace {
+
+NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings) {
     const auto t0 = std::chrono::steady_clock::now();
     NavMeshData out;
-    out.key = navMeshKey(sources, settings);
 
     // Flatten the sources: walkable triangles keep their area when flat enough (either winding:
     // colliders do not agree on one), steeper ones and obstacles are solid but not walkable.
@@ -485,6 +519,8 @@ NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Naviga
     out.buildMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     return out;
 }
+
+}  // namespace
 
 // ------------------------------------------------------------------ baked meshes
 //
@@ -655,7 +691,7 @@ MeshCache& meshCache() {
 }  // namespace
 
 namespace navdetail {
-NavMeshData cachedNavMeshByKey(uint64_t key, const std::vector<NavSourceMesh>& sources,
+NavMeshData cachedNavMeshByKey(uint64_t key, const std::function<const std::vector<NavSourceMesh>&()>& sources,
                                const Navigation::Settings& settings, MeshSource* source, const BakedMeshes* baked) {
     MeshCache& cache = meshCache();
     {
@@ -675,7 +711,8 @@ NavMeshData cachedNavMeshByKey(uint64_t key, const std::vector<NavSourceMesh>& s
     }
     if (found.empty()) {
         if (source) *source = MeshSource::Built;
-        found = buildNavMesh(sources, settings);
+        found = buildUnkeyed(sources(), settings);
+        found.key = key;  // an empty result too: the same geometry again is not built again
         if (found.empty()) return found;
         if (baked && !baked->folder.empty() && baked->writeBuilt && !writeBakedNavMesh(baked->folder, found, baked->problem))
             baked->problem = "the mesh could not be baked: " + baked->problem;
@@ -701,7 +738,9 @@ void clearNavMeshCache() {
 NavMeshData cachedNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings,
                           bool* fromCache) {
     navdetail::MeshSource from = navdetail::MeshSource::Built;
-    NavMeshData d = navdetail::cachedNavMeshByKey(navMeshKey(sources, settings), sources, settings, &from, nullptr);
+    NavMeshData d = navdetail::cachedNavMeshByKey(
+        navMeshKey(sources, settings), [&]() -> const std::vector<NavSourceMesh>& { return sources; }, settings, &from,
+        nullptr);
     if (fromCache) *fromCache = from == navdetail::MeshSource::Cache;
     return d;
 }

@@ -142,6 +142,18 @@ struct Navigation::Impl {
     /// The geometry generation of the colliders (changes whenever a nav source does).
     uint64_t sourceGeneration() const { return physics.navSourceGeneration(); }
 
+    /// The key of the mesh of the current sources with these settings. No triangle is made for
+    /// it: a reloaded level finds its mesh (cached or baked) by the colliders' descriptions.
+    uint64_t sourceKey(const Navigation& nav, const Settings& settings) {
+        std::vector<navdetail::SourceDigest> colliders;
+        physics.forEachNavSourceDigest([&](const Collider& c, uint64_t digest) {
+            const int area = nav.areaFromName(c.navArea);
+            if (area >= 0) colliders.push_back({area, digest});
+        });
+        return navdetail::worldMeshKey(colliders, extra, settings);
+    }
+
+    /// The triangles to build from: the same sources as `sourceKey`, in the same order.
     void gatherSources(const Navigation& nav, std::vector<NavSourceMesh>& out) {
         physics.forEachNavSource([&](const Collider& c, std::vector<Vec3>& tris) {
             const int area = nav.areaFromName(c.navArea);
@@ -353,16 +365,19 @@ void Navigation::ensureBuilt() {
     Impl& m = *impl_;
     const auto t0 = std::chrono::steady_clock::now();
     dirty_ = false;
-    std::vector<NavSourceMesh> sources;
-    m.gatherSources(*this, sources);
-    m.builtGeneration = m.sourceGeneration();  // after gathering: it may settle pending colliders
     const Settings used = effectiveSettings();
-    const uint64_t key = navMeshKey(sources, used);
+    const uint64_t key = m.sourceKey(*this, used);
+    m.builtGeneration = m.sourceGeneration();  // after the sources were seen: it may settle pending colliders
     if (m.built && key == m.data.key) return;  // the same geometry again: keep mesh, crowd and agents
     m.built = true;
     navdetail::MeshSource from = navdetail::MeshSource::Built;
     m.baked.problem.clear();
-    NavMeshData d = navdetail::cachedNavMeshByKey(key, sources, used, &from, &m.baked);
+    std::vector<NavSourceMesh> sources;  // made only when the mesh is really built
+    auto gather = [&]() -> const std::vector<NavSourceMesh>& {
+        m.gatherSources(*this, sources);
+        return sources;
+    };
+    NavMeshData d = navdetail::cachedNavMeshByKey(key, gather, used, &from, &m.baked);
     if (!m.baked.problem.empty()) m.world.warnings().warn("baked navigation mesh " + m.baked.problem, "navigation mesh: " + m.baked.problem);
     if (!d.refused.empty()) {
         const std::string why = d.refused + "; the scene has no navigation mesh and its agents stay where they are";

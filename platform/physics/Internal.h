@@ -41,6 +41,8 @@ int terrainResolution(const TerrainCollider& t);
 
 /// World-space triangles of the shape (3 vertices each), wound outward.
 void appendTriangles(Kind k, const Collider& c, const Pose& object, std::vector<Vec3>& out);
+/// A digest of what appendTriangles makes the shape's triangles from: equal digests, equal triangles.
+uint64_t shapeDigest(Kind k, const Collider& c, const Pose& object);
 
 /// Layer bit of a layer index (0 for indexes outside 0..31).
 inline uint32_t layerBit(int32_t layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }

@@ -988,20 +988,33 @@ size_t Physics::colliderCount() const { return impl_->colliders.size(); }
 
 uint64_t Physics::navSourceGeneration() const { return impl_->navGeneration; }
 
-void Physics::forEachNavSource(const std::function<void(const Collider&, std::vector<Vec3>&)>& fn) {
-    impl_->flushPending();
+namespace {
+/// The colliders navigation builds from, in registration order.
+std::vector<Collider::Handle*> navSources(const std::vector<Collider::Handle*>& colliders) {
     std::vector<Collider::Handle*> sources;
-    for (Collider::Handle* h : impl_->colliders)
+    for (Collider::Handle* h : colliders)
         if (h->placed && !h->inBody && h->kind != Kind::Character && h->kind != Kind::None &&
             !h->collider->navArea.empty())
             sources.push_back(h);
     std::sort(sources.begin(), sources.end(), [](auto* a, auto* b) { return a->id < b->id; });
+    return sources;
+}
+}  // namespace
+
+void Physics::forEachNavSource(const std::function<void(const Collider&, std::vector<Vec3>&)>& fn) {
+    impl_->flushPending();
     std::vector<Vec3> tris;
-    for (Collider::Handle* h : sources) {
+    for (Collider::Handle* h : navSources(impl_->colliders)) {
         tris.clear();
         physics_internal::appendTriangles(h->kind, *h->collider, physics_internal::worldPose(h->collider->object()), tris);
         fn(*h->collider, tris);
     }
+}
+
+void Physics::forEachNavSourceDigest(const std::function<void(const Collider&, uint64_t)>& fn) {
+    impl_->flushPending();
+    for (Collider::Handle* h : navSources(impl_->colliders))
+        fn(*h->collider, physics_internal::shapeDigest(h->kind, *h->collider, physics_internal::worldPose(h->collider->object())));
 }
 
 namespace {

@@ -111,6 +111,8 @@ public:
     float heightAt(float worldX, float worldZ) const;
     /// The resolution x resolution grid of normalised heights in use.
     const std::vector<float>& grid() const;
+    /// A digest of grid(): equal for equal heights. A generated ground's is made with it, once.
+    uint64_t gridDigest() const;
     static void describe(TypeBuilder<TerrainCollider>& d);
 
 private:
@@ -121,6 +123,7 @@ private:
         bool operator==(const GridKey&) const = default;
     };
     mutable std::shared_ptr<const std::vector<float>> generated_;  // shared with the process-wide cache
+    mutable uint64_t generatedDigest_ = 0;                           // of *generated_
     mutable GridKey generatedFor_;
 };
 
@@ -232,6 +235,11 @@ public:
     /// triangle soup (3 vertices per triangle, wound so cross(b - a, c - a) points out of the
     /// shape: up, for ground). Called in registration order.
     void forEachNavSource(const std::function<void(const Collider&, std::vector<Vec3>& triangleVerts)>& fn);
+    /// The same sources in the same order, described instead of made into triangles: `digest`
+    /// covers everything their triangles are made from (the kind of shape and its sizes, the
+    /// centre, the world pose and scale, a terrain's heights), so equal digests mean equal
+    /// triangles. Navigation finds its mesh by these and makes the triangles only to build one.
+    void forEachNavSourceDigest(const std::function<void(const Collider&, uint64_t digest)>& fn);
     /// Goes up whenever a navigation source is registered or unregistered, changes its area,
     /// or moves or changes size (seen at the physics step). Navigation polls it.
     uint64_t navSourceGeneration() const;

@@ -1,6 +1,8 @@
-// Shape geometry without Bullet: world poses, scaled sizes, bounds, navigation triangles, and the
-// terrain's height grid (generated the same way on every machine) with its height lookup.
+// Shape geometry without Bullet: world poses, scaled sizes, bounds, navigation triangles and the
+// digests that stand for them, and the terrain's height grid (generated the same way on every
+// machine) with its height lookup.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -12,6 +14,50 @@ namespace platform {
 using physics_internal::Kind;
 using physics_internal::Pose;
 using physics_internal::ShapeDims;
+
+namespace {
+
+/// A 64-bit digest of words fed in order. It only tells geometry apart (the navigation finds its
+/// meshes by it), so unlike the ground's noise hash it is free to change between versions.
+struct Digest {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    static uint64_t rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+    void word(uint64_t w) {
+        w *= 0x87C37B91114253D5ull;
+        w = rotl(w, 31);
+        w *= 0x4CF5AD432745937Full;
+        h ^= w;
+        h = rotl(h, 27) * 5 + 0x52DCE729;
+    }
+    void floats(const float* p, size_t n) {
+        size_t i = 0;
+        for (; i + 2 <= n; i += 2)
+            word(std::bit_cast<uint32_t>(p[i]) | static_cast<uint64_t>(std::bit_cast<uint32_t>(p[i + 1])) << 32);
+        if (i < n) word(std::bit_cast<uint32_t>(p[i]));
+        word(n);
+    }
+    void vec(const Vec3& v) {
+        const float f[3] = {v.x, v.y, v.z};
+        floats(f, 3);
+    }
+    uint64_t done() const {
+        uint64_t v = h;
+        v ^= v >> 33;
+        v *= 0xFF51AFD7ED558CCDull;
+        v ^= v >> 33;
+        v *= 0xC4CEB9FE1A85EC53ull;
+        v ^= v >> 33;
+        return v;
+    }
+};
+
+uint64_t digestOfHeights(const std::vector<float>& g) {
+    Digest d;
+    d.floats(g.data(), g.size());
+    return d.done();
+}
+
+}  // namespace
 
 namespace physics_internal {
 
@@ -206,6 +252,50 @@ void appendTriangles(Kind k, const Collider& c, const Pose& o, std::vector<Vec3>
     }
 }
 
+uint64_t shapeDigest(Kind k, const Collider& c, const Pose& o) {
+    // exactly what appendTriangles reads, so equal digests make equal triangles
+    Digest d;
+    d.word(static_cast<uint64_t>(k));
+    d.vec(c.center);
+    d.vec(o.pos);
+    const float rot[4] = {o.rot.x, o.rot.y, o.rot.z, o.rot.w};
+    d.floats(rot, 4);
+    d.vec(o.scale);
+    switch (k) {
+        case Kind::Box:
+            d.vec(static_cast<const BoxCollider&>(c).size);
+            break;
+        case Kind::Sphere: {
+            const float r = static_cast<const SphereCollider&>(c).radius;
+            d.floats(&r, 1);
+            break;
+        }
+        case Kind::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            const float f[2] = {cap.radius, cap.height};
+            d.floats(f, 2);
+            d.word(static_cast<uint32_t>(cap.direction));
+            break;
+        }
+        case Kind::Character: {
+            const auto& cc = static_cast<const CharacterController&>(c);
+            const float f[2] = {cc.radius, cc.height};
+            d.floats(f, 2);
+            break;
+        }
+        case Kind::Terrain: {
+            const auto& t = static_cast<const TerrainCollider&>(c);
+            d.vec(t.size);
+            d.word(static_cast<uint32_t>(terrainResolution(t)));
+            d.word(t.gridDigest());
+            break;
+        }
+        case Kind::None:
+            break;
+    }
+    return d.done();
+}
+
 }  // namespace physics_internal
 
 // ------------------------------------------------------------------ collider queries
@@ -351,24 +441,39 @@ const std::vector<float>& TerrainCollider::grid() const {
                                   std::to_string(res) + " needs " + std::to_string(n) + "; the ground is generated instead");
     GridKey key{res, seed, roughness, flatRadius, size.x, size.z};
     if (!generated_ || generated_->size() != n || !(generatedFor_ == key)) {
-        // every load of a scene makes the same few grounds again: keep the last ones made
+        // every load of a scene makes the same few grounds again: keep the last ones made, with
+        // their digests (the navigation asks for one at every load)
+        struct Made {
+            GridKey key;
+            std::shared_ptr<const std::vector<float>> grid;
+            uint64_t digest = 0;
+        };
         static std::mutex mutex;
-        static std::vector<std::pair<GridKey, std::shared_ptr<const std::vector<float>>>> recent;
+        static std::vector<Made> recent;
         constexpr size_t kKept = 8;
         std::lock_guard lock(mutex);
-        auto hit = std::find_if(recent.begin(), recent.end(), [&](const auto& e) { return e.first == key; });
+        auto hit = std::find_if(recent.begin(), recent.end(), [&](const Made& e) { return e.key == key; });
         if (hit != recent.end()) {
-            generated_ = hit->second;
             std::rotate(recent.begin(), hit, hit + 1);  // most recent first
         } else {
-            generated_ = std::make_shared<const std::vector<float>>(
+            auto made = std::make_shared<const std::vector<float>>(
                 generateGround(res, seed, roughness, flatRadius, size.x, size.z));
-            recent.insert(recent.begin(), {key, generated_});
+            const uint64_t digest = digestOfHeights(*made);
+            recent.insert(recent.begin(), {key, std::move(made), digest});
             if (recent.size() > kKept) recent.pop_back();
         }
+        generated_ = recent.front().grid;
+        generatedDigest_ = recent.front().digest;
         generatedFor_ = key;
     }
     return *generated_;
+}
+
+uint64_t TerrainCollider::gridDigest() const {
+    const std::vector<float>& g = grid();
+    if (&g == generated_.get()) return generatedDigest_;
+    // The scene's own heights may be edited in place at any time: they are digested afresh.
+    return digestOfHeights(g);
 }
 
 float TerrainCollider::heightAt(float worldX, float worldZ) const {

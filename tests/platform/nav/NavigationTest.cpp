@@ -223,6 +223,95 @@ TEST(NavigationTest, CacheSharesTheMeshOfIdenticalGeometry) {
     EXPECT_TRUE(nd.samplePosition({shift + 5, 0.2f, 5}, hit, 1));
 }
 
+/// A level with a source of every shape: a floor, a rock under a parent, a ball, a post, a
+/// generated ground and a ground of given heights.
+struct EveryShape {
+    std::unique_ptr<World> world = makeWorld();
+    Navigation& nav = Navigation::of(*world);
+    BoxCollider* floor = nullptr;
+    SceneObject* pile = nullptr;
+    BoxCollider* rock = nullptr;
+    SphereCollider* ball = nullptr;
+    CapsuleCollider* post = nullptr;
+    TerrainCollider* hills = nullptr;
+    TerrainCollider* given = nullptr;
+
+    EveryShape() {
+        nav.settings.cellSize = 0.8f;  // coarse: every case builds its mesh
+        floor = addFloor(*world, 12);
+        pile = world->createObject("Pile");
+        pile->transform().setPosition({4, 1, 4});  // the rock sits at its origin: growing it moves nothing
+        rock = addBox(*world, {4, 1, 4}, {2, 2, 2}, "Not Walkable");
+        rock->object().setParent(pile);
+        SceneObject* b = world->createObject("Ball");
+        b->transform().setPosition({-4, 0.5f, -4});
+        ball = b->addComponent<SphereCollider>();
+        ball->radius = 1;
+        ball->navArea = "Not Walkable";
+        SceneObject* p = world->createObject("Post");
+        p->transform().setPosition({-4, 1, 4});
+        post = p->addComponent<CapsuleCollider>();
+        post->navArea = "Not Walkable";
+        hills = addGround("Hills", 40, 17);
+        hills->seed = 3;
+        given = addGround("Given", -40, 5);
+        for (int i = 0; i < 25; ++i) given->heights.push_back(0.1f * static_cast<float>(i % 5));
+    }
+    TerrainCollider* addGround(const char* name, float x, int resolution) {
+        SceneObject* o = world->createObject(name);
+        o->transform().setPosition({x, 0, 0});
+        auto* t = o->addComponent<TerrainCollider>();
+        t->size = {40, 4, 40};
+        t->resolution = resolution;
+        t->navArea = "Walkable";
+        return t;
+    }
+};
+
+TEST(NavigationTest, ASourceChangedInAnyWayIsAnotherMeshAndTheSameLevelAgainTheSameOne) {
+    // the mesh is found by what its sources are made of: each of these must lead to another
+    const uint64_t unchanged = [] {
+        EveryShape s;
+        s.nav.ensureBuilt();
+        return s.nav.meshData().key;
+    }();
+    struct Change {
+        const char* name;
+        std::function<void(EveryShape&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"the floor moved", [](EveryShape& s) { s.floor->transform().setPosition({0, -0.25f, 1}); }},
+        {"the rock turned", [](EveryShape& s) { s.rock->transform().setRotation(Quat::euler(0, 30, 0)); }},
+        {"the rock's parent grown", [](EveryShape& s) { s.pile->transform().setLocalScale({1, 1.5f, 1}); }},
+        {"the rock resized", [](EveryShape& s) { s.rock->size = {3, 2, 2}; }},
+        {"the rock's centre moved", [](EveryShape& s) { s.rock->center = {0.5f, 0, 0}; }},
+        {"the rock made walkable", [](EveryShape& s) { s.rock->navArea = "Walkable"; }},
+        {"the ball grown", [](EveryShape& s) { s.ball->radius = 1.5f; }},
+        {"the post taller", [](EveryShape& s) { s.post->height = 4; }},
+        {"the post laid along x", [](EveryShape& s) { s.post->direction = 0; }},
+        {"the hills of another seed", [](EveryShape& s) { s.hills->seed = 4; }},
+        {"the hills flattened in the middle", [](EveryShape& s) { s.hills->flatRadius = 10; }},
+        {"the hills higher", [](EveryShape& s) { s.hills->size.y = 8; }},
+        {"the hills finer", [](EveryShape& s) { s.hills->resolution = 33; }},
+        {"one given height raised",
+         [](EveryShape& s) {
+             std::vector<float> h = s.given->heights;
+             h[12] += 0.25f;
+             s.given->heights = std::move(h);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        EveryShape s;
+        run(*s.world, 1);
+        ASSERT_TRUE(s.nav.hasMesh());
+        EXPECT_EQ(s.nav.meshData().key, unchanged);  // the same level loaded again
+        change.apply(s);
+        run(*s.world, 1);
+        EXPECT_NE(s.nav.meshData().key, unchanged);
+    }
+}
+
 // Geometry of its own for each test that must see a real build (the process cache is shared).
 float uniqueShift() {
     static std::atomic<int> unique{0};
@@ -295,6 +384,7 @@ TEST(NavigationTest, ADamagedBakedMeshIsReportedAndBuiltAnew) {
         {"only its header", [](std::string& b) { b.resize(24); }, "is damaged"},
         {"not a mesh at all", [](std::string& b) { b = "{\"objects\": []}"; }, "is not a baked mesh"},
         {"of another format", [](std::string& b) { b[8] = 9; }, "is of another format"},
+        {"of other geometry", [](std::string& b) { b[16] ^= 1; }, "holds the mesh of other geometry"},
         {"empty", [](std::string& b) { b.clear(); }, "is not a baked mesh"},
     };
     for (const Damage& damage : damages) {
