@@ -105,6 +105,29 @@ void BM_GamePlayLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_GamePlayLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+/// The scene loader alone: the gameplay scene (arg 0) or the menu (arg 1) built from the content
+/// into a world that has its templates already, as on every load after a session's first. The
+/// objects' own set-up when they are placed is part of it; making and ending the world are not.
+void BM_SceneBuild(benchmark::State& state) {
+    const char* scene = state.range(0) == 0 ? "GamePlay" : "MainMenu";
+    std::shared_ptr<const platform::Content> c = content();
+    for (auto _ : state) {
+        state.PauseTiming();
+        hunt::RuntimeOptions ro;
+        ro.content = c;
+        ro.deviceMemoryMB = 4096;
+        auto w = hunt::makeWorld(std::move(ro));
+        for (const std::string& t : c->templates()) w->prototype(t);
+        state.ResumeTiming();
+        c->buildScene(*w, scene);
+        state.PauseTiming();
+        if (!w->warnings().lines().empty()) state.SkipWithError(w->warnings().lines().front().c_str());
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SceneBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 /// A frame of level 1, the heaviest: the herd, the lion and the eagle alarmed by a shot, fleeing
 /// and charging over the mesh, the countdown and the overlays running.
 void BM_HeaviestLevelFrame(benchmark::State& state) {
