@@ -259,7 +259,7 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr FieldKind kind = FieldKind::Enum;
     static Value to(E v) { return static_cast<int32_t>(v); }
     static bool from(const Value& v, E& out, std::string& err) {
-        auto names = EnumNames<E>::names();
+        static const std::vector<std::string> names = EnumNames<E>::names();  // fixed lists, made once
         // by number only a value that has a name, when the enumeration names its values
         if (v.kind() == Value::Kind::Int && (names.empty() || (v.asInt() >= 0 && static_cast<size_t>(v.asInt()) < names.size())))
             return out = static_cast<E>(v.asInt()), true;
