@@ -27,6 +27,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/core/Hash.h"
 #include "platform/nav/MeshCache.h"
 #include "platform/nav/Navigation.h"
 
@@ -270,57 +271,21 @@ unsigned nextPow2(unsigned v) {
     return p;
 }
 
-// ---- hashing ----
-
-uint64_t mix(uint64_t h, uint64_t w) {
-    w *= 0x87c37b91114253d5ull;
-    w = (w << 31) | (w >> 33);
-    w *= 0x4cf5ad432745937full;
-    h ^= w;
-    h = (h << 27) | (h >> 37);
-    return h * 5 + 0x52dce729;
-}
-
-uint64_t mixBytes(uint64_t h, const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, b + i, 8);
-        h = mix(h, w);
-    }
-    uint64_t tail = 0;
-    if (i < n) {
-        std::memcpy(&tail, b + i, n - i);
-        h = mix(h, tail);
-    }
-    return mix(h, n);
-}
-
-uint64_t finish(uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return h;
-}
-
 }  // namespace
 
 namespace {
 
 uint64_t mixSettings(const Navigation::Settings& s) {
-    uint64_t h = 0x9e3779b97f4a7c15ull;
+    uint64_t h = hash::kSeed;
     const float f[] = {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope};
-    h = mixBytes(h, f, sizeof f);
-    return mix(h, static_cast<uint64_t>(s.tileSize));
+    h = hash::bytes(h, f, sizeof f);
+    return hash::word(h, static_cast<uint64_t>(s.tileSize));
 }
 
 uint64_t mixSources(uint64_t h, const std::vector<NavSourceMesh>& sources) {
     for (const NavSourceMesh& m : sources) {
-        h = mix(h, static_cast<uint64_t>(static_cast<uint32_t>(m.area)));
-        h = mixBytes(h, m.triangles.data(), m.triangles.size() * sizeof(Vec3));
+        h = hash::word(h, static_cast<uint64_t>(static_cast<uint32_t>(m.area)));
+        h = hash::bytes(h, m.triangles.data(), m.triangles.size() * sizeof(Vec3));
     }
     return h;
 }
@@ -331,7 +296,7 @@ NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Naviga
 }  // namespace
 
 uint64_t navMeshKey(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& s) {
-    return finish(mixSources(mixSettings(s), sources));
+    return hash::finish(mixSources(mixSettings(s), sources));
 }
 
 namespace navdetail {
@@ -339,11 +304,11 @@ uint64_t worldMeshKey(const std::vector<SourceDigest>& colliders, const std::vec
                       const Navigation::Settings& s) {
     uint64_t h = mixSettings(s);
     for (const SourceDigest& c : colliders) {
-        h = mix(h, static_cast<uint64_t>(static_cast<uint32_t>(c.area)));
-        h = mix(h, c.digest);
+        h = hash::word(h, static_cast<uint64_t>(static_cast<uint32_t>(c.area)));
+        h = hash::word(h, c.digest);
     }
-    h = mix(h, colliders.size());  // where the colliders end and the soups begin
-    return finish(mixSources(h, extra));
+    h = hash::word(h, colliders.size());  // where the colliders end and the soups begin
+    return hash::finish(mixSources(h, extra));
 }
 }  // namespace navdetail
 
@@ -589,7 +554,7 @@ bool writeBakedNavMesh(const std::string& folder, const NavMeshData& d, std::str
     file.put(kBakeVersion);
     file.put(kBakeLayout);
     file.put(d.key);
-    file.put(finish(mixBytes(d.key, payload.bytes.data(), payload.bytes.size())));
+    file.put(hash::finish(hash::bytes(d.key, payload.bytes.data(), payload.bytes.size())));
     file.bytes += payload.bytes;
 
     namespace fs = std::filesystem;
@@ -641,7 +606,7 @@ NavMeshData readBakedNavMesh(const std::string& folder, uint64_t key, std::strin
     if (!r.get(version) || version != kBakeVersion || !r.get(layout) || layout != kBakeLayout)
         return bad("is of another format");
     if (!r.get(storedKey) || storedKey != key) return bad("holds the mesh of other geometry");
-    if (!r.get(checksum) || finish(mixBytes(key, bytes.data() + r.at, bytes.size() - r.at)) != checksum)
+    if (!r.get(checksum) || hash::finish(hash::bytes(key, bytes.data() + r.at, bytes.size() - r.at)) != checksum)
         return bad("is damaged");
 
     dtNavMeshParams params{};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/core/Hash.h"
 #include "platform/physics/Internal.h"
 
 namespace platform {
@@ -20,15 +21,8 @@ namespace {
 /// A 64-bit digest of words fed in order. It only tells geometry apart (the navigation finds its
 /// meshes by it), so unlike the ground's noise hash it is free to change between versions.
 struct Digest {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    static uint64_t rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
-    void word(uint64_t w) {
-        w *= 0x87C37B91114253D5ull;
-        w = rotl(w, 31);
-        w *= 0x4CF5AD432745937Full;
-        h ^= w;
-        h = rotl(h, 27) * 5 + 0x52DCE729;
-    }
+    uint64_t h = hash::kSeed;
+    void word(uint64_t w) { h = hash::word(h, w); }
     void floats(const float* p, size_t n) {
         size_t i = 0;
         for (; i + 2 <= n; i += 2)
@@ -40,15 +34,7 @@ struct Digest {
         const float f[3] = {v.x, v.y, v.z};
         floats(f, 3);
     }
-    uint64_t done() const {
-        uint64_t v = h;
-        v ^= v >> 33;
-        v *= 0xFF51AFD7ED558CCDull;
-        v ^= v >> 33;
-        v *= 0xC4CEB9FE1A85EC53ull;
-        v ^= v >> 33;
-        return v;
-    }
+    uint64_t done() const { return hash::finish(h); }
 };
 
 uint64_t digestOfHeights(const std::vector<float>& g) {
