@@ -201,6 +201,11 @@ private:
     int exitCode_ = 0;
 
     double lastWorld_ = 0, lastDraw_ = 0;  // seconds of the last frame's two halves
+
+    // the device's notice on screen (a link it could not open), and how long it stays
+    size_t noticesSeen_ = 0;
+    std::string notice_;
+    double noticeLeft_ = 0;
 };
 
 bool App::open(std::string& error) {
@@ -234,6 +239,11 @@ bool App::open(std::string& error) {
     ImGui::GetIO().IniFilename = nullptr;  // the inspector's layout is not worth a file in the player's folder
     ImGui::StyleColorsDark();
     painter_.loadFonts();
+    if (!options_.contentDir.empty()) {
+        auto images = std::make_shared<SpriteImages>(options_.contentDir);
+        images->warn = [](const std::string& m) { std::cerr << "hunt play: " << m << '\n'; };
+        painter_.setSpriteImages(std::move(images));
+    }
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
     ImGui_ImplOpenGL3_Init("#version 330");
     imgui_ = true;
@@ -254,6 +264,7 @@ void App::shutdown() {
         audio_.reset();
     }
     scene_.reset();
+    if (gl_) painter_.releaseTextures();
     if (imgui_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -273,11 +284,7 @@ bool App::adOnScreen() const {
     return net && net->topAd();
 }
 
-float App::uiScale() const {
-    float s = 1;
-    referenceBox(1280, 720, winW_, winH_, s);
-    return s;
-}
+float App::uiScale() const { return canvasScale(1280, 720, winW_, winH_); }
 
 // ------------------------------------------------------------------ input
 
@@ -300,22 +307,20 @@ void App::mouseButton(int button, bool down) {
         if (down) {
             pressed_ = nullptr;
             pressedClose_ = false;
+            const UiTarget* target = targetAt(ui_, px, py);
             if (adOnScreen()) {  // a full-screen ad takes every press; only its close button acts
-                pressedClose_ = adCloseBox(winW_, winH_, uiScale()).contains(px, py);
+                pressedClose_ = target && target->kind == UiTarget::Kind::AdClose;
                 return;
             }
-            if (auto* net = world_.findService<SimulatedAdNetwork>())
-                for (const AdObject* ad : net->liveAds())
-                    if (auto* b = dynamic_cast<const BannerView*>(ad); b && b->isVisible() &&
-                        bannerBox(b->position(), b->size(), winW_, winH_, uiScale()).contains(px, py))
-                        return;  // a press on a banner goes to the ad
-            if (Button* b = buttonAt(ui_, px, py)) {
-                pressed_ = Ref<Button>(b);
-            } else if (captured_ && looking_) {
+            if (captured_ && looking_) {  // the hunter's view: the press is a shot, the UI is not pointed at
                 world_.post([&w = world_] { fireWeapon(w); });
+                return;
             }
+            // only the topmost target answers: a panel, a banner or a disabled button swallows the press
+            if (Button* b = buttonAt(ui_, px, py)) pressed_ = Ref<Button>(b);
         } else {
-            if (pressedClose_ && adOnScreen() && adCloseBox(winW_, winH_, uiScale()).contains(px, py)) {
+            const UiTarget* target = targetAt(ui_, px, py);
+            if (pressedClose_ && adOnScreen() && target && target->kind == UiTarget::Kind::AdClose) {
                 world_.post([&w = world_] {
                     if (auto* net = w.findService<SimulatedAdNetwork>()) net->closeTopAd();
                 });
@@ -457,6 +462,7 @@ void App::draw() {
     painter_.paintUi(ui_, pointer_);
     painter_.paintOverlay(world_);
     painter_.paintAds(world_, winW_, winH_, scale, pointer_);
+    if (noticeLeft_ > 0) painter_.paintNotice(notice_, winW_, winH_, scale, static_cast<float>(std::min(1.0, noticeLeft_ / 0.4)));
     inspector_.paint(world_);
     ImGui::Render();
     glViewport(0, 0, fbW_, fbH_);
@@ -671,6 +677,13 @@ int App::run(std::string& error) {
         const auto t0 = Clock::now();
         world_.runFrame(dt);
         if (audio_) audio_->update();
+        if (const auto& notices = world_.system().notices(); notices.size() > noticesSeen_) {
+            noticesSeen_ = notices.size();
+            notice_ = notices.back();
+            noticeLeft_ = 4;
+        } else if (noticeLeft_ > 0) {
+            noticeLeft_ -= dt;
+        }
         const auto t1 = Clock::now();
         draw();
         if (!shotPath_.empty()) {

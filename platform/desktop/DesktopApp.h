@@ -42,6 +42,7 @@ struct DesktopOptions {
     std::string title = "Hunt";
     std::string inputScript;    ///< a file of scripted input (see InputScript.h); empty: a person plays
     std::string screenshotDir;  ///< where the script's screenshots go (default: the current folder)
+    std::string contentDir;     ///< the content's folder: its `sprites/` hold the UI's pictures
 };
 
 /// Whether there is a display to open a window on. Without SDL_VIDEODRIVER set, that takes

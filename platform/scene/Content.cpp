@@ -324,7 +324,16 @@ bool Content::init(std::string& error) {
                 col.b = assetNumber((*c)[2]);
                 if (c->size() == 4) col.a = assetNumber((*c)[3]);
             }
-            return std::make_unique<Sprite>(name, col, j.value("image", std::string()));
+            std::string image = j.value("image", std::string());
+            if (!image.empty() && !Sprite::validImageName(image)) return nullptr;  // a name, never a path
+            Sprite::Border border;
+            if (auto b = j.find("border"); b != j.end()) {
+                if (!b->is_array() || b->size() != 4) return nullptr;
+                border = {assetNumber((*b)[0]), assetNumber((*b)[1]), assetNumber((*b)[2]), assetNumber((*b)[3])};
+            }
+            const float ppu = j.contains("pixelsPerUnit") ? assetNumber(j["pixelsPerUnit"]) : 1.0f;
+            if (!(ppu > 0)) return nullptr;
+            return std::make_unique<Sprite>(name, col, std::move(image), border, ppu);
         });
         readKind("mesh", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
             if (!j.is_object() || !j.contains("parts") || !j["parts"].is_array()) return nullptr;
