@@ -605,6 +605,18 @@ bool App::execute(const ScriptCommand& c) {
         else if (!result.empty()) std::cout << options_.inputScript << ":" << c.line << ": " << arg(0) << " = " << result << '\n';
         return true;
     }
+    if (v == "set") {
+        std::string err;
+        if (!setDescribed(world_, arg(0), scriptValue(c.args[1]), err)) fail(c, err);
+        return false;
+    }
+    if (v == "expect-text") {
+        SceneObject* o = world_.findPath(arg(0));
+        const Text* t = o ? o->getComponent<Text>() : nullptr;
+        if (!t) fail(c, "no text label at " + arg(0));
+        else if (t->text != arg(1)) fail(c, arg(0) + " shows \"" + t->text + "\", not \"" + arg(1) + "\"");
+        return false;
+    }
     if (v == "inspect") {
         SceneObject* o = world_.findPath(arg(0));
         if (!o) fail(c, "no object at " + arg(0));

@@ -9,7 +9,7 @@ SPRITES = {
     "button": ([0.97, 0.68, 0.2, 1], "button.png", PLATE),          # the action that moves on
     "button_dark": ([0.3, 0.37, 0.23, 1], "button.png", PLATE),     # every other button
     "button_red": ([0.68, 0.17, 0.12, 1], "button.png", PLATE),     # leaving
-    "panel": ([0.13, 0.15, 0.12, 0.97], "panel.png", [40, 40, 40, 40]),
+    "panel": ([0.13, 0.15, 0.12, 1], "panel.png", [40, 40, 40, 40]),
     "chip": ([0.04, 0.05, 0.04, 0.78], "chip.png", [24, 24, 24, 24]),
     "scrim": ([0.02, 0.03, 0.02, 0.66], None, None),
     "backdrop": ([1, 1, 1, 1], "backdrop.png", None),

@@ -305,8 +305,8 @@ def stat(name, title, x):
 def canvas():
     top = (0.5, 0)
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        chip("Timer", top, (200, 64), text("01:00", 40, CREAM), position=(0, 50), children=[
-            icon("timer", (34, 34), position=(-70, 0), color=CREAM)]),
+        chip("Timer", top, (260, 64), text("01:00", 40, CREAM), position=(0, 50), children=[
+            icon("timer", (34, 34), position=(-102, 0), color=CREAM)]),
         button("PauseButton", (1, 0), None, "Pause", size=(84, 84), style="secondary", icon_sprite="pause",
                position=(-70, 126)),  # below the top-right banner
         fill("FPSPanel", children=[
