@@ -24,6 +24,7 @@ def main():
         print(f"unknown model {name!r}; known: {', '.join(sorted(models.MODELS))}", file=sys.stderr)
         sys.exit(2)
     random.seed(1)
+    artlib.reset()
     info = models.MODELS[name]()
     path = os.path.join(out, name + ".glb")
     artlib.export(path)

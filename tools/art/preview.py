@@ -2,7 +2,7 @@
 
     blender -b --factory-startup -P tools/art/preview.py -- MODEL.glb OUT.png [SHOT ...]
 
-A SHOT is CLIP:TIME:YAW (TIME in seconds, YAW in degrees: 0 side view, 90 facing the camera,
+A SHOT is [FILE.glb@]CLIP:TIME:YAW (TIME in seconds, YAW in degrees: 0 side view, 90 facing the camera,
 45 three-quarter), or "far" for a small far-away silhouette. Shots are laid out in a row on one
 ground, looked at from the side by an orthographic camera.
 """
@@ -33,10 +33,13 @@ def main():
     x = 0.0
     size = None
     for shot in shots:
+        path_ = path
+        if "@" in shot:
+            path_, shot = shot.split("@")
         parts = shot.split(":")
         clip, t, yaw = parts[0], float(parts[1]) if len(parts) > 1 else 0.0, float(parts[2]) if len(parts) > 2 else 0.0
         before = set(bpy.data.objects)
-        bpy.ops.import_scene.gltf(filepath=path)
+        bpy.ops.import_scene.gltf(filepath=path_)
         new = [o for o in bpy.data.objects if o not in before]
         roots = [o for o in new if o.parent is None]
         arm = next((o for o in new if o.type == 'ARMATURE'), None)
