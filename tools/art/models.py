@@ -1,9 +1,10 @@
 """Every model `make art` builds: name -> builder (run inside Blender, returns the manifest info)."""
 import animals
 import plants
+import rifle
 
 MODELS = {}
-for table in (animals.MODELS, plants.MODELS):
+for table in (animals.MODELS, plants.MODELS, {"rifle": ("weapon", rifle.build)}):
     for name, (kind, fn) in table.items():
         def run(fn=fn, kind=kind):
             info = fn()

@@ -65,12 +65,13 @@ def main():
         roots = [o for o in new if o.parent is None]
         lo, hi = bounds(new)
         w = max(hi.x - lo.x, hi.y - lo.y)
-        size = max(size or 0, hi.z, w)
+        size = max(size or 0, hi.z - min(lo.z, 0.0), w)
         for r in roots:
             # yaw 0: the model's side faces the camera (its nose toward +x on the sheet)
             r.rotation_mode = 'XYZ'
             r.rotation_euler.z += math.radians(yaw + 90)
             r.location.x += x + w * 0.6
+            r.location.z -= min(lo.z, 0.0)  # the rifle hangs below its origin
         placed.append((x, w))
         x += w * 1.25
         # glTF importer keys times from frame 0; nothing else to do
