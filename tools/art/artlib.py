@@ -91,6 +91,20 @@ def skin(name, points, edges, radius, root, subdiv=1, smooth=True, symmetry=True
     return ob
 
 
+def decimate(ob, triangles):
+    now = sum(len(p.vertices) - 2 for p in ob.data.polygons)
+    if now <= triangles:
+        return ob
+    mod = ob.modifiers.new("Decimate", 'DECIMATE')
+    mod.ratio = triangles / now
+    mod.use_symmetry = True
+    mod.symmetry_axis = 'X'
+    apply_modifiers(ob)
+    for p in ob.data.polygons:
+        p.use_smooth = True
+    return ob
+
+
 def mesh_from(name, verts, faces, smooth=False):
     me = bpy.data.meshes.new(name)
     me.from_pydata([V(*v) for v in verts], [], faces)

@@ -2,9 +2,10 @@
 import animals
 import plants
 import rifle
+import people
 
 MODELS = {}
-for table in (animals.MODELS, plants.MODELS, {"rifle": ("weapon", rifle.build)}):
+for table in (animals.MODELS, people.MODELS, plants.MODELS, {"rifle": ("weapon", rifle.build)}):
     for name, (kind, fn) in table.items():
         def run(fn=fn, kind=kind):
             info = fn()

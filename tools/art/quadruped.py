@@ -64,11 +64,15 @@ def skeleton_edges(sp):
         edges += [("pelvis", f"hip_{s}"), (f"hip_{s}", f"knee_{s}"), (f"knee_{s}", f"hock_{s}"),
                   (f"hock_{s}", f"hoof_{s}"), ("chest", f"sho_{s}"), (f"sho_{s}", f"elbow_{s}"),
                   (f"elbow_{s}", f"wrist_{s}"), (f"wrist_{s}", f"fhoof_{s}"), ("head", f"ear_{s}")]
+    prev, i = "nose", 1
+    while f"trunk{i}" in sp["points"]:
+        edges.append((prev, f"trunk{i}"))
+        prev, i = f"trunk{i}", i + 1
     edges += sp.get("extra_edges", [])
     return edges
 
 
-def bones_for(p):
+def bones_for(p):  # noqa: C901
     b = [("hips", p["pelvis"], p["loin"], None),
          ("spine", p["loin"], p["chest"], "hips"),
          ("chest", p["chest"], p["neck0"], "spine"),
@@ -86,10 +90,21 @@ def bones_for(p):
               (f"upperarm_{s}", p[f"sho_{s}"], p[f"elbow_{s}"], f"scapula_{s}"),
               (f"forearm_{s}", p[f"elbow_{s}"], p[f"wrist_{s}"], f"upperarm_{s}"),
               (f"hand_{s}", p[f"wrist_{s}"], p[f"fhoof_{s}"], f"forearm_{s}")]
+    for n, a, c, parent in extra_bones(p):
+        b.append((n, p[a], p[c], parent))
     # IK helpers, baked away: one per leg, from the lowest joint to the foot
     for leg, (_, mid, low, pts) in LEGS.items():
         b.append((f"ik_{leg}", p[pts[2]], p[pts[3]], None, False))
     return b
+
+
+def extra_bones(p):
+    """Bones along optional chains (an elephant's trunk): points trunk1..trunkN after the nose."""
+    out, prev, parent, i = [], "nose", "head", 1
+    while f"trunk{i}" in p:
+        out.append((f"trunk{i}", prev, f"trunk{i}", parent))
+        prev, parent, i = f"trunk{i}", f"trunk{i}", i + 1
+    return out
 
 
 def build(name, sp):
@@ -97,6 +112,9 @@ def build(name, sp):
     p = mirror_points(sp["points"])
     r = mirror_plain(sp["radius"])
     body = A.skin(name, p, skeleton_edges(sp), r, root="loin", subdiv=sp.get("subdiv", 1))
+    if sp.get("triangles"):
+        # heavy bodies: subdivided twice to round the skin's flat hull, then thinned to budget
+        A.decimate(body, sp["triangles"])
     # the subdivided skin rounds the feet off above their points: stand the body and the
     # skeleton on the ground together
     low = min(v.co.z for v in body.data.vertices)
@@ -109,7 +127,8 @@ def build(name, sp):
     A.bind(body, rig, rigid=extras)
     body.name = name
     A.paint(body, lambda q, n, i: sp["paint"](q, n, p), seed=sp.get("seed", 1), noise=0.04)
-    A.material(body, name, image=sp.get("image"))
+    image = sp.get("image")
+    A.material(body, name, image=image() if callable(image) else image)
     if sp.get("uv"):
         A.uv_by(body, lambda q, n, c, cn: sp["uv"](q, n, c, cn, p))
     for leg, (up, mid, low, pts) in LEGS.items():
@@ -227,6 +246,7 @@ def gait(sp, p, rest, gd, t, pose):
     turn(pose, "tail2", pitch=4 * math.sin(w * bob_n - 1), yaw=10 * math.sin(w - 0.8))
     for s in "LR":
         turn(pose, f"ear_{s}", pitch=gd.get("ear_back", 0.0) * -1)
+    trunk(pose, 8 * math.sin(w * bob_n - 0.5), 5 * math.sin(w))
     if sp.get("gait_extra"):
         sp["gait_extra"](sp, p, gd, t, pose)
 
@@ -244,6 +264,7 @@ def idle(sp, p, t, T, pose):
     flick = A.ease_keys(t / T, [(0, 0), (0.5, 0), (0.53, 25), (0.57, 0), (0.7, 0), (0.73, -20), (0.77, 0), (1, 0)])
     turn(pose, "ear_L", roll=flick)
     turn(pose, "ear_R", roll=-flick * 0.5)
+    trunk(pose, 10 * math.sin(w * 2), 12 * math.sin(w + 1))
     swish = math.sin(w * 3) * A.ease_keys(t / T, [(0, 0), (0.2, 0), (0.3, 1), (0.5, 0), (1, 0)])
     turn(pose, "tail1", yaw=25 * swish, pitch=sp.get("tail_idle", 0.0))
     turn(pose, "tail2", yaw=20 * swish)
@@ -279,3 +300,10 @@ def die(sp, p, t, pose):
         turn(pose, f"ear_{s}", pitch=-30 * k)
     if sp.get("die_extra"):
         sp["die_extra"](sp, p, t, pose, k)
+
+
+def trunk(pose, pitch, yaw):
+    i = 1
+    while f"trunk{i}" in pose.bones:
+        turn(pose, f"trunk{i}", pitch=pitch * (0.5 + 0.3 * i), yaw=yaw * (0.4 + 0.3 * i))
+        i += 1
