@@ -29,8 +29,8 @@ DRIVEN = {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr", "body", "seat", "bolt"
 
 
 def model_names():
-    src = open(os.path.join(HERE, "names.txt")).read().split()
-    return [n for n in src if not n.startswith("#")]
+    lines = open(os.path.join(HERE, "names.txt")).read().splitlines()
+    return [n.strip() for n in lines if n.strip() and not n.strip().startswith("#")]
 
 
 def blender_env():
@@ -46,7 +46,8 @@ def blender_env():
 
 
 def build_one(blender, name, tmp):
-    cmd = [blender, "-b", "--factory-startup", "-noaudio", "-P", os.path.join(HERE, "build_model.py"), "--", name, tmp]
+    # one thread: Blender sums vertex normals in parallel, and the order changes their last bit
+    cmd = [blender, "-b", "--factory-startup", "-noaudio", "--threads", "1", "-P", os.path.join(HERE, "build_model.py"), "--", name, tmp]
     r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=blender_env())
     ok = r.returncode == 0 and os.path.exists(os.path.join(tmp, name + ".glb"))
     return name, ok, r.stdout
@@ -65,16 +66,32 @@ def manifest_entry(name, tmp):
             "bytes": s["bytes"], "bounds": s["bounds"], "clips": clips, "nodes": nodes}
 
 
+def print_table(manifest):
+    print("| model | kind | triangles | joints | clips | size |")
+    print("| --- | --- | ---: | ---: | --- | ---: |")
+    for name, m in manifest.items():
+        clips = ", ".join(f"{c} {v['duration']:.2f} s" + (f" @ {v['speed']:g} m/s" if v["speed"] else "")
+                          for c, v in m["clips"].items()) or "-"
+        print(f"| {name} | {m['kind']} | {m['triangles']:,} | {m['joints']} | {clips} | {m['bytes'] / 1024:.0f} KiB |")
+    total = sum(m["bytes"] for m in manifest.values())
+    tris = sum(m["triangles"] for m in manifest.values())
+    print(f"| **all {len(manifest)}** | | {tris:,} | | | **{total / 1048576:.2f} MiB** |")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("models", nargs="*")
     ap.add_argument("--list", action="store_true")
+    ap.add_argument("--table", action="store_true", help="print the README's model table from the manifest")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--blender", default=os.environ.get("BLENDER", "blender"))
     a = ap.parse_args()
     names = model_names()
     if a.list:
         print("\n".join(names))
+        return 0
+    if a.table:
+        print_table(json.load(open(os.path.join(OUT, "manifest.json"))))
         return 0
     want = a.models or names
     unknown = [n for n in want if n not in names]

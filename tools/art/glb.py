@@ -83,3 +83,4 @@ def stats(path):
     return {"triangles": tris, "joints": joints, "bytes": size,
             "bounds": [[round(x, 3) for x in lo], [round(x, 3) for x in hi]],
             "clips": clips, "node_names": [n.get("name", "") for n in nodes]}
+

@@ -60,7 +60,7 @@ def conifer(name, seed, height=11.0, snow=False):
         r = 2.4 * (1 - s) + 0.45
         h = (height - base) / tiers * 1.9
         at = base + (height - base - h * 0.6) * s
-        t = cone_tier(r, h, at, seed * 31 + i, segments=9 if i < 4 else 7)
+        t = cone_tier(r, h, at, seed * 31 + i, segments=16 if i < 4 else 11)
         t.data.transform(Matrix.Rotation(rng.uniform(0, 6.28), 4, 'Z'))
 
         def col(p, n, i_, s=s):
