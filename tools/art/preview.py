@@ -108,8 +108,8 @@ def main():
     scene.cycles.samples = 12
     scene.cycles.use_denoising = False
     aspect = max(x, size * 2.2) / (size * 1.15)
-    scene.render.resolution_x = 1500
-    scene.render.resolution_y = max(120, int(1500 / aspect))
+    scene.render.resolution_x = int(os.environ.get("PREVIEW_WIDTH", 1500))
+    scene.render.resolution_y = max(60, int(scene.render.resolution_x / aspect))
     cam.data.sensor_fit = 'HORIZONTAL'
     scene.render.filepath = out
     scene.render.image_settings.file_format = 'PNG'
