@@ -52,6 +52,7 @@ void RideHud::onFrame() {
             }
         }
     }
+    if (platform::SceneObject* box = GateBox.get()) box->setActive(GateText && !GateText->text.empty());
     // an escort: the passengers still to drop
     if (platform::Text* label = PassengerText.get()) {
         label->text.clear();
@@ -61,6 +62,7 @@ void RideHud::onFrame() {
         if (pm && pm->isActiveAndEnabled() && n >= 0 && static_cast<size_t>(n) < pm->TotalPassangers.size())
             label->text = fillIn(PassengersFormat, std::max(0, pm->TotalPassangers[static_cast<size_t>(n)] - pm->total));
     }
+    if (platform::SceneObject* box = PassengerBox.get()) box->setActive(PassengerText && !PassengerText->text.empty());
 }
 
 void RideHud::GatePassed(int32_t gate, int32_t gates) {
@@ -88,6 +90,8 @@ void RideHud::describe(platform::TypeBuilder<RideHud>& d) {
     d.field("Vehicle", &RideHud::Vehicle)
         .field("GateText", &RideHud::GateText)
         .field("PassengerText", &RideHud::PassengerText)
+        .field("GateBox", &RideHud::GateBox)
+        .field("PassengerBox", &RideHud::PassengerBox)
         .field("MessageBox", &RideHud::MessageBox)
         .field("MessageText", &RideHud::MessageText)
         .field("GateFormat", &RideHud::GateFormat)

@@ -20,6 +20,8 @@ public:
     platform::Ref<platform::SceneObject> Vehicle;
     platform::Ref<platform::Text> GateText;
     platform::Ref<platform::Text> PassengerText;
+    platform::Ref<platform::SceneObject> GateBox;       ///< shown while there is a gate to tell
+    platform::Ref<platform::SceneObject> PassengerBox;  ///< shown on an escort
     platform::Ref<platform::SceneObject> MessageBox;  ///< shown while a message is up
     platform::Ref<platform::Text> MessageText;
     std::string GateFormat = "GATE {0} OF {1}  {2} M";

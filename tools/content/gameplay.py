@@ -313,6 +313,7 @@ def canvas():
             ui("Crosshair", (0.5, 0.5), (64, 64), image("crosshair", target=False))]),
         fill("RccCarPanel", {"type": "RideHud", "Vehicle": "Car", "GateText": "Canvas/RccCarPanel/Gate/Text",
                              "PassengerText": "Canvas/RccCarPanel/Passengers/Text",
+                             "GateBox": "Canvas/RccCarPanel/Gate", "PassengerBox": "Canvas/RccCarPanel/Passengers",
                              "MessageBox": "Canvas/RccCarPanel/Message", "MessageText": "Canvas/RccCarPanel/Message",
                              "GateFormat": "GATE {0} OF {1}  \u00b7  {2} M", "DropZoneFormat": "DROP ZONE  \u00b7  {0} M",
                              "PassengersFormat": "PASSENGERS TO DROP: {0}", "GatePassedMessage": "GATE PASSED!",
@@ -328,13 +329,13 @@ def canvas():
                                                                    fillMethod="Horizontal"))])]),
             chip("Hint", (0.5, 1), (640, 44), text("W/S drive  \u00b7  A/D steer  \u00b7  Space brake", 22, MUTED),
                  position=(0, -120)),
-            chip("Gate", top, (420, 52), position=(0, 122), children=[
+            chip("Gate", top, (420, 52), position=(0, 122), active=False, children=[
                 icon("arrow", (30, 30), position=(-180, 0), color=GOLD),
                 ui("Text", (0.5, 0.5), (360, 52), text("", 26, CREAM), position=(16, 0))]),
-            chip("Passengers", top, (420, 52), position=(0, 184), children=[
+            chip("Passengers", top, (420, 52), position=(0, 122), active=False, children=[
                 icon("person", (30, 30), position=(-180, 0), color=GOLD),
                 ui("Text", (0.5, 0.5), (360, 52), text("", 26, CREAM), position=(16, 0))]),
-            chip("Message", (0.5, 0.5), (640, 70), text("", 32, GOLD), position=(0, -150), active=False),
+            chip("Message", (0.5, 0.5), (640, 70), text("", 32, GOLD), position=(0, -70), active=False),
         ], active=False),
         scrim("InstructionPanel", dialog((820, 440), "YOUR HUNT", sprite_icon="target") + [
             ui("Text", (0.5, 0.5), (720, 200), text("", 30, CREAM), position=(0, -10)),
