@@ -366,11 +366,11 @@ void UiPainter::paintNotice(const std::string& text, int width, int height, floa
     const float size = 22 * scale;
     ImFont* font = fontFor(size);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const Box area{w * 0.1f, h - 150 * scale, w * 0.8f, size * 1.2f};
+    const Box area{w * 0.1f, h - 200 * scale - size * 2.4f, w * 0.8f, size * 2.4f};  // above the bottom row of buttons
     const Box lines = drawText(dl, font, size, area, 0, text, TextAnchor::MiddleCenter, false, false);
     const float pad = 14 * scale;
     fillBox(dl, {lines.x - pad, lines.y - pad * 0.6f, lines.w + 2 * pad, lines.h + pad * 1.2f}, IM_COL32(20, 22, 20, static_cast<int>(225 * alpha)),
-            lines.h);
+            12 * scale);
     drawText(dl, font, size, area, rgba({1, 1, 1, 1}, alpha), text, TextAnchor::MiddleCenter, false);
 }
 
