@@ -5,6 +5,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Bindings.h"
+#include "platform/core/GroundCover.h"
 #include "platform/core/Model.h"
 #include "platform/core/Renderer.h"
 #include "platform/kit/Kit.h"
@@ -29,6 +30,7 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<Button>("Button");
     r.add<Slider>("Slider");
     r.add<StateMachine>("StateMachine");
+    r.add<GroundCover>("GroundCover");
     r.add<ClipPlayer>("ClipPlayer");
     r.add<AudioSource>("AudioSource");
     registerPhysicsTypes(r);

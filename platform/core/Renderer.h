@@ -37,6 +37,11 @@ public:
     /// and hold their last pose, as a carcass does; any other clip loops. Empty: the rest pose,
     /// or "Idle" when the model has one.
     std::string clip;
+    /// The first-person weapon: drawn before the eyes of the camera in force when that camera
+    /// is under the same top-level object (the hunter's own), `offset` from the eye, in a depth
+    /// range of its own so it never sinks into the world; hidden through the scope. Its "Fire"
+    /// clip plays after each shot.
+    bool firstPerson = false;
 
     static void describe(TypeBuilder<Renderer>& d) {
         d.engine()
@@ -47,7 +52,8 @@ public:
             .field("offset", &Renderer::offset)
             .field("castShadows", &Renderer::castShadows)
             .field("model", &Renderer::model)
-            .field("clip", &Renderer::clip);
+            .field("clip", &Renderer::clip)
+            .field("firstPerson", &Renderer::firstPerson);
     }
 };
 
