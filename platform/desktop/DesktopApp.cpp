@@ -97,15 +97,18 @@ void setFloatField(Component& c, const char* name, float v) {
 }
 
 bool writePng(const std::string& path, int w, int h) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    // RGBA: the one format OpenGL ES promises to read back
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // OpenGL's rows run bottom up; a PNG's top down
     const size_t row = static_cast<size_t>(w) * 3;
-    std::vector<unsigned char> flipped(pixels.size());
+    std::vector<unsigned char> flipped(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     for (int y = 0; y < h; ++y)
-        std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
+        for (int x = 0; x < w; ++x)
+            std::copy_n(pixels.data() + (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4, 3,
+                        flipped.data() + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3);
     return stbi_write_png(path.c_str(), w, h, 3, flipped.data(), static_cast<int>(row)) != 0;
 }
 

@@ -561,7 +561,9 @@ struct SceneRenderer::Impl {
             if (!cameraTop || &topOf(o) != cameraTop || scoped) return true;
             world = Mat4::trs(eye, eyeRotation, {1, 1, 1});
         }
-        const Mat4 base = world * Mat4::translation(r.offset) * Mat4::scaling(r.size);
+        // a model stands at its object's origin: `offset` and `size` shape the primitive, and
+        // place only a first-person model from the eye
+        const Mat4 base = r.firstPerson ? world * Mat4::translation(r.offset) : world;
         const bool dressed = !(r.color == Color{0.8f, 0.8f, 0.8f, 1});
         const Color tint = dressed ? linear(r.color) : Color{1, 1, 1, 1};
         const bool animated = !md.clips.empty() || md.skinned() || md.findNode("wheel_fl") >= 0 || r.firstPerson;
