@@ -139,26 +139,3 @@ BENCHMARK_CAPTURE(BM_Frame, drive_medium, Shot::Drive, "medium")->Unit(benchmark
 BENCHMARK_CAPTURE(BM_Frame, drive_high, Shot::Drive, "high")->Unit(benchmark::kMillisecond)->MinTime(2);
 
 BENCHMARK_MAIN();
-namespace {
-void BM_Probe(benchmark::State& state) {
-    Window& win = window();
-    RenderQuality q;
-    RenderQuality::preset("medium", q);
-    const int v = static_cast<int>(state.range(0));
-    if (v & 1) q.shadowMapSize = 0;
-    if (v & 2) q.msaa = 0;
-    if (v & 4) q.vegetationDensity = 0;
-    auto w = level(1);
-    SceneRenderer renderer;
-    std::string error;
-    renderer.init(error, q);
-    for (int i = 0; i < 3; ++i) renderer.draw(*w, View::of(*w), kWidth, kHeight, kStep);
-    for (auto _ : state) {
-        w->runFrame(kStep);
-        renderer.draw(*w, View::of(*w), kWidth, kHeight, kStep);
-        SDL_GL_SwapWindow(win.window);
-        glFinish();
-    }
-}
-}
-BENCHMARK(BM_Probe)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);

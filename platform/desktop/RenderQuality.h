@@ -13,10 +13,10 @@ struct RenderQuality {
     int shadowMapSize = 1024;      ///< texels a side of each cascade; 0: no shadows
     int shadowCascades = 2;        ///< 1 or 2: the second keeps shadows sharp far out through the scope
     float shadowDistance = 160;    ///< metres of view the shadows reach
-    float vegetationDensity = 0.6f;///< share of the scattered grass and bushes drawn
-    float grassDistance = 45;      ///< metres from the eye grass is drawn to (faded out before it)
+    float vegetationDensity = 0.4f;///< share of the scattered grass and bushes drawn
+    float grassDistance = 35;      ///< metres from the eye grass is drawn to (faded out before it)
     float resolutionScale = 1;     ///< of the window's pixels the 3-D view is drawn at
-    int msaa = 2;                  ///< samples a pixel (0 or 1: none)
+    int msaa = 0;                  ///< samples a pixel (0 or 1: none)
 
     /// The preset of that name; false (and `out` untouched) for an unknown name.
     static bool preset(const std::string& name, RenderQuality& out);
@@ -29,8 +29,8 @@ inline bool RenderQuality::preset(const std::string& name, RenderQuality& out) {
     if (name == "low") {
         q.shadowMapSize = 0;
         q.shadowCascades = 0;
-        q.vegetationDensity = 0.3f;
-        q.grassDistance = 30;
+        q.vegetationDensity = 0.2f;
+        q.grassDistance = 25;
         q.resolutionScale = 0.75f;
         q.msaa = 0;
     } else if (name == "medium") {
@@ -40,7 +40,7 @@ inline bool RenderQuality::preset(const std::string& name, RenderQuality& out) {
         q.shadowCascades = 2;
         q.shadowDistance = 220;
         q.vegetationDensity = 1.0f;
-        q.grassDistance = 70;
+        q.grassDistance = 60;
         q.msaa = 4;
     } else {
         return false;

@@ -136,6 +136,10 @@ void main() {
 #endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+#ifdef ALPHA_TEST
+    // leaves and grass cards: thin, lit through from any side, so their normals lean up
+    n = normalize(n + vec3(0.0, 1.2, 0.0));
+#endif
     outColor = vec4(toSrgb(fogged(lightSurface(c.rgb, n, vWorld), vWorld)), c.a);
 }
 )";

@@ -280,7 +280,8 @@ def player():
             # below and right of it), or a box where the gun is held
             {"name": "Gun", "position": [0.25, 1.45, 0.4], "components": [
                 renderer("Box", (0.08, 0.1, 1.1), (0.15, 0.12, 0.1),
-                         **({"model": "rifle", "firstPerson": True} if has_model("rifle") else {}))]},
+                         **({"model": "rifle", "firstPerson": True, "offset": [0.16, -0.17, 0.1]}
+                            if has_model("rifle") else {}))]},
         ]}
 
 
