@@ -76,6 +76,11 @@ int runPlay(const PlayOptions& options) {
     desk.inputScript = options.inputScript;
     desk.screenshotDir = options.screenshotDir;
     desk.contentDir = content->dir();
+    if (!platform::desktop::RenderQuality::preset(options.quality, desk.quality)) {
+        std::cerr << "hunt play: there is no quality \"" << options.quality << "\"; use low, medium or high\n";
+        return 1;
+    }
+    desk.gles = options.gles;
     platform::desktop::DesktopHooks hooks;
     hooks.start = [](platform::World& w) {
         if (w.loadSceneNow(0)) return true;

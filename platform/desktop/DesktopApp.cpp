@@ -27,6 +27,7 @@
 #include "platform/desktop/Layout.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/SdlAudio.h"
+#include "platform/desktop/ShaderProgram.h"
 #include "platform/desktop/UiPainter.h"
 #include "platform/kit/Kit.h"
 
@@ -96,15 +97,18 @@ void setFloatField(Component& c, const char* name, float v) {
 }
 
 bool writePng(const std::string& path, int w, int h) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    // RGBA: the one format OpenGL ES promises to read back
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // OpenGL's rows run bottom up; a PNG's top down
     const size_t row = static_cast<size_t>(w) * 3;
-    std::vector<unsigned char> flipped(pixels.size());
+    std::vector<unsigned char> flipped(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     for (int y = 0; y < h; ++y)
-        std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
+        for (int x = 0; x < w; ++x)
+            std::copy_n(pixels.data() + (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4, 3,
+                        flipped.data() + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3);
     return stbi_write_png(path.c_str(), w, h, 3, flipped.data(), static_cast<int>(row)) != 0;
 }
 
@@ -214,9 +218,10 @@ bool App::open(std::string& error) {
         return false;
     }
     sdlVideo_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options_.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options_.gles ? 0 : 3);
+    setGlApi(options_.gles ? GlApi::Es30 : GlApi::Core33);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
@@ -227,7 +232,7 @@ bool App::open(std::string& error) {
     }
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
-        error = std::string("OpenGL 3.3 is not available: ") + SDL_GetError();
+        error = std::string(options_.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is not available: " + SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_);
@@ -245,11 +250,11 @@ bool App::open(std::string& error) {
         painter_.setSpriteImages(std::move(images));
     }
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-    ImGui_ImplOpenGL3_Init("#version 330");
+    ImGui_ImplOpenGL3_Init(options_.gles ? "#version 300 es" : "#version 330");
     imgui_ = true;
 
     scene_ = std::make_unique<SceneRenderer>();
-    if (!scene_->init(error)) return false;
+    if (!scene_->init(error, options_.quality)) return false;
 
     audio_ = std::make_shared<SdlAudio>();
     if (!audio_->available()) std::cerr << "hunt play: playing without sound (" << audio_->status() << ")\n";
@@ -653,9 +658,10 @@ void App::afterFrame(float dt) {
             char line[512];
             std::snprintf(line, sizeof line,
                           "measure-frames: %ld frames at %dx%d in %s: average %.2f ms a frame (%.0f fps); the world "
-                          "%.2f ms, drawing %.2f ms; %d draw calls, %d instances, %ld triangles",
+                          "%.2f ms, drawing %.2f ms; %d draw calls, %d instances, %ld triangles, %d models, %d plants",
                           measureCount_, fbW_, fbH_, world_.activeSceneName().c_str(), 1000 * total / n, n / total,
-                          1000 * measureWorld_ / n, 1000 * measureDraw_ / n, st.drawCalls, st.instances, st.triangles);
+                          1000 * measureWorld_ / n, 1000 * measureDraw_ / n, st.drawCalls, st.instances, st.triangles,
+                          st.models, st.plants);
             std::cout << line << '\n' << std::flush;
         }
     }
@@ -666,8 +672,9 @@ int App::run(std::string& error) {
     if (!open(error)) return 2;
     if (scripted_) {
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         std::cout << "hunt play: scripted input from " << options_.inputScript << " (OpenGL: " << (renderer ? renderer : "?")
-                  << ")\n";
+                  << ", " << (version ? version : "?") << "; quality " << options_.quality.name << ")\n";
     }
     if (hooks_.start && !hooks_.start(world_)) return 1;
     auto last = Clock::now();

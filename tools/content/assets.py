@@ -1,5 +1,11 @@
 """The content's assets besides the animal models: sprites (pictures of content/sprites/, tinted), sound
-clips (synthesised by the desktop front end from their `synth` line) and overlay skins."""
+clips (synthesised by the desktop front end from their `synth` line), overlay skins, and the
+models (binary glTF files under content/models/, listed from the manifest `make art` writes).
+"""
+import json
+import os
+
+MODELS_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "models"))
 
 # name: (tint, image under content/sprites/ or None, sliced border in image pixels or None).
 # Images drawn by tools/content/icons.py at two pixels a layout unit; the plates are greyscale,
@@ -59,10 +65,52 @@ SKINS = {
 }
 
 
+_models = None
+
+
+def models():
+    """The models of content/models/manifest.json whose files are there, by name: what the
+    renderer needs of each (file, kind, clips with their durations and gait speeds, bounds,
+    nodes, sizes). Without a manifest there are none, and every object keeps its primitive."""
+    global _models
+    if _models is not None:
+        return _models
+    _models = {}
+    path = os.path.join(MODELS_DIR, "manifest.json")
+    if not os.path.exists(path):
+        return _models
+    with open(path) as f:
+        manifest = json.load(f)
+    entries = manifest.get("models", manifest)
+    for name in sorted(entries):
+        e = entries[name]
+        if not isinstance(e, dict):
+            continue
+        file = e.get("file", name + ".glb")
+        if not os.path.exists(os.path.join(MODELS_DIR, file)):
+            continue
+        entry = {"file": file}
+        for key in ("kind", "clips", "bounds", "nodes", "triangles", "joints", "bytes"):
+            if key in e:
+                entry[key] = e[key]
+        _models[name] = entry
+    return _models
+
+
+def has_model(name):
+    return name in models()
+
+
+def model_field(name, **extra):
+    """The renderer fields that draw `name` when the model is there (else none: the primitive)."""
+    return {"model": name, **extra} if has_model(name) else {}
+
+
 def assets(meshes):
     return {
         "sprites": {name: sprite(*entry) for name, entry in SPRITES.items()},
         "clips": {name: {"length": length, "synth": synth} for name, (length, synth) in CLIPS.items()},
         "skins": SKINS,
         "meshes": meshes,
+        "models": models(),
     }

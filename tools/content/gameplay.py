@@ -5,6 +5,7 @@ overlays, and the animal roster."""
 import math
 
 import levels as L
+from assets import has_model, model_field
 
 LEVEL_ROOTS = 76  # index 0 to 75: the jeep rule reaches Levelno 75
 PLAYER_START = (0.0, -40.0)
@@ -58,6 +59,41 @@ def renderer(shape, size, color, offset=(0, 0, 0), **extra):
     return r
 
 
+# What covers each ground: its layers and plants (GroundCover), and its trees' models.
+COVERS = {
+    "Forest": dict(grassColor=[0.26, 0.42, 0.16, 1], dryColor=[0.5, 0.5, 0.26, 1], earthColor=[0.36, 0.27, 0.18, 1],
+                   rockColor=[0.45, 0.44, 0.42, 1], dryAmount=0.15, earthAmount=0.35, snowAmount=0,
+                   grassDensity=1.0, bushDensity=0.006, grassTint=[0.34, 0.52, 0.2, 1],
+                   plants=("grass_tuft", "fern"), trees=("tree_pine", "tree_broadleaf")),
+    "Savanna": dict(grassColor=[0.5, 0.52, 0.26, 1], dryColor=[0.78, 0.66, 0.38, 1], earthColor=[0.52, 0.4, 0.28, 1],
+                    rockColor=[0.55, 0.5, 0.44, 1], dryAmount=0.8, earthAmount=0.45, snowAmount=0,
+                    grassDensity=0.9, bushDensity=0.002, grassTint=[0.82, 0.7, 0.4, 1],
+                    plants=("grass_tall", "bush"), trees=("tree_acacia",)),
+    "Snow": dict(grassColor=[0.4, 0.45, 0.36, 1], dryColor=[0.6, 0.58, 0.5, 1], earthColor=[0.4, 0.36, 0.32, 1],
+                 rockColor=[0.42, 0.43, 0.46, 1], snowColor=[0.94, 0.96, 1.0, 1], dryAmount=0.3, earthAmount=0.1,
+                 snowAmount=1, snowLine=0, grassDensity=0.06, bushDensity=0.002, grassTint=[0.45, 0.48, 0.36, 1],
+                 plants=("grass_tuft", "bush"), trees=("tree_pine_snow", "tree_pine")),
+}
+
+
+def ground_cover(env):
+    c = dict(COVERS[env["name"]])
+    grass, bush = c.pop("plants")
+    c.pop("trees")
+    cover = {"type": "GroundCover", **c}
+    if has_model(grass):
+        cover["grass"] = grass
+    if has_model(bush):
+        cover["bush"] = bush
+    return cover
+
+
+def tree_model(env, i):
+    """The model of the i-th tree of a ground: its kinds in turn, those the art has."""
+    kinds = [k for k in COVERS[env["name"]]["trees"] if has_model(k)]
+    return model_field(kinds[i % len(kinds)]) if kinds else {}
+
+
 ENVIRONMENTS = [
     dict(name="Forest", seed=11, roughness=0.55, ground=[0.28, 0.42, 0.18], tree=[0.12, 0.3, 0.1], trees=40,
          sky=dict(sunDirection=[-0.3, -0.85, 0.45], sunColor=[1.0, 0.95, 0.82, 1], ambientColor=[0.32, 0.38, 0.3, 1],
@@ -83,13 +119,14 @@ def environment(env):
         x, z = round(r * math.cos(math.radians(a)), 1), round(r * math.sin(math.radians(a)), 1)
         trees.append({"name": f"Tree{i:02d}", "position": [x, 0, z], "components": [
             {"type": "BoxCollider", "size": [1.2, 8, 1.2], "center": [0, 4, 0], "navArea": "Not Walkable"},
-            renderer("Cone", (3.2, 7, 3.2), env["tree"], offset=(0, 4.5, 0))]})
+            renderer("Cone", (3.2, 7, 3.2), env["tree"], offset=(0, 4.5, 0), **tree_model(env, i))]})
     sky = {"type": "Environment", **env["sky"]}
     return {"name": env["name"], "active": False, "components": [sky], "children": [
         {"name": "Ground", "position": [0, 0, 0], "components": [
             {"type": "TerrainCollider", "size": [300, 18, 300], "resolution": 129, "seed": env["seed"],
              "roughness": env["roughness"], "flatRadius": 200, "navArea": "Walkable"},
-            {"type": "Renderer", "shape": "Terrain", "color": env["ground"]}]},
+            {"type": "Renderer", "shape": "Terrain", "color": env["ground"]},
+            ground_cover(env)]},
         {"name": "Lake", "position": [-85, 0.05, 85], "components": [
             renderer("Water", (40, 0.1, 28), (0.2, 0.4, 0.6, 0.8))]},
         {"name": "Trees", "children": trees},
@@ -99,7 +136,8 @@ def environment(env):
 def person(name, position, color, extra_components=(), children=()):
     return {"name": name, "position": list(position), "components": list(extra_components),
             "children": [{"name": "Figure", "components": [
-                {"type": "Renderer", "shape": "Mesh", "mesh": "person", "color": list(color)}]}, *children]}
+                {"type": "Renderer", "shape": "Mesh", "mesh": "person", "color": list(color),
+                 **model_field(name.lower() if has_model(name.lower()) else "ranger")}]}, *children]}
 
 
 def hunt_parts(n, root):
@@ -252,8 +290,12 @@ def player():
             {"name": "Eyes", "position": [0, 1.7, 0], "components": [
                 {"type": "Camera", "fieldOfView": 60, "depth": 0},
                 {"type": "Rifle", "muzzle": "MyPlayer/Eyes", "openSight": "Canvas/FPSPanel/Crosshair"}]},
+            # the rifle in the hunter's hands: the model before the eye (its eyepiece a little
+            # below and right of it), or a box where the gun is held
             {"name": "Gun", "position": [0.25, 1.45, 0.4], "components": [
-                renderer("Box", (0.08, 0.1, 1.1), (0.15, 0.12, 0.1))]},
+                renderer("Box", (0.08, 0.1, 1.1), (0.15, 0.12, 0.1),
+                         **({"model": "rifle", "firstPerson": True, "offset": [0.16, -0.17, 0.1]}
+                            if has_model("rifle") else {}))]},
         ]}
 
 

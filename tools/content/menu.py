@@ -5,6 +5,7 @@ level panels with their three environment groups, and the 75 level buttons in la
 Mode k (1 to 15) holds levels 5(k-1)+1 to 5k; its buttons sit in the level panel of animal
 (k-1) // 3 (deer, bear, lion, wolf, elephant), in the group of environment (k-1) % 3.
 """
+from assets import model_field
 
 ANIMALS = ["Deer", "Bear", "Lion", "Wolf", "Elephant"]
 PANEL_FIELDS = ["level_Deer_P", "level_Bear_P", "level_Lion_P", "level_Wolf_P", "level_Ele_P"]
@@ -88,7 +89,7 @@ def showcase():
         comps = [
             {"type": "VehicleProperty", "Name": name.upper(), "Price": 0},
             {"type": "AudioSource", "clip": CALLS[i], "playOnAwake": True, "enabled": i == 0},
-            {"type": "Renderer", "shape": "Mesh", "mesh": name.lower()},
+            {"type": "Renderer", "shape": "Mesh", "mesh": name.lower(), **model_field(name.lower())},
         ]
         if i == 3:
             comps.append({"type": "StateMachine", "parameters": ["Run", "Walk", "Die", "Attack"]})
