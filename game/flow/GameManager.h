@@ -71,6 +71,9 @@ public:
 
     int32_t GetLeftMinutes() const;
     int32_t GetLeftSeconds() const;
+    /// The player has pressed "OK": the level's play is under way (the instruction is read, the
+    /// countdown started). What moves on its own a set time into the level counts from here.
+    bool levelStarted() const { return started_; }
 
     static void describe(platform::TypeBuilder<GameManager>& d);
 
@@ -87,6 +90,7 @@ private:
     int32_t m_seconds = 0;
     double m_leftTime = 0;  // kept in double: a minute of 1/60 s steps sums to the second it should
     bool Stop = false;
+    bool started_ = false;  // "OK" was pressed
 };
 
 }  // namespace game
