@@ -130,9 +130,14 @@ private:
         }
         if (!findIn(root, [](const SceneObject& o) { return o.tag() == "Drop"; }))
             fault(root.path(), "", "has a route but no object tagged \"Drop\": the drive never ends");
-        SceneObject* car = gm_->Player.get();
-        if (!car || !car->getComponent<CheckPointManager>())
-            fault(gm_->object().path(), "Player", "must be the car, with its CheckPointManager, on a level with a route");
+        // the driver is switched off at the hand-over: the car itself, with the CheckPointManager
+        // and its sequences, must stay on
+        SceneObject* driver = gm_->Player.get();
+        SceneObject* car = driver ? driver->parent() : nullptr;
+        while (car && !car->getComponent<CheckPointManager>()) car = car->parent();
+        if (!driver || driver->getComponent<CheckPointManager>() || !car)
+            fault(gm_->object().path(), "Player",
+                  "must be the car's driver, an object inside the car with the CheckPointManager, on a level with a route");
     }
 
     void hunt(int n, SceneObject* root, bool otherEnd) {

@@ -95,6 +95,8 @@ TEST(SceneChecks, EachBreakIsReportedAtItsField) {
              rename(*b.gm->Levels[3]);
          },
          "", "named \"MoveTowards\""},
+        {"the car itself as the player switched off at the hand-over",
+         [](Built& b) { b.gm->Player = platform::Ref<SceneObject>(b.gm->Car.get()); }, "Player", "the car's driver"},
     };
     for (const Case& c : cases) {
         Built b = buildGameplay();

@@ -248,12 +248,15 @@ def car():
             "components": [
                 {"type": "Rigidbody", "mass": 1200, "angularDrag": 2},
                 {"type": "BoxCollider", "size": [2.0, 1.2, 4.2], "center": [0, 0.2, 0], "layer": 10},
-                {"type": "Vehicle"},
+                {"type": "Vehicle", "driver": "Car/Driver"},
                 {"type": "CheckPointManager", "HealthSlider": "Canvas/RccCarPanel/Health",
                  "FillHealthImage": "Canvas/RccCarPanel/Health/Fill", "MainCamra": "RccCam"}],
             "children": [
                 {"name": "Body", "components": [renderer("Box", (2.0, 1.0, 4.2), (0.15, 0.3, 0.55), offset=(0, 0.4, 0))]},
                 {"name": "Cabin", "components": [renderer("Box", (1.8, 0.7, 2.0), (0.12, 0.22, 0.4), offset=(0, 1.2, -0.3))]},
+                # the player at the wheel: the hand-over switches it off, and the car, left
+                # without a driver, brakes and stays where it stopped
+                {"name": "Driver", "position": [-0.45, 0.9, 0.1]},
             ]}
 
 
@@ -324,7 +327,7 @@ def scene():
     manager = {"name": "GameManager", "components": [{
         "type": "GameManager",
         "Levels": [f"Levels/{level_name(i)}" for i in range(LEVEL_ROOTS)],
-        "Player": "Car",
+        "Player": "Car/Driver",
         "FPSpLayer": "MyPlayer",
         "CompletePanal": "Canvas/CompletePanel",
         "FailPanal": "Canvas/FailPanel",
