@@ -190,7 +190,9 @@ def walker_parts(n, root):
                                         "onTime": [binding(f"{base}/Ranger", "MoveCut")]}]},
     ]
     if n in L.SPAWNER:
-        root["children"].append({"name": "BoarGround", "position": [0, 0, 10], "scale": [46, 1, 30], "components": [
+        # 25 m ahead of the player, who stands well within its 50 m range: the boars come out 10
+        # to 40 m in front of the player and wander the ground around the player and the herd
+        root["children"].append({"name": "BoarGround", "position": [0, 0, -15], "scale": [50, 1, 30], "components": [
             {"type": "EnemySpawner", "Objectman": [{"template": "Boar"}], "TimeSpawn": 4, "MaxObject": 4}]})
 
 
