@@ -24,15 +24,28 @@ def ui(name, anchor, size, *components, children=None, active=True):
     return obj
 
 
+# every button of the level clicks: the effect player plays its one clip first
+CLICK = {"target": "ButtonSound", "method": "LoinSound"}
+
+
 def button(name, anchor, label, arg, size=(220, 70), sprite="button"):
     return ui(name, anchor, size,
               {"type": "Image", "sprite": sprite},
-              {"type": "Button", "onClick": [{"target": "GameManager", "method": "GameManagerUIFunc", "arg": arg}]},
+              {"type": "Button", "onClick": [CLICK, {"target": "GameManager", "method": "GameManagerUIFunc", "arg": arg}]},
               children=[ui("Label", (0.5, 0.5), size, {"type": "Text", "text": label, "fontSize": 30})])
 
 
-def panel(name, title, buttons, active=False):
-    return ui(name, (0.5, 0.5), (760, 460), {"type": "Image", "sprite": "panel_light"},
+def sound_switch(anchor):
+    """The level's sound switch: it shows and hides the object whose SoundController silences
+    the game while it is shown, its picture saying which."""
+    return ui("Sound", anchor, (80, 80), {"type": "Image", "sprite": "sound_on"},
+              {"type": "ObjectSwitch", "target": "SoundOff", "shownSprite": "sound_off", "hiddenSprite": "sound_on"},
+              {"type": "Button", "onClick": [CLICK, {"target": "Canvas/PausePanel/Sound", "method": "Toggle"}]},
+              children=[ui("Label", (0.5, 0.5), (80, 80), {"type": "Text", "text": "SOUND", "fontSize": 18})])
+
+
+def panel(name, title, buttons, active=False, extra=()):
+    return ui(name, (0.5, 0.5), (760, 460), {"type": "Image", "sprite": "panel_light"}, *extra,
               children=[ui("Title", (0.5, 0.2), (700, 90), {"type": "Text", "text": title, "fontSize": 52})] + buttons,
               active=active)
 
@@ -302,19 +315,22 @@ def canvas():
             ui("Text", (0.5, 0.35), (720, 220), {"type": "Text", "text": "", "fontSize": 30}),
             button("OK", (0.5, 0.8), "OK", "OK"),
         ]),
+        # the closing panels carry the banner of the screens between levels (and try an
+        # interstitial as they show)
         panel("CompletePanel", "LEVEL COMPLETE", [
             button("Next", (0.5, 0.5), "NEXT", "Next"),
             button("Restart", (0.25, 0.8), "RESTART", "Restart"),
             button("Menu", (0.75, 0.8), "MENU", "Menu"),
-        ]),
+        ], extra=[{"type": "BannerAds"}]),
         panel("FailPanel", "LEVEL FAILED", [
             button("Restart", (0.3, 0.7), "RESTART", "Restart"),
             button("Menu", (0.7, 0.7), "MENU", "Menu"),
-        ]),
+        ], extra=[{"type": "BannerAds"}]),
         panel("PausePanel", "PAUSED", [
             button("Resume", (0.5, 0.45), "RESUME", "Resume"),
             button("Restart", (0.3, 0.75), "RESTART", "Restart"),
             button("Menu", (0.7, 0.75), "MENU", "Menu"),
+            sound_switch((0.92, 0.12)),
         ]),
         panel("RatePanel", "ENJOYING THE HUNT?", [
             button("Review", (0.3, 0.7), "REVIEW", "Review"),
@@ -369,6 +385,10 @@ def scene():
             {"type": "FollowCamera", "target": "Car", "distance": 8, "height": 3.5, "smoothing": 5}]},
         *jeep(),
         *music(),
+        # the buttons' click, and the level's silence (shown by the pause panel's sound switch;
+        # outside the panel, so closing the panel keeps it)
+        {"name": "ButtonSound", "components": [{"type": "AudioSource"}, {"type": "AudioSound", "Loin": "click"}]},
+        {"name": "SoundOff", "active": False, "components": [{"type": "SoundController"}]},
         {"name": "ScoreOverlay", "components": [{"type": "ScoreManager", "skin": "score"}]},
         {"name": "FrameRate", "components": [{"type": "FPSDisplay"}]},
         canvas(),

@@ -88,9 +88,30 @@ def scene():
             menu_button("Rate", (0.32, 0.85), "RATE", "Rate", size=(200, 70)),
             menu_button("PP", (0.55, 0.85), "PRIVACY", "PP", size=(200, 70)),
             menu_button("Quit", (0.85, 0.85), "QUIT", "Quit", size=(200, 70), sprite="button_red"),
+            # below the top-right banner
+            ui("NoAds", (0.9, 0.16), (160, 56), {"type": "Image", "sprite": "button"},
+               {"type": "ObjectSwitch", "target": "Canvas/AdFree"},
+               # the dispatcher clicks for every name (this one is not in its table); then the
+               # panel takes the title screen's place
+               {"type": "Button", "onClick": [{"target": "MenuManager", "method": "MainMenuFunc", "arg": "NoAds"},
+                                              {"target": "Canvas/MainCanvas/NoAds", "method": "Show"},
+                                              {"target": "Canvas/AdFree", "method": "Hide"}]},
+               children=[label("NO ADS", (160, 56), font=24)]),
             ui("Message", (0.5, 0.7), (600, 60), {"type": "Text", "text": "More animals coming soon!", "fontSize": 30},
                active=False),
         ]),
+        # the ad removal switch's panel: it changes no advertising state (RemoveMainAds)
+        ui("AdFree", (0.5, 0.5), (700, 340), {"type": "Image", "sprite": "panel_light"}, {"type": "RemoveMainAds"},
+           {"type": "ObjectSwitch", "target": "Canvas/MainCanvas"}, children=[
+            ui("Title", (0.5, 0.2), (640, 70), {"type": "Text", "text": "AD-FREE HUNTING", "fontSize": 44}),
+            ui("Text", (0.5, 0.48), (640, 100), {"type": "Text", "fontSize": 26,
+                                                 "text": "Ads keep the hunt free to play.\nThere is no ad-free version yet."}),
+            ui("OK", (0.5, 0.8), (200, 70), {"type": "Image", "sprite": "button"},
+               {"type": "Button", "onClick": [{"target": "MenuManager", "method": "MainMenuFunc", "arg": "AdFreeOK"},
+                                              {"target": "Canvas/AdFree", "method": "Show"},
+                                              {"target": "Canvas/MainCanvas/NoAds", "method": "Hide"}]},
+               children=[label("OK", (200, 70))]),
+        ], active=False),
         ui("Quite", (0.5, 0.5), (640, 320), {"type": "Image", "sprite": "panel_light"}, children=[
             ui("Question", (0.5, 0.3), (600, 80), {"type": "Text", "text": "Leave the hunt?", "fontSize": 44}),
             menu_button("Yes", (0.3, 0.75), "YES", "Yes", size=(200, 70), sprite="button_red"),
