@@ -32,7 +32,10 @@ Vec3 vec3(DriverContext& c, const Token& t, const char* what) {
     const auto& e = v.asArray();
     if (e.size() != 3 || !e[0].isNumber() || !e[1].isNumber() || !e[2].isNumber())
         throw ScriptError(std::string(what) + " is written [x, y, z] with three numbers, not " + t.text);
-    return {e[0].asFloat(), e[1].asFloat(), e[2].asFloat()};
+    const Vec3 v3{e[0].asFloat(), e[1].asFloat(), e[2].asFloat()};
+    if (!std::isfinite(v3.x) || !std::isfinite(v3.y) || !std::isfinite(v3.z))
+        throw ScriptError(std::string(what) + " must be three finite numbers, not " + t.text);
+    return v3;
 }
 
 /// An optional last word `local`: relative to the parent rather than in the world.
