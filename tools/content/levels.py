@@ -192,9 +192,8 @@ def instruction(n):
     named = quarry_of(n)
     what = " or ".join(plural(a.lower()) for a in named) if named else plural(animal_of(n).lower())
     wrong = wrong_of(n)
-    # the animals not to be shot, by the same lineup that places them (an eagle overhead is left
-    # out: it is seen, not hunted)
-    others = " and ".join(plural(a.lower()) for a in wrong if a != "Eagle")
+    # the animals not to be shot, by the same lineup that places them
+    others = " and ".join(plural(a.lower()) for a in wrong)
     leave = f" Leave the {others} alone." if others else ""
     if k == "alarm":
         lion = " and the lion will charge" if "Lion" in placed(n) else ""
