@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/main
 ASAN_BUILD ?= build/asan
 
-.PHONY: play test bench fuzz deps build build-asan clean art
+.PHONY: play test bench fuzz deps build build-asan build-game clean art package
 
 deps:
 	@scripts/deps.sh
@@ -16,8 +16,17 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DHUNT_SANITIZE=ON -DHUNT_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
-play: build
+# Only the program: the tests and benchmarks are `make test`'s and `make bench`'s to build.
+build-game: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS) --target hunt
+
+play: build-game
 	$(BUILD)/hunt play
+
+# A Debian package of the program and its content (CPack), in $(BUILD)/.
+package: build-game
+	cd $(BUILD) && cpack -G DEB
 
 # The whole suite in a normal build, then again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build build-asan

@@ -306,19 +306,22 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
         if (r.kind.empty()) r.kind = "?";
         std::snprintf(line, sizeof line, "%-6d %-7s %-10s %8.1f %6d %6d %9.1f %9.1f\n", r.level, r.kind.c_str(),
                       r.outcome.c_str(), r.gameSeconds, r.shots, r.kills, r.loadMilliseconds, r.playMilliseconds);
+        // the running count is one line of the terminal, drawn again after each row: it is
+        // wiped before the row goes out, so the rows stay whole on the screen
+        if (options.progress) err << "\r\033[K" << std::flush;
         out << line << std::flush;
         results.push_back(r);
         if (options.progress) {
             int done = level - options.first + 1, total = options.last - options.first + 1;
             int completed = 0;
             for (auto& x : results) completed += x.completed;
-            err << "\rautoplay: " << done << "/" << total << " levels played, " << completed << " completed" << std::flush;
+            err << "autoplay: " << done << "/" << total << " levels played, " << completed << " completed" << std::flush;
         }
         // back to the menu, as the level's "Menu" button does
         if (gm) gm->GameManagerUIFunc("Menu");
         w.runFrame(kStep);
     }
-    if (options.progress) err << "\n";
+    if (options.progress) err << "\r\033[K" << std::flush;  // the count is done: the rows and the totals say it all
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - campaignStart).count();
     const double game = w.realTime() - gameStart;
     std::snprintf(line, sizeof line, "campaign: %.0f s of play in %.2f s (%.0f times real time), peak memory %.1f MB\n",

@@ -29,11 +29,11 @@ struct AutoplayOptions {
     int first = 1;  ///< level numbers, from 1
     int last = 75;
     uint64_t seed = 1;
-    bool progress = true;
+    bool progress = false;  ///< a running count on `err`, redrawn in place: for a terminal only
     bool bakeNavMeshes = false;  ///< write the meshes the levels build into the content
 };
 
-/// Play the levels; one row per level goes to `out`, a progress line to `err`.
+/// Play the levels; one row per level goes to `out`, and with `progress` a running count to `err`.
 std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace hunt

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "game/GameTypes.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -47,7 +48,13 @@ std::string defaultContentDir(const char* argv0) {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec && argv0) exe = fs::absolute(argv0, ec);
-    for (fs::path p : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"}) {
+    // beside the program in the build folder, or above it; installed, where the data lies
+    // relative to the program's folder (bin/ -> share/hunt/content)
+    std::vector<fs::path> near = {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"};
+#ifdef HUNT_INSTALLED_CONTENT
+    near.insert(near.begin(), (exe.parent_path() / HUNT_INSTALLED_CONTENT).lexically_normal());
+#endif
+    for (const fs::path& p : near) {
         if (fs::exists(p / "index.json", ec)) return p.string();
     }
 #ifdef HUNT_SOURCE_CONTENT

@@ -23,8 +23,9 @@ struct RuntimeOptions {
 
 std::unique_ptr<platform::World> makeWorld(RuntimeOptions options);
 
-/// Where the content lives: `--content`, else $HUNT_CONTENT, else next to the program, else the
-/// source tree it was built from.
+/// Where the content lives: `--content`, else $HUNT_CONTENT, else where an installed program's
+/// content lies from its folder (`../share/hunt/content`), else next to the program (the build
+/// folder), else the source tree it was built from.
 std::string defaultContentDir(const char* argv0);
 
 /// Open the store the player's progress lives in: "" for the default file, ":memory:" for none.

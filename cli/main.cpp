@@ -1,10 +1,13 @@
 // hunt: the game and its tools. `hunt play` opens the window; `hunt run` drives scenario scripts
 // headless; `hunt validate` checks the content.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include <iostream>
 #include <sstream>
 
 #include "cli/Autoplay.h"
+#include "cli/BuildInfo.h"
 #include "cli/Driver.h"
 #ifdef HUNT_WITH_DESKTOP
 #include "cli/Play.h"
@@ -27,7 +30,7 @@ std::shared_ptr<const platform::Content> loadContent(const std::string& dir) {
 int main(int argc, char** argv) {
     CLI::App app{"hunt: a first-person hunting game.\n"
                  "Without a subcommand it opens the game window (hunt play)."};
-    app.set_version_flag("--version", "hunt 0.1");
+    app.set_version_flag("--version", std::string("hunt ") + hunt::buildVersion() + " (commit " + hunt::buildCommit() + ")");
     std::string contentDir = hunt::defaultContentDir(argc > 0 ? argv[0] : nullptr);
     std::string storePath;
     app.add_option("--content", contentDir, "Folder of the game's content (index.json, scenes, templates)")
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
         ao.last = last;
         ao.seed = seed;
         ao.bakeNavMeshes = bakeNavMeshes;
+        ao.progress = ::isatty(STDERR_FILENO) != 0;  // a log or a pipe gets the rows alone
         auto results = hunt::autoplay(ao, std::cout, std::cerr);
         int completed = 0;
         for (auto& r : results) completed += r.completed;
@@ -120,7 +124,8 @@ int main(int argc, char** argv) {
         if (!content) return 2;
         int faults = hunt::validateContent(content, std::cout);
         std::cout << (faults ? std::to_string(faults) + " faults" : std::string("no faults")) << " in "
-                  << content->scenes().size() << " scenes and " << content->templates().size() << " templates\n";
+                  << content->scenes().size() << " scenes and " << content->templates().size() << " templates of "
+                  << content->dir() << "\n";
         return faults ? 1 : 0;
     }
     (void)play;  // `hunt play`, or no subcommand at all

@@ -31,7 +31,7 @@ SPRITES = {
     "badge": ([0.98, 0.8, 0.32, 1], "badge.png", None),
 }
 ICONS = ["lock", "sound_on", "sound_off", "pause", "play", "arrow", "back", "next", "restart", "home", "close",
-         "shield", "power", "trophy", "failed", "flag", "person", "timer", "target", "star"]
+         "shield", "power", "trophy", "failed", "flag", "person", "timer", "target", "star", "gear", "keyboard", "gamepad"]
 for _icon in ICONS:
     SPRITES.setdefault(_icon, ([1, 1, 1, 1], _icon + ".png", None))
 

@@ -305,6 +305,77 @@ def target(c):
     return union(rings, c.circle(64, 64, 9))
 
 
+def gear(c):
+    # the settings: a wheel of eight teeth round a hole
+    teeth = None
+    for k in range(8):
+        a = math.radians(k * 45)
+        ca, sa = math.cos(a), math.sin(a)
+        # a tooth: wide at the wheel, narrower at its tip, square-cut
+        pts = [(r * ca - t * sa + 64, r * sa + t * ca + 64) for r, t in ((30, -13), (58, -9), (58, 9), (30, 13))]
+        tooth = c.polygon(pts) - 1.5
+        teeth = tooth if teeth is None else union(teeth, tooth)
+    return cut(union(c.circle(64, 64, 42), teeth), c.circle(64, 64, 17))
+
+
+def keyboard(c):
+    # the controls: a keyboard, its keys cut out of the plate
+    plate = c.box(64, 66, 58, 36, 9)
+    keys = None
+    for row, (y, n) in enumerate([(48, 7), (64, 7)]):
+        for k in range(n):
+            key = c.box(20 + k * 14.7, y, 5, 5, 1.5)
+            keys = key if keys is None else union(keys, key)
+    keys = union(keys, c.box(64, 82, 30, 5, 1.5))
+    return cut(plate, keys)
+
+
+def gamepad(c):
+    body = union(c.box(64, 58, 48, 24, 22), c.circle(30, 78, 20), c.circle(98, 78, 20))
+    cross = union(c.box(36, 60, 4, 12, 1), c.box(36, 60, 12, 4, 1))
+    buttons = union(c.circle(92, 52, 6), c.circle(92, 70, 6), c.circle(83, 61, 6), c.circle(101, 61, 6))
+    return cut(body, union(cross, buttons))
+
+
+# ------------------------------------------------------------------ the program's icon
+
+APP_ICON_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "icons"))
+APP_ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+
+
+def app_icon(size):
+    """The icon of the desktop entry: a gold scope reticle on a dusk plate, drawn at each size
+    (distances scaled, so every size is sharp; the small ones keep only the bold parts)."""
+    k = size / 128.0
+    c = Canvas(size, size)
+    c.x /= k
+    c.y /= k
+    soft = 1 / k
+    plate = c.box(64, 64, 62, 62, 26)
+    c.paint(plate, c.vgradient((0.10, 0.15, 0.17), (0.55, 0.36, 0.18), 0, 128), soft=soft)
+    c.paint(c.circle(64, 64, 44), (0.05, 0.06, 0.05, 0.55), soft=soft)
+    gold = (0.98, 0.80, 0.32, 1)
+    ring = np.abs(c.circle(64, 64, 40)) - (6 if size >= 32 else 9)
+    w = 3.0 if size >= 48 else 5.5
+    hairs = union(c.segment(20, 64, 50, 64, w), c.segment(78, 64, 108, 64, w),
+                  c.segment(64, 20, 64, 50, w), c.segment(64, 78, 64, 108, w))
+    c.paint(union(ring, hairs, c.circle(64, 64, w + 1)), gold, soft=soft)
+    d = os.path.join(APP_ICON_DIR, str(size))
+    os.makedirs(d, exist_ok=True)
+    h, wd, _ = c.rgba.shape
+    data = (np.clip(c.rgba, 0, 1) * 255 + 0.5).astype(np.uint8)
+    raw = b"".join(b"\x00" + data[y].tobytes() for y in range(h))
+
+    def chunk(kind, body):
+        ch = struct.pack(">I", len(body)) + kind + body
+        return ch + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", wd, h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(d, "hunt.png"), "wb") as f:
+        f.write(png)
+
+
 # ------------------------------------------------------------------ pictures in colour
 
 def pines(c, base_y, count, height, color, seed, jitter=1.0):
@@ -393,14 +464,17 @@ def main():
                         ("play", play), ("star", star), ("star_empty", star_empty), ("arrow", arrow),
                         ("back", back), ("next", nxt), ("restart", restart), ("home", home), ("close", close),
                         ("shield", shield), ("power", power), ("trophy", trophy), ("failed", skull),
-                        ("flag", flag), ("person", person), ("timer", timer), ("target", target)]:
+                        ("flag", flag), ("person", person), ("timer", timer), ("target", target),
+                        ("gear", gear), ("keyboard", keyboard), ("gamepad", gamepad)]:
         icon(name, shape)
+    for size in APP_ICON_SIZES:
+        app_icon(size)
     crosshair_all()
     backdrop()
     card("env_forest", (0.45, 0.62, 0.72), (0.75, 0.82, 0.78), forest_scene)
     card("env_savanna", (0.42, 0.62, 0.86), (0.96, 0.82, 0.55), savanna_scene)
     card("env_snow", (0.5, 0.62, 0.8), (0.85, 0.9, 0.96), snow_scene)
-    print("wrote the UI's pictures to", OUT)
+    print("wrote the UI's pictures to", OUT, "and the program's icon to", APP_ICON_DIR)
 
 
 if __name__ == "__main__":
