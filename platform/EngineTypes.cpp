@@ -13,6 +13,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/SettingsScreen.h"
 #include "platform/ui/Widgets.h"
 
 namespace platform {
@@ -41,6 +42,9 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<PathFollower>("PathFollower");
     r.add<ActivateOnEnable>("ActivateOnEnable");
     r.add<ObjectSwitch>("ObjectSwitch");
+    r.add<SettingRow>("SettingRow");
+    r.add<KeyBindingRow>("KeyBindingRow");
+    r.add<SettingsScreen>("SettingsScreen");
     r.add<Rifle>("Rifle");
     r.add<WeaponHolder>("WeaponHolder");
     r.add<Bullet>("Bullet");

@@ -58,7 +58,10 @@ bool Button::click() {
 }
 
 void Button::describe(TypeBuilder<Button>& d) {
-    d.engine().field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    d.engine()
+        .field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("focusFirst", &Button::focusFirst);
     d.method("click", &Button::click);
 }
 

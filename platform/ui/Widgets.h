@@ -126,6 +126,9 @@ class Button : public Component {
 public:
     bool interactable = true;
     std::vector<ButtonBinding> onClick;
+    /// Where the keyboard's and the pad's focus lands when this button's screen comes up (else
+    /// on the screen's largest button).
+    bool focusFirst = false;
 
     /// Press the button: the bindings run in order if the button is active in the hierarchy,
     /// enabled and interactable. Returns whether they ran.
