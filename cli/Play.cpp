@@ -1,6 +1,6 @@
 // The game's side of the desktop front end: what Escape means on each screen, when the view is
-// the hunter's own to look around with, and the run itself (content, progress, services, the
-// first scene, saving on the way out).
+// the hunter's own to look around with and when the player is at the wheel, and the run itself
+// (content, progress, the player's settings, services, the first scene, saving on the way out).
 #include "cli/Play.h"
 
 #include <iostream>
@@ -10,6 +10,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuManager.h"
 #include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/DesktopSettings.h"
+#include "platform/scene/PlayerSettingsFile.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/system/System.h"
 
@@ -36,6 +38,16 @@ void escape(platform::World&) {
 
 // The hunter looks around (pointer captured, mouse turns the view, left button fires) while a
 // level runs on foot with none of its panels up; any panel frees the pointer for its buttons.
+// At the wheel: a car level runs with the hunter in the car and none of its panels up.
+bool driving(platform::World& world) {
+    game::GameManager* gm = game::GameManager::instance.get();
+    if (!gm || !gm->isActiveAndEnabled() || world.timeScale() < 0.5f) return false;
+    if (!gm->FPSpLayer || gm->FPSpLayer->activeInHierarchy()) return false;  // on foot (or on the jeep, looking)
+    for (const auto* panel : {&gm->InstructionPanal, &gm->PausePanal, &gm->CompletePanal, &gm->FailPanal, &gm->RatePanal})
+        if (shown(*panel)) return false;
+    return true;
+}
+
 bool looking(platform::World& world) {
     game::GameManager* gm = game::GameManager::instance.get();
     if (!gm || !gm->isActiveAndEnabled() || world.timeScale() < 0.5f) return false;
@@ -76,11 +88,26 @@ int runPlay(const PlayOptions& options) {
     desk.inputScript = options.inputScript;
     desk.screenshotDir = options.screenshotDir;
     desk.contentDir = content->dir();
-    if (!platform::desktop::RenderQuality::preset(options.quality, desk.quality)) {
-        std::cerr << "hunt play: there is no quality \"" << options.quality << "\"; use low, medium or high\n";
-        return 1;
+    if (!options.quality.empty()) {
+        if (!platform::desktop::RenderQuality::preset(options.quality, desk.quality)) {
+            std::cerr << "hunt play: there is no quality \"" << options.quality << "\"; use low, medium or high\n";
+            return 1;
+        }
+        desk.forceQuality = true;
     }
     desk.gles = options.gles;
+
+    // The player's desktop settings, apart from the game's progress: their own file, read before
+    // the window opens (it opens fullscreen, at the quality chosen). A script plays with the
+    // defaults and writes nothing, unless it names a file.
+    platform::PlayerSettings& settings = platform::PlayerSettings::of(*world);
+    platform::desktop::defineDesktopSettings(settings);
+    if (options.settingsPath != ":memory:" && (options.inputScript.empty() || !options.settingsPath.empty())) {
+        desk.settingsPath = options.settingsPath.empty() ? platform::defaultPlayerSettingsPath() : options.settingsPath;
+        std::string said;
+        platform::loadPlayerSettings(desk.settingsPath, settings, said);
+        if (!said.empty()) std::cerr << "hunt play: " << said << '\n';
+    }
     platform::desktop::DesktopHooks hooks;
     hooks.start = [](platform::World& w) {
         if (w.loadSceneNow(0)) return true;
@@ -89,6 +116,7 @@ int runPlay(const PlayOptions& options) {
     };
     hooks.escape = escape;
     hooks.looking = looking;
+    hooks.driving = driving;
     int status = platform::desktop::runDesktop(*world, desk, hooks, error);
     if (status == 2) {
         std::cerr << "hunt play: " << error << kHeadless;

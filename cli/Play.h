@@ -11,8 +11,11 @@ struct PlayOptions {
     std::string storePath;      ///< "" for the default progress file, ":memory:" for none
     std::string inputScript;    ///< scripted input instead of a person (hidden option)
     std::string screenshotDir;  ///< where the script's screenshots go
-    std::string quality = "medium";  ///< the 3-D view's preset: low, medium or high
-    bool gles = false;               ///< an OpenGL ES 3.0 context (the phones' path)
+    std::string quality;        ///< the 3-D view's preset for this run: low, medium or high ("": the settings')
+    bool gles = false;          ///< an OpenGL ES 3.0 context (the phones' path)
+    /// The player's settings file: "" for the default one ($XDG_CONFIG_HOME/hunt/settings.json),
+    /// ":memory:" for none. A scripted run keeps none unless it names one.
+    std::string settingsPath;
 };
 
 /// Run the game until the player quits. Returns the exit status: 0; 1 when the content cannot be

@@ -25,6 +25,7 @@ std::string FPSDisplay::format(float dt) {
 void FPSDisplay::onFrame() { deltaTime += (world().unscaledDeltaTime() - deltaTime) * 0.1f; }
 
 void FPSDisplay::onOverlay(platform::Overlay& overlay) {
+    if (!world().system().frameRateShown()) return;  // the player turned it off
     int h = overlay.screenHeight() * 2 / 100;
     platform::GUIStyle style;  // a new style for every draw
     style.alignment = platform::TextAnchor::UpperLeft;

@@ -16,12 +16,17 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
+#include "platform/desktop/DesktopSettings.h"
+#include "platform/desktop/Focus.h"
 #include "platform/desktop/GL.h"
+#include "platform/desktop/Gamepad.h"
+#include "platform/desktop/InputMap.h"
 #include "platform/desktop/InputScript.h"
 #include "platform/desktop/Inspector.h"
 #include "platform/desktop/Layout.h"
@@ -30,6 +35,8 @@
 #include "platform/desktop/ShaderProgram.h"
 #include "platform/desktop/UiPainter.h"
 #include "platform/kit/Kit.h"
+#include "platform/scene/PlayerSettingsFile.h"
+#include "platform/ui/SettingsScreen.h"
 
 namespace platform::desktop {
 
@@ -38,6 +45,7 @@ namespace {
 constexpr float kMaxStep = 0.1f;         // real seconds a frame may cover at most
 constexpr float kLookDegreesPerPixel = 0.12f;
 constexpr float kPitchLimit = 80;
+constexpr float kPadDegreesPerSecond = 150;  // a stick pushed all the way turns the open view this fast
 
 bool envSet(const char* name) {
     const char* v = std::getenv(name);
@@ -131,7 +139,7 @@ namespace {
 class App {
 public:
     App(World& world, const DesktopOptions& options, const DesktopHooks& hooks)
-        : world_(world), options_(options), hooks_(hooks) {}
+        : world_(world), options_(options), hooks_(hooks), settings_(PlayerSettings::of(world)) {}
     ~App() { shutdown(); }
 
     int run(std::string& error);
@@ -141,7 +149,17 @@ private:
     void shutdown();
     void pollEvents();
     void updatePointerMode();
-    void sendInput();
+    void sendInput(float dt);
+    // the player's settings: applied when they change, and kept in their file
+    void applySettings(bool atStart);
+    void saveSettings();
+    // the keys through the player's bindings, the menus' focus, the pads
+    bool rebindKey(SDL_Keycode k);
+    bool menuKey(SDL_Keycode k);
+    void moveFocus(FocusMove m);
+    void pressFocus();
+    void back();
+    void padButton(PadButton b, bool down);
     void draw();
     void afterFrame(float dt);
 
@@ -171,6 +189,16 @@ private:
     UiPainter painter_;
     Inspector inspector_;
     std::shared_ptr<SdlAudio> audio_;
+    PlayerSettings& settings_;
+    DesktopPreferences prefs_;
+    uint64_t appliedRevision_ = ~uint64_t{0}, savedRevision_ = 0;
+    bool saveFailed_ = false;
+    InputMap inputMap_;
+    MenuFocus focus_;
+    Gamepads pads_;
+    bool navigating_ = false;  // the menus' focus moves with the arrows and the pad (no look, no drive)
+    bool driving_ = false;     // the game says the player is at the wheel
+    bool padBrake_ = false;
 
     int winW_ = 1280, winH_ = 720, fbW_ = 1280, fbH_ = 720;
     bool quit_ = false;
@@ -224,8 +252,10 @@ bool App::open(std::string& error) {
     setGlApi(options_.gles ? GlApi::Es30 : GlApi::Core33);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    fullscreen_ = prefs_.fullscreen;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                                    (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
         return false;
@@ -236,8 +266,9 @@ bool App::open(std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_);
-    // A person plays in step with the screen; a script runs as fast as it can (and measures).
-    if (scripted_ || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(scripted_ ? 0 : 1);
+    // A person plays as the settings say (in step with the screen by default); a script runs as
+    // fast as it can (and measures).
+    if (scripted_) SDL_GL_SetSwapInterval(0);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -254,10 +285,15 @@ bool App::open(std::string& error) {
     imgui_ = true;
 
     scene_ = std::make_unique<SceneRenderer>();
-    if (!scene_->init(error, options_.quality)) return false;
+    if (!scene_->init(error, options_.forceQuality ? options_.quality : prefs_.quality)) return false;
+
+    std::string padStatus;
+    if (!pads_.open(padStatus)) std::cerr << "hunt play: " << padStatus << '\n';
+    pads_.onNotice = [this](const std::string& text) { world_.system().notify(text); };  // on screen and in the log
 
     audio_ = std::make_shared<SdlAudio>();
     if (!audio_->available()) std::cerr << "hunt play: playing without sound (" << audio_->status() << ")\n";
+    audio_->setVolumes(prefs_.musicVolume, prefs_.effectsVolume);
     world_.audio().setBackend(audio_);
     audio_->setListenerPaused(world_.audio().listenerPaused());
     return true;
@@ -269,6 +305,7 @@ void App::shutdown() {
         audio_.reset();
     }
     scene_.reset();
+    pads_.close();
     if (gl_) painter_.releaseTextures();
     if (imgui_) {
         ImGui_ImplOpenGL3_Shutdown();
@@ -307,6 +344,8 @@ void App::mouseButton(int button, bool down) {
     if (inspector_.visible && ImGui::GetIO().WantCaptureMouse) return;
     const float px = captured_ ? static_cast<float>(winW_) * 0.5f : pointer_.x;
     const float py = captured_ ? static_cast<float>(winH_) * 0.5f : pointer_.y;
+    if (down && !settings_.rebinding().empty()) settings_.cancelRebind();  // a click keeps the old key
+    if (down) focus_.hide();
     if (button == SDL_BUTTON_LEFT) {
         pointer_.leftDown = down;
         if (down) {
@@ -344,28 +383,164 @@ void App::mouseButton(int button, bool down) {
 }
 
 void App::key(SDL_Keycode k, bool down) {
-    switch (k) {
-        case SDLK_w: case SDLK_UP: keys_[0] = down; return;
-        case SDLK_s: case SDLK_DOWN: keys_[1] = down; return;
-        case SDLK_a: case SDLK_LEFT: keys_[2] = down; return;
-        case SDLK_d: case SDLK_RIGHT: keys_[3] = down; return;
-        case SDLK_SPACE: keys_[4] = down; return;
-        default: break;
+    if (down && rebindKey(k)) return;
+    if (down && navigating_ && menuKey(k)) return;
+    switch (inputMap_.action(k)) {
+        case InputAction::Forward: keys_[0] = down; return;
+        case InputAction::Back: keys_[1] = down; return;
+        case InputAction::Left: keys_[2] = down; return;
+        case InputAction::Right: keys_[3] = down; return;
+        case InputAction::Brake: keys_[4] = down; return;
+        case InputAction::Fire:
+            if (down && looking_ && !adOnScreen()) world_.post([&w = world_] { fireWeapon(w); });
+            return;
+        case InputAction::Scope:
+            if (down && looking_ && !adOnScreen()) world_.post([&w = world_] { toggleScope(w); });
+            return;
+        case InputAction::Pause:
+            if (down) back();
+            return;
+        case InputAction::Inspector:
+            if (down) inspector_.visible = !inspector_.visible;
+            return;
+        case InputAction::Fullscreen:
+            // through the setting: the window follows it, and the file keeps it
+            if (down) settings_.set(setting::kFullscreen, fullscreen_ ? 0.0f : 1.0f);
+            return;
+        case InputAction::None: return;
     }
-    if (!down) return;
-    if (k == SDLK_ESCAPE) {
-        if (adOnScreen()) {
-            world_.post([&w = world_] {
-                if (auto* net = w.findService<SimulatedAdNetwork>()) net->closeTopAd();
+}
+
+// Escape, the pad's B and Start: a full-screen ad closes first, then the settings screen on top,
+// else it is the game's (back in the menu, the pause in a level).
+void App::back() {
+    if (adOnScreen()) {
+        world_.post([&w = world_] {
+            if (auto* net = w.findService<SimulatedAdNetwork>()) net->closeTopAd();
+        });
+        return;
+    }
+    world_.post([&w = world_, escape = hooks_.escape] {
+        if (!SettingsScreen::closeTopmost(w) && escape) escape(w);
+    });
+}
+
+// The controls screen waits for a key: the next one pressed takes the action (Escape keeps the old one).
+bool App::rebindKey(SDL_Keycode k) {
+    const std::string action = settings_.rebinding();
+    if (action.empty()) return false;
+    if (k == SDLK_ESCAPE) settings_.cancelRebind();
+    else if (InputMap::bindable(k)) settings_.setKey(action, InputMap::keyName(k));
+    return true;  // the menus' keys wait on: they are not for binding
+}
+
+bool App::menuKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_UP: moveFocus(FocusMove::Up); return true;
+        case SDLK_DOWN: moveFocus(FocusMove::Down); return true;
+        case SDLK_LEFT: moveFocus(FocusMove::Left); return true;
+        case SDLK_RIGHT: moveFocus(FocusMove::Right); return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: pressFocus(); return true;
+        default: return false;
+    }
+}
+
+// Left and right on a settings row step its value; everywhere else the focus moves.
+void App::moveFocus(FocusMove m) {
+    Button* b = focus_.visible() ? focus_.current() : nullptr;
+    if (b && (m == FocusMove::Left || m == FocusMove::Right))
+        if (b->getComponent<SettingRow>()) {
+            world_.post([ref = Ref<Button>(b), next = m == FocusMove::Right] {
+                if (Button* btn = ref.get())
+                    if (auto* row = btn->getComponent<SettingRow>(); row && btn->isActiveAndEnabled() && btn->interactable)
+                        next ? row->Next() : row->Previous();
             });
-        } else if (hooks_.escape) {
-            world_.post([&w = world_, escape = hooks_.escape] { escape(w); });
+            return;
         }
-    } else if (k == SDLK_F1) {
-        inspector_.visible = !inspector_.visible;
-    } else if (k == SDLK_F11 && window_) {
-        fullscreen_ = !fullscreen_;
+    focus_.move(ui_, m);
+}
+
+void App::pressFocus() {
+    if (Button* b = focus_.press(ui_))
+        world_.post([ref = Ref<Button>(b)] {
+            if (Button* btn = ref.get()) btn->click();
+        });
+}
+
+// A pad: the triggers fire and scope while looking; A presses the menus' focus, the D-pad and the
+// left stick move it; B and Start back out (and pause); X brakes at the wheel.
+void App::padButton(PadButton b, bool down) {
+    if (b == PadButton::X) padBrake_ = down;
+    if (!down) return;
+    if (!settings_.rebinding().empty()) {
+        if (b == PadButton::B || b == PadButton::Start) settings_.cancelRebind();
+        return;
+    }
+    switch (b) {
+        case PadButton::RightTrigger:
+            if (looking_ && !adOnScreen()) world_.post([&w = world_] { fireWeapon(w); });
+            return;
+        case PadButton::LeftTrigger:
+            if (looking_ && !adOnScreen()) world_.post([&w = world_] { toggleScope(w); });
+            return;
+        case PadButton::B:
+        case PadButton::Start: back(); return;
+        case PadButton::A:
+            if (navigating_) pressFocus();
+            return;
+        case PadButton::DpadUp:
+        case PadButton::StickUp:
+            if (navigating_) moveFocus(FocusMove::Up);
+            return;
+        case PadButton::DpadDown:
+        case PadButton::StickDown:
+            if (navigating_) moveFocus(FocusMove::Down);
+            return;
+        case PadButton::DpadLeft:
+        case PadButton::StickLeft:
+            if (navigating_) moveFocus(FocusMove::Left);
+            return;
+        case PadButton::DpadRight:
+        case PadButton::StickRight:
+            if (navigating_) moveFocus(FocusMove::Right);
+            return;
+        default: return;
+    }
+}
+
+// ------------------------------------------------------------------ the player's settings
+
+void App::applySettings(bool atStart) {
+    if (settings_.revision() == appliedRevision_) return;
+    appliedRevision_ = settings_.revision();
+    prefs_ = readPreferences(settings_);
+    inputMap_.rebuild(settings_);
+    world_.system().setFrameRateShown(prefs_.frameRateShown);
+    if (atStart) return;  // the window, the renderer and the sound take them as they open
+    if (window_ && prefs_.fullscreen != fullscreen_) {
+        fullscreen_ = prefs_.fullscreen;
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    if (scene_ && !options_.forceQuality) scene_->setQuality(prefs_.quality);
+    if (gl_ && !scripted_) {
+        // adaptive (a late frame is shown at once rather than a whole refresh later) where the
+        // driver has it; without vsync the cap, if any, paces the frames
+        if (!prefs_.vsync) SDL_GL_SetSwapInterval(0);
+        else if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    }
+    if (audio_) audio_->setVolumes(prefs_.musicVolume, prefs_.effectsVolume);
+}
+
+void App::saveSettings() {
+    if (options_.settingsPath.empty() || settings_.savedRevision() == savedRevision_) return;
+    savedRevision_ = settings_.savedRevision();
+    std::string error;
+    if (savePlayerSettings(options_.settingsPath, settings_, error)) {
+        saveFailed_ = false;
+    } else if (!saveFailed_) {  // said once, until a save works again
+        saveFailed_ = true;
+        std::cerr << "hunt play: the settings could not be saved: " << error << '\n';
     }
 }
 
@@ -373,6 +548,7 @@ void App::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
+        if (pads_.handle(e)) continue;
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
@@ -388,6 +564,7 @@ void App::pollEvents() {
                 }
                 break;
             case SDL_MOUSEMOTION:
+                if (!scripted_ && std::abs(e.motion.xrel) + std::abs(e.motion.yrel) > 2) focus_.hide();
                 if (!scripted_) mouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
                                           static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
                 break;
@@ -413,8 +590,13 @@ void App::updatePointerMode() {
     looking_ = !free && hooks_.looking && hooks_.looking(world_);
     captured_ = !free && (looking_ || world_.system().pointerLocked());
     pointer_.captured = captured_;
-    // the view turns slower through the scope, so the aim stays fine
-    if (captured_) lookScale_ = kLookDegreesPerPixel * View::of(world_).fieldOfView / 60.0f;
+    driving_ = !free && hooks_.driving && hooks_.driving(world_);
+    navigating_ = !free && !looking_ && !driving_;
+    // the view turns slower through the scope, so the aim stays fine; the player's speeds on top
+    if (captured_) {
+        const View view = View::of(world_);
+        lookScale_ = kLookDegreesPerPixel * view.fieldOfView / 60.0f * (view.scoped ? prefs_.scopeLookSpeed : prefs_.lookSpeed);
+    }
     if (!window_) return;
     if (captured_ != relative_ && !scripted_) {
         SDL_SetRelativeMouseMode(captured_ ? SDL_TRUE : SDL_FALSE);
@@ -428,16 +610,27 @@ void App::updatePointerMode() {
     if ((SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) != show) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void App::sendInput() {
+void App::sendInput(float dt) {
+    const PadAxes pad = pads_.axes();
+    if (looking_) {
+        // either stick turns the view, as far as it is pushed, at the mouse's speed for the scope
+        const float per = kPadDegreesPerSecond * dt * lookScale_ / kLookDegreesPerPixel;
+        lookYaw_ += std::clamp(pad.leftX + pad.rightX, -1.0f, 1.0f) * per;
+        lookPitch_ += std::clamp(pad.leftY + pad.rightY, -1.0f, 1.0f) * per;
+    }
+    if (prefs_.invertLook) lookPitch_ = -lookPitch_;
     if (lookYaw_ != 0 || lookPitch_ != 0) {
         world_.post([&w = world_, yaw = lookYaw_, pitch = lookPitch_] { look(w, yaw, pitch); });
         lookYaw_ = lookPitch_ = 0;
     }
     // The keys drive while held, and let go once on release: a vehicle the game drives itself
     // is left alone while no key is down.
-    const float throttle = (keys_[0] ? 1.0f : 0.0f) - (keys_[1] ? 1.0f : 0.0f);
-    const float steer = (keys_[3] ? 1.0f : 0.0f) - (keys_[2] ? 1.0f : 0.0f);
-    const float brake = keys_[4] ? 1.0f : 0.0f;
+    // at the wheel the pad drives too: the right trigger on, the left back, the left stick steers
+    const float padThrottle = driving_ ? pad.rightTrigger - pad.leftTrigger : 0.0f;
+    const float padSteer = driving_ ? pad.leftX : 0.0f;
+    const float throttle = std::clamp((keys_[0] ? 1.0f : 0.0f) - (keys_[1] ? 1.0f : 0.0f) + padThrottle, -1.0f, 1.0f);
+    const float steer = std::clamp((keys_[3] ? 1.0f : 0.0f) - (keys_[2] ? 1.0f : 0.0f) + padSteer, -1.0f, 1.0f);
+    const float brake = keys_[4] || (driving_ && padBrake_) ? 1.0f : 0.0f;
     const bool held = throttle != 0 || steer != 0 || brake != 0;
     if ((held || drove_) && world_.types().find("Vehicle")) {
         drove_ = held;
@@ -463,6 +656,8 @@ void App::draw() {
     const float scale = uiScale();
     if (view.scoped) painter_.paintScope(winW_, winH_, scale);  // the game's UI draws its own crosshair
     ui_ = layoutUi(world_, winW_, winH_);
+    focus_.update(ui_);
+    pointer_.focused = navigating_ && focus_.visible() ? focus_.current() : nullptr;
     pointer_.pressed = pressed_.get();
     painter_.paintUi(ui_, pointer_);
     painter_.paintOverlay(world_);
@@ -629,6 +824,36 @@ bool App::execute(const ScriptCommand& c) {
         inspector_.select(o);
         return true;
     }
+    if (v == "pad") {
+        std::vector<std::string> words;
+        for (const ScriptArg& a : c.args) words.push_back(a.text);
+        std::string err;
+        if (!pads_.script(words, err)) fail(c, err);
+        return true;  // a frame for the pad's state to be read
+    }
+    if (v == "expect-focus") {
+        const Button* f = focus_.visible() ? focus_.current() : nullptr;
+        const std::string at = f ? f->object().path() : "none";
+        if (at != arg(0)) fail(c, "the focus is on " + at + ", not " + arg(0));
+        return false;
+    }
+    if (v == "expect-shots") {
+        const auto shots = ShootingKit::of(world_).shotsFired;
+        if (static_cast<double>(shots) != c.number(0))
+            fail(c, std::to_string(shots) + " shots were fired, not " + arg(0));
+        return false;
+    }
+    if (v == "expect-setting") {
+        std::string shown;
+        if (arg(0).rfind("keys.", 0) == 0) {
+            const KeyBinding* b = settings_.binding(arg(0).substr(5));
+            shown = b ? b->key : "no such binding";
+        } else {
+            shown = settings_.display(arg(0));
+        }
+        if (shown != arg(1)) fail(c, arg(0) + " is " + shown + ", not " + arg(1));
+        return false;
+    }
     if (v == "measure-frames") {
         measureLeft_ = measureCount_ = static_cast<long>(c.number(0));
         measureStart_ = Clock::now();
@@ -669,7 +894,11 @@ void App::afterFrame(float dt) {
 
 int App::run(std::string& error) {
     if (!options_.inputScript.empty() && !loadScript(error)) return 1;
+    applySettings(true);
+    savedRevision_ = settings_.savedRevision();  // what was read is in the file already
     if (!open(error)) return 2;
+    appliedRevision_ = ~uint64_t{0};
+    applySettings(false);
     if (scripted_) {
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -684,14 +913,18 @@ int App::run(std::string& error) {
         last = now;
 
         pollEvents();
+        pads_.update(dt);
+        for (const PadPress& p : pads_.takePresses()) padButton(p.button, p.down);
         SDL_GetWindowSize(window_, &winW_, &winH_);
         SDL_GL_GetDrawableSize(window_, &fbW_, &fbH_);
         world_.screen().width = winW_;
         world_.screen().height = winH_;
         if (scripted_) scriptStep();
         if (quit_) break;
+        applySettings(false);
+        saveSettings();
         updatePointerMode();
-        sendInput();
+        sendInput(dt);
 
         const auto t0 = Clock::now();
         world_.runFrame(dt);
@@ -719,7 +952,11 @@ int App::run(std::string& error) {
         lastDraw_ = seconds(t2 - t1);
         afterFrame(dt);
         if (world_.system().quitRequested()) quit_ = true;
+        // a frame-rate cap without vsync: the rest of the frame's share of a second is slept
+        if (!scripted_ && !prefs_.vsync && prefs_.frameRateCap > 0)
+            std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / prefs_.frameRateCap));
     }
+    saveSettings();
     return exitCode_;
 }
 

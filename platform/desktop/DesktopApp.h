@@ -9,10 +9,22 @@
 //     right button toggles the rifle's scope. Otherwise the pointer is free and shown, and the
 //     left button presses the UI's buttons. A game that locks the pointer itself
 //     (SystemServices::pointerLocked) gets it captured as well; one that hides it, hidden.
-//   - Escape closes a full-screen ad when one is up; otherwise it is the game's (the `escape`
-//     hook). F1 shows the inspector (and frees the pointer), F11 toggles fullscreen.
+//   - Escape closes a full-screen ad when one is up, then the settings screen on top; otherwise
+//     it is the game's (the `escape` hook). F1 shows the inspector (and frees the pointer), F11
+//     toggles fullscreen.
 //   - W/A/S/D or the arrow keys (Space brakes) drive a component of type "Vehicle" with float
 //     fields throttle, brake and steer, found by reflection, when the game has one.
+//   - The keys are the player's bindings (InputMap.h, kept in the settings); the controls screen
+//     asks for a new one and the next key pressed takes it.
+//   - Menus without the mouse (Focus.h): the arrows (or a pad's D-pad and left stick) move a
+//     visible focus between the buttons on screen, Enter (or A) presses it; left and right step a
+//     settings row. Not while looking, nor at the wheel (the `driving` hook).
+//   - Game pads (Gamepad.h), plugged in at any time: either stick looks, the right trigger fires,
+//     the left one scopes; at the wheel the left stick steers and the triggers drive; B and Start
+//     back out and pause.
+//   - The player's settings (DesktopSettings.h) take effect as they change and are written to
+//     their file: the look's speeds and inversion, the volumes, fullscreen, the quality and
+//     resolution, vsync or a frame-rate cap, the frame-rate overlay.
 //   - Losing the window's focus tells the ad network the app went to the background.
 // After a shot the view stays first-person: a sniper watches the target, not the bullet.
 #pragma once
@@ -36,6 +48,8 @@ struct DesktopHooks {
     std::function<void(World&)> escape;
     /// Whether the view is the player's own and free to look around.
     std::function<bool(World&)> looking;
+    /// Whether the player is at the wheel: the arrows and the pad drive, the menus' focus rests.
+    std::function<bool(World&)> driving;
 };
 
 struct DesktopOptions {
@@ -45,8 +59,12 @@ struct DesktopOptions {
     std::string inputScript;    ///< a file of scripted input (see InputScript.h); empty: a person plays
     std::string screenshotDir;  ///< where the script's screenshots go (default: the current folder)
     std::string contentDir;     ///< the content's folder: its `sprites/` hold the UI's pictures
-    RenderQuality quality;      ///< what the 3-D view draws (the "medium" preset unless told)
+    RenderQuality quality;      ///< what the 3-D view draws when `forceQuality` (else the player's settings)
+    bool forceQuality = false;  ///< the command line chose the quality: it holds for this run
     bool gles = false;          ///< open an OpenGL ES 3.0 context (the phones' path) instead of 3.3 core
+    /// The player's settings file, read at start and written as they change; empty: the run uses
+    /// the settings the world holds and keeps nothing (a script's run, unless it names a file).
+    std::string settingsPath;
 };
 
 /// Whether there is a display to open a window on. Without SDL_VIDEODRIVER set, that takes

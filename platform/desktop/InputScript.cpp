@@ -81,6 +81,8 @@ const std::map<std::string, Shape>& shapes() {
         {"expect-active", {1, 1, {}}},   {"expect-inactive", {1, 1, {}}}, {"expect-ad", {1, 1, {}}},
         {"call", {1, 4, {}}},            {"measure-frames", {1, 1, {0}}}, {"quit", {0, 0, {}}},
         {"inspect", {1, 1, {}}},         {"set", {2, 2, {}}},            {"expect-text", {2, 2, {}}},
+        {"pad", {1, 3, {}}},             {"expect-focus", {1, 1, {}}},   {"expect-shots", {1, 1, {0}}},
+        {"expect-setting", {2, 2, {}}},
     };
     return s;
 }

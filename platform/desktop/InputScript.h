@@ -18,6 +18,14 @@
 //   set Type.field VALUE    write a described field (internal ones too) of that component
 //   expect-text PATH "TEXT" fail unless the text label of the object at PATH shows TEXT
 //   inspect PATH            open the inspector on the object at PATH
+//   pad attach|detach       plug the simulated game pad in (SDL's virtual joystick) or pull it out
+//   pad press|release|tap B press, let go of, or tap (two frames) a pad button (a, b, start, dpdown ...)
+//   pad axis AXIS V         push a stick (leftx, lefty, rightx, righty: -1..1) or a trigger
+//                           (lefttrigger, righttrigger: 0..1) to V
+//   expect-focus PATH|none  fail unless the menus' focus is shown on the button at PATH (or on none)
+//   expect-shots N          fail unless N shots were fired since the start
+//   expect-setting KEY V    fail unless the player's setting KEY reads V as its screen shows it
+//                           ("1.1x", "ON", "MEDIUM"), or a binding "keys.ACTION" names the key V
 //   measure-frames N        run N frames and print their average time
 //   quit                    end the run as the player closing the window would
 #pragma once

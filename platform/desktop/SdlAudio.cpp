@@ -54,6 +54,12 @@ struct SdlAudio::Impl {
     // The sources with a voice, to follow their volume. Voices are keyed by the source's handle
     // anchor, which these handles keep alive: a new source at a freed address is a new key.
     std::vector<Ref<const AudioSource>> sources;
+    float music = 1, effects = 1;  // the player's volumes
+
+    float gain(const AudioSource& s) const {
+        const bool isMusic = s.clip && s.clip->synth().rfind("music", 0) == 0;
+        return s.volume * (isMusic ? music : effects);
+    }
 
     static void callback(void* user, Uint8* stream, int bytes) {
         auto* self = static_cast<Impl*>(user);
@@ -85,7 +91,7 @@ struct SdlAudio::Impl {
 
     void start(const AudioSource& source, const Clip& samples, size_t from) {
         SDL_LockAudioDevice(device);
-        mixer.play(source.anchor(), samples, source.loop, source.volume, from);
+        mixer.play(source.anchor(), samples, source.loop, gain(source), from);
         SDL_UnlockAudioDevice(device);
         for (auto& r : sources)
             if (r.get() == &source) return;
@@ -157,6 +163,11 @@ void SdlAudio::setListenerPaused(bool paused) {
     SDL_UnlockAudioDevice(impl_->device);
 }
 
+void SdlAudio::setVolumes(float music, float effects) {
+    impl_->music = std::clamp(music, 0.0f, 1.0f);
+    impl_->effects = std::clamp(effects, 0.0f, 1.0f);
+}
+
 void SdlAudio::update() {
     if (!impl_->device) return;
     auto& waiting = impl_->waiting;
@@ -181,7 +192,7 @@ void SdlAudio::update() {
         if (!s) {
             impl_->mixer.stop(key);  // the source is gone: so is its sound
         } else if (impl_->mixer.playing(key)) {
-            impl_->mixer.setVolume(key, s->volume);
+            impl_->mixer.setVolume(key, impl_->gain(*s));
             ++i;
             continue;
         }

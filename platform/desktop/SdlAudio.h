@@ -25,6 +25,8 @@ public:
     void play(const AudioSource& source) override;
     void stop(const AudioSource& source) override;
     void setListenerPaused(bool paused) override;
+    /// The player's volumes: of the music (clips synthesised as "music ...") and of every other sound.
+    void setVolumes(float music, float effects);
     /// Once a frame: follow the sources' volumes and drop the voices of sources that are gone.
     void update();
 

@@ -312,7 +312,7 @@ void UiPainter::paintUi(const UiFrame& frame, const PointerState& pointer) {
     const Button* hovered = pointer.captured ? nullptr : buttonAt(frame, pointer.x, pointer.y);
     for (const UiItem& it : frame.items) {
         const Button* b = it.button.get();
-        const bool isHovered = b && b == hovered;
+        const bool isHovered = b && (b == hovered || b == pointer.focused);
         const bool isPressed = isHovered && pointer.leftDown && pointer.pressed == b;
         // a button under the pointer rises a little; pressed, it sinks
         const Box box = isPressed ? grown(it.box, 0.96f) : isHovered ? grown(it.box, 1.04f) : it.box;
@@ -342,6 +342,19 @@ void UiPainter::paintUi(const UiFrame& frame, const PointerState& pointer) {
             }
         }
     }
+    // the focus: the button raised as under the pointer, ringed in gold with a dark edge that
+    // keeps the ring seen on a gold plate too
+    if (pointer.focused)
+        for (const UiTarget& t : frame.targets)
+            if (t.kind == UiTarget::Kind::Ui && t.button.get() == pointer.focused) {
+                const Box r = grown(t.box, 1.04f);
+                const float pad = 5 * frame.scale, w = std::max(2.0f, 3 * frame.scale);
+                const float rounding = std::min(14 * frame.scale, 0.3f * std::min(r.w, r.h));
+                const ImVec2 a(r.x - pad, r.y - pad), b(r.x + r.w + pad, r.y + r.h + pad);
+                dl->AddRect(a, b, IM_COL32(20, 14, 6, 200), rounding + pad, 0, w + 2 * frame.scale);
+                dl->AddRect(a, b, IM_COL32(250, 204, 82, 255), rounding + pad, 0, w);
+                break;
+            }
 }
 
 void UiPainter::paintOverlay(World& world) {

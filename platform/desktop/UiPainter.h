@@ -29,6 +29,7 @@ struct PointerState {
     bool leftDown = false;
     const Button* pressed = nullptr;  ///< the button the left press started on
     bool captured = false;            ///< the pointer is hidden for looking: nothing is hovered
+    const Button* focused = nullptr;  ///< the keyboard's and the pad's focus, drawn while they are used
 };
 
 class UiPainter {

@@ -47,6 +47,10 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    /// Whether the player wants the frame rate shown (a setting of the desktop; on headless).
+    bool frameRateShown() const { return frameRateShown_; }
+    void setFrameRateShown(bool shown) { frameRateShown_ = shown; }
+
     bool pointerVisible() const { return pointerVisible_; }
     bool pointerLocked() const { return pointerLocked_; }
     void setPointerVisible(bool v) { pointerVisible_ = v; }
@@ -60,6 +64,7 @@ private:
     bool quitRequested_ = false;
     bool pointerVisible_ = true;
     bool pointerLocked_ = false;
+    bool frameRateShown_ = true;
 };
 
 }  // namespace platform

@@ -219,6 +219,68 @@ TEST(Window, ALevelLostToTheClockSaysWhyOnItsFailurePanel) {
     fs::remove_all(dir);
 }
 
+// The title and the settings by keyboard alone (tests/desktop/keyboard.input checks where the
+// focus is at each step), starting from a damaged settings file: it is moved aside with a message,
+// the defaults are used, and what the player changed is in the new file when the window closes.
+TEST(Window, TheKeyboardMovesAVisibleFocusThroughTheTitleAndTheSettingsAreKept) {
+    if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = freshDir("keyboard");
+    const fs::path shots = dir / "shots", out = dir / "output.txt", settings = dir / "settings.json";
+    {
+        std::ofstream damaged(settings);
+        damaged << "{\"look\": {\"speed\": 1.";  // cut off mid-write
+    }
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
+                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --settings '" + settings.string() +
+                                "' --input-script '" HUNT_TEST_DIR "/desktop/keyboard.input' --screenshot-dir '" +
+                                shots.string() + "' > '" + out.string() + "' 2>&1";
+    ASSERT_EQ(run(command), 0) << slurp(out);
+    const std::string said = slurp(out);
+    EXPECT_NE(said.find("the settings file " + settings.string() + " is damaged (it is not JSON); it was moved to"),
+              std::string::npos) << said;
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(dir)) aside += e.path().filename().string().rfind("settings.json.damaged-", 0) == 0;
+    EXPECT_EQ(aside, 1);
+
+    // the focus on PLAY: a gold ring round the plate, over the dusk behind it
+    Picture focus(shots / "focus.png");
+    ASSERT_TRUE(focus.loaded());
+    auto gold = [](Rgb c) { return c.r > 200 && c.g > 160 && c.b < 130; };
+    EXPECT_GT(focus.count(520, 300, 760, 307, gold), 300);  // the ring's top edge
+    EXPECT_GT(focus.count(456, 330, 464, 390, gold), 100);  // and its left side
+    Picture shown(shots / "settings.png");
+    ASSERT_TRUE(shown.loaded());
+    EXPECT_TRUE(near(shown.at(640, 330), {33, 38, 31}, 16));  // the settings' dialog over the title
+
+    // the new file holds what was set, apart from the progress
+    const std::string kept = slurp(settings);
+    EXPECT_NE(kept.find("\"speed\": 1.1"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("\"music\": 0.6"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("Level"), std::string::npos) << kept;
+    fs::remove_all(dir);
+}
+
+// A simulated pad (SDL's virtual joystick) plays: tests/desktop/pad.input closes the advert with
+// B, presses OK with A, fires with the right trigger, is pulled out and plugged in again mid-level
+// and fires again, pauses with Start and finds the settings with the D-pad.
+TEST(Window, ASimulatedPadFiresAShotAndSurvivesBeingPulledOutMidLevel) {
+    if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = freshDir("pad");
+    const fs::path shots = dir / "shots", out = dir / "output.txt";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
+                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/pad.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+    ASSERT_EQ(run(command), 0) << slurp(out);
+    const std::string said = slurp(out);
+    // told each time, once: plugged in, pulled out, plugged in, pulled out
+    size_t connected = 0, disconnected = 0;
+    for (size_t at = 0; (at = said.find("a pad was connected", at)) != std::string::npos; ++at) ++connected;
+    for (size_t at = 0; (at = said.find("a pad was disconnected", at)) != std::string::npos; ++at) ++disconnected;
+    EXPECT_EQ(connected, 2u) << said;
+    EXPECT_EQ(disconnected, 2u) << said;
+    fs::remove_all(dir);
+}
+
 TEST(Window, WithoutADisplayPlaySaysSoAndPointsToTheHeadlessRun) {
     const fs::path dir = freshDir("nodisplay");
     const fs::path out = dir / "output.txt";

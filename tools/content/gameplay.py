@@ -16,7 +16,8 @@ def level_name(i):
     return f"Level{i + 1:02d}"
 
 
-from uikit import ALERT, CREAM, GOLD, MUTED, button as plate_button, chip, dialog, fill, icon, image, label, scrim, text, ui
+from uikit import (ALERT, CREAM, GOLD, MUTED, button as plate_button, chip, dialog, fill, icon, image, label, scrim,
+                   settings_screens, text, ui)
 
 
 # every button of the level clicks: the effect player plays its one clip first
@@ -24,10 +25,11 @@ CLICK = {"target": "ButtonSound", "method": "LoinSound"}
 
 
 def button(name, anchor, label_text, arg, size=(230, 76), style="primary", icon_sprite=None, position=(0, 0),
-           pivot=(0.5, 0.5), font=30):
+           pivot=(0.5, 0.5), font=30, focus_first=False):
     return plate_button(name, anchor, label_text,
                         [CLICK, {"target": "GameManager", "method": "GameManagerUIFunc", "arg": arg}],
-                        size=size, style=style, icon_sprite=icon_sprite, position=position, pivot=pivot, font=font)
+                        size=size, style=style, icon_sprite=icon_sprite, position=position, pivot=pivot, font=font,
+                        focus_first=focus_first)
 
 
 def sound_switch(position):
@@ -408,7 +410,7 @@ def canvas():
         ], active=False),
         scrim("InstructionPanel", dialog((820, 440), "YOUR HUNT", sprite_icon="target") + [
             ui("Text", (0.5, 0.5), (720, 200), text("", 30, CREAM), position=(0, -10)),
-            button("OK", (0.5, 0.5), "OK", "OK", size=(260, 80), icon_sprite="play", position=(0, 136)),
+            button("OK", (0.5, 0.5), "OK", "OK", size=(260, 80), icon_sprite="play", position=(0, 136), focus_first=True),
         ], active=True),
         with_banner(scrim("CompletePanel", dialog((780, 500), "LEVEL COMPLETE", sprite_icon="trophy") + [
             ui("Stars", (0.5, 0.5), (260, 80), position=(0, -110), children=[
@@ -416,7 +418,8 @@ def canvas():
                 for k in range(3)]),
             stat("Kills", "KILLS", -270), stat("BestShot", "BEST SHOT", -90), stat("TimeLeft", "TIME LEFT", 90),
             stat("Score", "SCORE", 270),
-            button("Next", (0.5, 0.5), "NEXT", "Next", size=(240, 80), icon_sprite="next", position=(0, 160)),
+            button("Next", (0.5, 0.5), "NEXT", "Next", size=(240, 80), icon_sprite="next", position=(0, 160),
+                   focus_first=True),
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(220, 70), style="secondary", icon_sprite="restart",
                    position=(-250, 160), font=26),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(220, 70), style="secondary", icon_sprite="home",
@@ -425,17 +428,22 @@ def canvas():
         with_banner(scrim("FailPanel", dialog((760, 440), "LEVEL FAILED", ALERT, sprite_icon="failed", icon_color=ALERT) + [
             ui("Reason", (0.5, 0.5), (680, 110), text("", 32, CREAM), position=(0, -20)),
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(250, 80), icon_sprite="restart",
-                   position=(-140, 120)),
+                   position=(-140, 120), focus_first=True),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(250, 80), style="secondary", icon_sprite="home",
                    position=(140, 120)),
         ])),
-        scrim("PausePanel", dialog((700, 420), "PAUSED", sprite_icon="pause") + [
-            button("Resume", (0.5, 0.5), "RESUME", "Resume", size=(300, 84), icon_sprite="play", position=(0, -10)),
+        scrim("PausePanel", dialog((700, 500), "PAUSED", sprite_icon="pause") + [
+            button("Resume", (0.5, 0.5), "RESUME", "Resume", size=(300, 84), icon_sprite="play", position=(0, -50),
+                   focus_first=True),
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(240, 76), style="secondary", icon_sprite="restart",
-                   position=(-140, 110), font=26),
+                   position=(-140, 60), font=26),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(240, 76), style="secondary", icon_sprite="home",
-                   position=(140, 110), font=26),
-            *sound_switch((290, -150)),
+                   position=(140, 60), font=26),
+            plate_button("Settings", (0.5, 0.5), "SETTINGS",
+                         [CLICK, {"target": "Canvas/PausePanel/Settings", "method": "Show", "component": "ObjectSwitch"}],
+                         size=(520, 70), style="secondary", icon_sprite="gear", position=(0, 160), font=26,
+                         extra=[{"type": "ObjectSwitch", "target": "Canvas/Settings"}]),
+            *sound_switch((290, -190)),
         ]),
         scrim("RatePanel", dialog((720, 400), "ENJOYING THE HUNT?", sprite_icon="star") + [
             ui("Text", (0.5, 0.5), (620, 60), text("A review helps other hunters find the game.", 24, MUTED),
@@ -443,6 +451,8 @@ def canvas():
             button("Review", (0.5, 0.5), "REVIEW", "Review", size=(250, 80), icon_sprite="star", position=(-140, 100)),
             button("Later", (0.5, 0.5), "LATER", "Later", size=(250, 80), style="secondary", position=(140, 100)),
         ]),
+        # over the pause panel, which stays up beneath them
+        *settings_screens("Canvas", CLICK),
     ]}
 
 

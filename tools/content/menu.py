@@ -15,16 +15,21 @@ ENVIRONMENTS = ["Forest", "Savanna", "Snow"]
 CALLS = ["call_deer", "call_bear", "call_lion", "call_wolf", "call_elephant"]
 
 
-from uikit import CREAM, GOLD, INK, MUTED, button, chip, dialog, fill, icon, image, label, scrim, text, ui
+from uikit import CREAM, GOLD, INK, MUTED, button, chip, dialog, fill, icon, image, label, scrim, settings_screens, text, ui
 
 
 def menu_button(name, anchor, label_text, arg, size=(260, 76), style="primary", method="MainMenuFunc", font=30,
-                icon_sprite=None, position=(0, 0), pivot=(0.5, 0.5), interactable=True):
+                icon_sprite=None, position=(0, 0), pivot=(0.5, 0.5), interactable=True, focus_first=False):
     binding = {"target": "MenuManager", "method": method}
     if arg is not None:
         binding["arg"] = arg
     return button(name, anchor, label_text, binding, size=size, style=style, font=font, icon_sprite=icon_sprite,
-                  position=position, pivot=pivot, interactable=interactable)
+                  position=position, pivot=pivot, interactable=interactable, focus_first=focus_first)
+
+
+# the menu's click for the settings screens' buttons: the dispatcher clicks for every name, and
+# this one is not in its table
+SETTINGS_CLICK = {"target": "MenuManager", "method": "MainMenuFunc", "arg": "Settings"}
 
 
 def back_button(arg):
@@ -120,7 +125,13 @@ def scene():
             ui("Title", (0.5, 0), (1000, 110), text("SNIPER HUNT", 92, GOLD), position=(0, 150)),
             ui("Subtitle", (0.5, 0), (1000, 40), text("FIVE ANIMALS  \u00b7  THREE GROUNDS  \u00b7  75 HUNTS", 24, CREAM),
                position=(0, 222)),
-            menu_button("Play", (0.5, 0.5), "PLAY", "Play", size=(340, 100), font=44, icon_sprite="play"),
+            menu_button("Play", (0.5, 0.5), "PLAY", "Play", size=(340, 100), font=44, icon_sprite="play",
+                        focus_first=True),
+            # below the top-left banner, as NO ADS is below the top-right one
+            button("Settings", (0, 0), "SETTINGS", [SETTINGS_CLICK, {"target": "Canvas/MainCanvas/Settings", "method": "Show",
+                                                                     "component": "ObjectSwitch"}],
+                   size=(210, 60), style="secondary", font=24, icon_sprite="gear", position=(125, 96),
+                   extra=[{"type": "ObjectSwitch", "target": "Canvas/Settings"}]),
             ui("SoundPlate", bottom(0.5), (88, 88), image("button_dark", kind="Sliced"), position=(-330, -84)),
             ui("Sound", bottom(0.5), (88, 88), image("sound_on", [0.96, 0.93, 0.85, 1]),
                {"type": "Button", "onClick": [{"target": "MenuManager", "method": "MainMenuFunc", "arg": "Sound"}]},
@@ -146,7 +157,8 @@ def scene():
         scrim("Quite", dialog((640, 340), "LEAVE THE HUNT?", sprite_icon="power") + [
             ui("Question", (0.5, 0.5), (560, 60), text("Your progress is saved.", 26, MUTED), position=(0, -20)),
             menu_button("Yes", (0.5, 0.5), "YES", "Yes", size=(220, 76), style="danger", position=(-130, 90)),
-            menu_button("No", (0.5, 0.5), "NO", "No", size=(220, 76), style="primary", position=(130, 90)),
+            menu_button("No", (0.5, 0.5), "NO", "No", size=(220, 76), style="primary", position=(130, 90),
+                        focus_first=True),
         ]),
         fill("ModeSelection", image("backdrop"), children=[
             fill("Shade", image("scrim", target=False)),
@@ -174,6 +186,7 @@ def scene():
         fill("Loading", image("backdrop"), children=[
             fill("Shade", image("scrim", target=False)),
             ui("Text", (0.5, 0.5), (700, 90), text("LOADING...", 56, GOLD))], active=False),
+        *settings_screens("Canvas", SETTINGS_CLICK),
     ]}
     groups = {}
     for a in range(5):

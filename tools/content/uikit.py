@@ -71,12 +71,15 @@ def icon(sprite, size, position=(0, 0), color=None, name="Icon", anchor=(0.5, 0.
 
 
 def button(name, anchor, label_text, binding, size=(260, 76), style="primary", font=30, icon_sprite=None,
-           position=(0, 0), pivot=(0.5, 0.5), interactable=True, extra=(), children=()):
+           position=(0, 0), pivot=(0.5, 0.5), interactable=True, extra=(), children=(), focus_first=False):
     """A plate with its lettering (and an icon before it): the plate takes the click. `binding` is
-    one binding or a list of them, run in order."""
+    one binding or a list of them, run in order. `focus_first`: the keyboard's and the pad's focus
+    lands here when the screen comes up."""
     b = {"type": "Button", "onClick": list(binding) if isinstance(binding, list) else [binding]}
     if not interactable:
         b["interactable"] = False
+    if focus_first:
+        b["focusFirst"] = True
     kids = []
     w, h = size
     if icon_sprite and label_text:
@@ -113,3 +116,109 @@ def chip(name, anchor, size, *components, children=None, position=(0, 0), pivot=
     """A dark rounded plate for lettering over the 3-D view."""
     return ui(name, anchor, size, image("chip", kind="Sliced", target=False), *components, children=children,
               position=position, pivot=pivot, active=active)
+
+
+# ------------------------------------------------------------------ the settings screens
+
+# The player's settings, as the desktop defines them (platform/desktop/DesktopSettings.cpp): its key,
+# what the row says, and whether it is a number with a bar.
+SETTINGS_COLUMNS = [
+    ("VIEW AND SOUND", [("look.speed", "LOOK SPEED", True), ("look.scopeSpeed", "SCOPE LOOK SPEED", True),
+                        ("look.invert", "INVERT LOOK", False), ("audio.music", "MUSIC", True),
+                        ("audio.effects", "EFFECTS", True)]),
+    ("PICTURE", [("display.fullscreen", "DISPLAY", False), ("display.quality", "QUALITY", False),
+                 ("display.resolution", "RESOLUTION", False), ("display.frameRate", "FRAME RATE", False),
+                 ("display.frameRateOverlay", "FRAME RATE SHOWN", False)]),
+]
+
+# Every action of the controls screen: its binding's name and what the row says.
+CONTROLS = [("look", "LOOK AROUND"), ("fire", "FIRE"), ("scope", "SCOPE IN AND OUT"), ("forward", "DRIVE FORWARD"),
+            ("back", "DRIVE BACK"), ("left", "STEER LEFT"), ("right", "STEER RIGHT"), ("brake", "BRAKE"),
+            ("pause", "PAUSE AND BACK"), ("fullscreen", "FULLSCREEN"), ("inspector", "INSPECTOR")]
+
+
+def arrow_button(name, x, icon_sprite, method, path, click=None):
+    """A row's small arrow: an icon that steps the row's setting."""
+    on_click = ([click] if click else []) + [{"target": path, "method": method, "component": "SettingRow"}]
+    return ui(name, (0.5, 0.5), (44, 44), image(icon_sprite, CREAM, aspect=True), {"type": "Button", "onClick": on_click},
+              position=(x, 0))
+
+
+def setting_row(path, key, title, bar, y, first=False, click=None):
+    """A setting's row: its name on the left, the value between its arrows on the right; a press on
+    the row steps the value round, the arrows step it down and up."""
+    w = 540
+    on_click = ([click] if click else []) + [{"target": path, "method": "Cycle", "component": "SettingRow"}]
+    row = {"type": "Button", "onClick": on_click}
+    if first:
+        row["focusFirst"] = True
+    kids = [
+        ui("Label", (0.5, 0.5), (250, 56), text(title, 21, CREAM, align="MiddleLeft"), position=(-w / 2 + 22 + 125, 0)),
+        arrow_button("Less", 36, "back", "Previous", path, click),
+        ui("Value", (0.5, 0.5), (150, 40), text("-", 22, CREAM), position=(125, -4 if bar else 0)),
+        arrow_button("More", 214, "next", "Next", path, click),
+    ]
+    fields = {"type": "SettingRow", "key": key, "valueText": f"{path}/Value"}
+    if bar:
+        kids.append(ui("Bar", (0.5, 0.5), (120, 6), {"type": "Slider", "minValue": 0, "maxValue": 1}, position=(125, 18)))
+        fields["bar"] = f"{path}/Bar"
+    name = path.rsplit("/", 1)[1]
+    return ui(name, (0.5, 0.5), (w, 56), image("button_dark", kind="Sliced"), row, fields, children=kids,
+              position=(0, y))
+
+
+def settings_screens(canvas, click=None):
+    """The settings and the controls, each a modal screen of the canvas at `canvas` ("Canvas"),
+    drawn over whatever opened it. `click` is the scene's click-sound binding, run first by every
+    button here."""
+    clicks = [click] if click else []
+    sp, cp = f"{canvas}/Settings", f"{canvas}/Controls"
+    columns = []
+    for c, (heading, rows) in enumerate(SETTINGS_COLUMNS):
+        x = -285 if c == 0 else 285
+        kids = [ui("Heading", (0.5, 0.5), (540, 36), text(heading, 22, GOLD), position=(0, -178))]
+        for r, (key, title, bar) in enumerate(rows):
+            kids.append(setting_row(f"{sp}/{heading.title().replace(' ', '')}/Row{r}", key, title, bar, -128 + r * 64,
+                                    first=(c == 0 and r == 0), click=click))
+        columns.append(ui(heading.title().replace(" ", ""), (0.5, 0.5), (540, 420), children=kids, position=(x, 0)))
+    settings = scrim("Settings", dialog((1200, 580), "SETTINGS", sprite_icon="gear") + columns + [
+        button("Controls", (0.5, 0.5), "CONTROLS", clicks + [{"target": f"{sp}/Controls", "method": "Show",
+                                                               "component": "ObjectSwitch"}],
+               size=(260, 72), style="secondary", icon_sprite="keyboard", position=(-290, 222), font=26,
+               extra=[{"type": "ObjectSwitch", "target": cp}]),
+        button("Defaults", (0.5, 0.5), "DEFAULTS", clicks + [{"target": sp, "method": "ResetSettings"}],
+               size=(260, 72), style="secondary", icon_sprite="restart", position=(0, 222), font=26),
+        button("Back", (0.5, 0.5), "DONE", clicks + [{"target": sp, "method": "Close"}], size=(260, 72),
+               icon_sprite="back", position=(290, 222), font=26),
+    ])
+    settings["components"].append({"type": "SettingsScreen"})
+    # the controls: a row an action, its key (gold: the one to change), what else does it, the pad
+    head = [ui(name, (0.5, 0.5), (w, 30), text(t, 18, MUTED, align=a), position=(x, -205))
+            for name, t, x, w, a in (("Action", "ACTION", -290, 380, "MiddleLeft"), ("Key", "KEY", -10, 180, None),
+                                     ("Also", "ALSO", 190, 220, None), ("Pad", "PAD", 400, 200, None))]
+    rows = []
+    for i, (action, title) in enumerate(CONTROLS):
+        path = f"{cp}/Row{i}"
+        on_click = clicks + [{"target": path, "method": "Rebind"}]
+        b = {"type": "Button", "onClick": on_click}
+        if action == "fire":
+            b["focusFirst"] = True
+        rows.append(ui(f"Row{i}", (0.5, 0.5), (1080, 33), image("button_dark", kind="Sliced"), b,
+                       {"type": "KeyBindingRow", "action": action, "keyText": f"{path}/Key", "otherText": f"{path}/Also",
+                        "padText": f"{path}/Pad"},
+                       position=(0, -172 + i * 36), children=[
+                           ui("Label", (0.5, 0.5), (380, 36), text(title, 19, CREAM, align="MiddleLeft"), position=(-290, 0)),
+                           ui("Key", (0.5, 0.5), (180, 36), text("-", 19, GOLD), position=(-10, 0)),
+                           ui("Also", (0.5, 0.5), (220, 36), text("", 17, CREAM), position=(190, 0)),
+                           ui("Pad", (0.5, 0.5), (200, 36), text("", 17, CREAM), position=(400, 0))]))
+    controls = scrim("Controls", dialog((1200, 660), "CONTROLS", sprite_icon="gamepad") + head + rows + [
+        ui("Hint", (0.5, 0.5), (1080, 30),
+           text("Press a row, then the key it should take.  Escape keeps the old one.  Menus: arrows or D-pad, Enter or A.",
+                17, MUTED), position=(0, 222)),
+        button("Defaults", (0.5, 0.5), "DEFAULTS", clicks + [{"target": cp, "method": "ResetControls"}],
+               size=(260, 62), style="secondary", icon_sprite="restart", position=(-150, 272), font=24),
+        button("Back", (0.5, 0.5), "DONE", clicks + [{"target": cp, "method": "Close"}], size=(260, 62),
+               icon_sprite="back", position=(150, 272), font=24),
+    ])
+    controls["components"].append({"type": "SettingsScreen"})
+    return [settings, controls]

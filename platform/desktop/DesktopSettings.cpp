@@ -1,0 +1,99 @@
+#include "platform/desktop/DesktopSettings.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace platform::desktop {
+
+namespace {
+
+using Kind = SettingSpec::Kind;
+using Unit = SettingSpec::Unit;
+
+SettingSpec number(const char* key, float min, float max, float step, Unit unit, float value) {
+    SettingSpec s;
+    s.key = key;
+    s.kind = Kind::Number;
+    s.min = min;
+    s.max = max;
+    s.step = step;
+    s.unit = unit;
+    s.defaultValue = value;
+    return s;
+}
+
+SettingSpec toggle(const char* key, bool value, std::vector<std::string> labels = {}) {
+    SettingSpec s;
+    s.key = key;
+    s.kind = Kind::Toggle;
+    s.defaultValue = value ? 1.0f : 0.0f;
+    s.labels = std::move(labels);
+    return s;
+}
+
+SettingSpec choice(const char* key, std::vector<std::string> choices, std::vector<std::string> labels, size_t value) {
+    SettingSpec s;
+    s.key = key;
+    s.kind = Kind::Choice;
+    s.choices = std::move(choices);
+    s.labels = std::move(labels);
+    s.defaultValue = static_cast<float>(value);
+    return s;
+}
+
+// the resolution scale: the preset's own, or one the player picks (percent of the window's pixels)
+const std::vector<std::string> kResolutions = {"auto", "100", "85", "75", "60", "50"};
+const std::vector<std::string> kFrameRates = {"vsync", "30", "60", "120", "unlimited"};
+
+}  // namespace
+
+void defineDesktopSettings(PlayerSettings& s) {
+    s.define(number(setting::kLookSpeed, 0.2f, 3, 0.1f, Unit::Times, 1));
+    s.define(number(setting::kScopeLookSpeed, 0.2f, 3, 0.1f, Unit::Times, 1));
+    s.define(toggle(setting::kInvertLook, false));
+    s.define(number(setting::kMusic, 0, 1, 0.1f, Unit::Percent, 0.8f));
+    s.define(number(setting::kEffects, 0, 1, 0.1f, Unit::Percent, 1));
+    s.define(toggle(setting::kFullscreen, false, {"WINDOW", "FULLSCREEN"}));
+    std::vector<std::string> presets = RenderQuality::names();
+    size_t medium = 0;
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i] == RenderQuality{}.name) medium = i;
+    s.define(choice(setting::kQuality, presets, {}, medium));
+    s.define(choice(setting::kResolution, kResolutions, {"BY QUALITY", "100%", "85%", "75%", "60%", "50%"}, 0));
+    s.define(choice(setting::kFrameRate, kFrameRates, {"VSYNC", "30 FPS", "60 FPS", "120 FPS", "UNLIMITED"}, 0));
+    s.define(toggle(setting::kFrameRateOverlay, true));
+
+    // the keys by the names the window system gives them; the mouse and the pad do the same
+    s.defineBinding({"look", "", "", "Mouse", "Either stick", false});
+    s.defineBinding({"fire", "", "F", "Left mouse", "Right trigger", true});
+    s.defineBinding({"scope", "", "E", "Right mouse", "Left trigger", true});
+    s.defineBinding({"forward", "", "W", "Up", "Right trigger", true});
+    s.defineBinding({"back", "", "S", "Down", "Left trigger", true});
+    s.defineBinding({"left", "", "A", "Left", "Left stick", true});
+    s.defineBinding({"right", "", "D", "Right", "Left stick", true});
+    s.defineBinding({"brake", "", "Space", "", "X", true});
+    s.defineBinding({"pause", "Escape", "Escape", "", "Start, B", false});
+    s.defineBinding({"fullscreen", "", "F11", "", "", true});
+    s.defineBinding({"inspector", "", "F1", "", "", true});
+}
+
+DesktopPreferences readPreferences(const PlayerSettings& s) {
+    DesktopPreferences p;
+    if (!s.find(setting::kLookSpeed)) return p;  // nothing defined: the defaults
+    p.lookSpeed = s.value(setting::kLookSpeed);
+    p.scopeLookSpeed = s.value(setting::kScopeLookSpeed);
+    p.invertLook = s.on(setting::kInvertLook);
+    p.musicVolume = s.value(setting::kMusic);
+    p.effectsVolume = s.value(setting::kEffects);
+    p.fullscreen = s.on(setting::kFullscreen);
+    RenderQuality::preset(s.choice(setting::kQuality), p.quality);  // an unknown name leaves the default
+    const std::string scale = s.choice(setting::kResolution);
+    if (scale != "auto" && !scale.empty()) p.quality.resolutionScale = static_cast<float>(std::atoi(scale.c_str())) / 100.0f;
+    const std::string rate = s.choice(setting::kFrameRate);
+    p.vsync = rate == "vsync";
+    p.frameRateCap = std::isdigit(static_cast<unsigned char>(rate.empty() ? 'x' : rate[0])) ? std::atoi(rate.c_str()) : 0;
+    p.frameRateShown = s.on(setting::kFrameRateOverlay);
+    return p;
+}
+
+}  // namespace platform::desktop
