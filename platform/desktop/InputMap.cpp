@@ -56,6 +56,8 @@ InputAction InputMap::action(int keycode) const {
 
 std::string InputMap::keyName(int keycode) { return SDL_GetKeyName(keycode); }
 
+int InputMap::keyCode(const std::string& name) { return SDL_GetKeyFromName(name.c_str()); }
+
 bool InputMap::bindable(int keycode) {
     switch (keycode) {
         case SDLK_UNKNOWN:

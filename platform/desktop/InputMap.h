@@ -21,6 +21,8 @@ public:
     InputAction action(int keycode) const;
     /// The window system's name of a key ("F", "Left Shift"), as the bindings keep it.
     static std::string keyName(int keycode);
+    /// The key code of a name (0 for a name the window system does not know).
+    static int keyCode(const std::string& name);
     /// Whether a key may take an action: a known key, not Escape (it keeps the old key while the
     /// controls screen waits for one) nor one of the menus' keys.
     static bool bindable(int keycode);

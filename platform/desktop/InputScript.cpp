@@ -148,6 +148,18 @@ bool check(const ScriptCommand& c, std::string& error) {
         error = "set: Type.field";
         return false;
     }
+    if (c.verb == "pad") {
+        // the buttons' and axes' names are SDL's, checked as the command runs
+        const std::string& what = c.args[0].text;
+        const size_t n = c.args.size();
+        const bool ok = ((what == "attach" || what == "detach") && n == 1) ||
+                        ((what == "press" || what == "release" || what == "tap") && n == 2) ||
+                        (what == "axis" && n == 3 && isNumber(c.args[2].text));
+        if (!ok) {
+            error = "pad: attach, detach, press|release|tap BUTTON, or axis AXIS VALUE";
+            return false;
+        }
+    }
     return true;
 }
 

@@ -57,6 +57,10 @@ TEST(InputScript, RefusesBadLinesNamingTheLine) {
         {"expect-ad popup", "interstitial"},
         {"call Nothing", "Type.Method"},
         {"key \"Escape", "unclosed string"},
+        {"pad wiggle", "pad: attach, detach"},
+        {"pad tap", "pad: attach, detach"},
+        {"pad axis leftx far", "axis AXIS VALUE"},
+        {"expect-shots some", "not a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

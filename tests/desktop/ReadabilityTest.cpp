@@ -13,9 +13,11 @@
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
 #include "platform/desktop/Contrast.h"
+#include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/Layout.h"
 #include "platform/desktop/SpriteImages.h"
 #include "platform/desktop/UiPainter.h"
+#include "platform/system/PlayerSettings.h"
 #include "platform/ui/Overlay.h"
 
 using namespace platform;
@@ -125,6 +127,20 @@ struct Game {
         for (int i = 0; i < 4; ++i) w->runFrame(1 / 60.0f);
         ASSERT_EQ(w->activeSceneName(), scene);
     }
+    // the settings and the controls as the window shows them: the desktop's settings, a key awaited
+    void checkSettings(const std::string& where) {
+        PlayerSettings& s = PlayerSettings::of(*w);
+        desktop::defineDesktopSettings(s);
+        only("Canvas/Settings");
+        w->runFrame(1 / 60.0f);  // the rows show their values
+        check("the settings, " + where);
+        only("Canvas/Controls");
+        s.beginRebind("scope");
+        w->runFrame(1 / 60.0f);
+        check("the controls, " + where + ", one waiting for its key");
+        only("Canvas/Controls", false);
+        only("Canvas/Settings", false);
+    }
     void only(const std::string& path, bool on = true) {
         SceneObject* o = w->findPath(path);
         ASSERT_NE(o, nullptr) << path;
@@ -200,6 +216,9 @@ TEST(Readability, EveryTextOfTheMenuReadsAgainstWhatIsBehindIt) {
     }
     g.only("Canvas/Loading");
     g.check("loading");
+    g.only("Canvas/Loading", false);
+    g.only("Canvas/MainCanvas");
+    g.checkSettings("over the title");
 }
 
 TEST(Readability, EveryTextOfALevelReadsOverAnyViewAndOnItsPanels) {
@@ -236,6 +255,7 @@ TEST(Readability, EveryTextOfALevelReadsOverAnyViewAndOnItsPanels) {
     g.only("Canvas/CompletePanel", false);
     g.only("Canvas/PausePanel");
     g.check("the pause");
+    g.checkSettings("over the pause");
     g.only("Canvas/PausePanel", false);
     g.only("Canvas/RatePanel");
     g.check("the rating question");
