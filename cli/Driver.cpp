@@ -492,8 +492,15 @@ Driver::Result Driver::runScript(const std::string& name, const std::string& tex
             break;  // the rest of the script depends on what went wrong
         }
     }
-    // a script that ends is a game that quits normally: its progress is saved
-    if (!options_.storePath.empty()) world->store().save();
+    // a script that ends is a game that quits normally: its progress is saved, and progress that
+    // cannot be saved fails the run
+    if (!options_.storePath.empty()) {
+        world->store().saveBeforeExit();
+        if (!world->store().lastError().empty()) {
+            ++current_.failed;
+            out_ << name << ": error: " << world->store().lastError() << '\n';
+        }
+    }
     out_ << name << ": " << current_.passed << " passed, " << current_.failed << " failed\n";
     return current_;
 }

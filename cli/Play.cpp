@@ -10,7 +10,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuManager.h"
 #include "platform/desktop/DesktopApp.h"
-#include "platform/store/SqliteStore.h"
 #include "platform/system/System.h"
 
 namespace hunt {
@@ -69,6 +68,8 @@ int runPlay(const PlayOptions& options) {
     ro.types = game::makeTypeRegistry();
     ro.store = std::move(store);
     auto world = makeWorld(std::move(ro));
+    // faults met while playing (a save that failed, a fault of the scene data) go to the terminal
+    world->warnings().echo = [](const std::string& line) { std::cerr << "hunt play: " << line << '\n'; };
     world->system().setLinkOpener(platform::makeDesktopLinkOpener());
 
     platform::desktop::DesktopOptions desk;
@@ -88,9 +89,11 @@ int runPlay(const PlayOptions& options) {
         return 2;
     }
     if (!error.empty()) std::cerr << "hunt play: " << error << '\n';
-    world->store().save();  // the progress of a normal quit is kept
-    if (auto* sql = dynamic_cast<platform::SqliteStore*>(&world->store()); sql && !sql->lastError().empty())
-        std::cerr << "hunt play: the progress could not be saved: " << sql->lastError() << '\n';
+    world->store().saveBeforeExit();  // the progress of a normal quit is kept
+    if (!world->store().lastError().empty()) {
+        std::cerr << "hunt play: " << world->store().lastError() << '\n';
+        if (status == 0) status = 1;
+    }
     return status;
 }
 

@@ -105,11 +105,12 @@ int main(int argc, char** argv) {
         ao.last = last;
         ao.seed = seed;
         ao.bakeNavMeshes = bakeNavMeshes;
-        auto results = hunt::autoplay(ao, std::cout, std::cerr);
+        ao.storePath = storePath;
+        auto report = hunt::autoplay(ao, std::cout, std::cerr);
         int completed = 0;
-        for (auto& r : results) completed += r.completed;
-        std::cout << completed << " of " << results.size() << " levels completed\n";
-        return completed == static_cast<int>(results.size()) && !results.empty() ? 0 : 1;
+        for (auto& r : report.levels) completed += r.completed;
+        std::cout << completed << " of " << report.levels.size() << " levels completed\n";
+        return report.problem.empty() && completed == static_cast<int>(report.levels.size()) && !report.levels.empty() ? 0 : 1;
     }
     if (*validate) {
         auto content = loadContent(contentDir);

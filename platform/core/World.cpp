@@ -702,6 +702,7 @@ SceneObject* World::prototype(std::string_view name) {
     auto it = prototypeByName_.find(name);
     if (it != prototypeByName_.end()) return it->second;
     if (!prototypeLoader_) return nullptr;
+    if (std::find(prototypesBuilding_.begin(), prototypesBuilding_.end(), name) != prototypesBuilding_.end()) return nullptr;
     auto root = prototypeLoader_(*this, name);
     if (!root) return nullptr;
     root->setName(std::string(name));
