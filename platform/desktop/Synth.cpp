@@ -165,7 +165,9 @@ Samples music(double f, bool minor, double length, size_t count, int rate) {
 }  // namespace
 
 Samples synthesize(const std::string& description, float seconds, int rate) {
-    const double length = std::max(0.0f, seconds);
+    // the content holds clips to ten minutes; a length made in code is held the same way (a NaN
+    // makes silence), so a clip never asks for more samples than memory holds
+    const double length = seconds >= 0 ? std::min(seconds, 600.0f) : 0.0;
     const size_t count = static_cast<size_t>(std::lround(length * rate));
     std::istringstream in(description);
     std::string kind, extra;

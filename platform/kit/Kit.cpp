@@ -1,5 +1,8 @@
 #include "platform/kit/Kit.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/core/Bindings.h"
 #include "platform/core/Renderer.h"
 
@@ -196,7 +199,10 @@ bool DamageManager::applyDamage(int32_t damage, const Vec3& push, SceneObject* h
     lastHitObject = Ref<SceneObject>(hitObject);
     lastDistance = distance;
     lastBodyPart = bodyPart;
-    hitPoints -= damage;
+    // held to the 32-bit range: a blow larger than the points left leaves the holder at the bottom
+    // of it, never wrapped round to a healthy value
+    const int64_t left = static_cast<int64_t>(hitPoints) - damage;
+    hitPoints = static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
     return hitPoints < 1;
 }
 
