@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -50,9 +52,13 @@ public:
             err = "could not start xdg-open to open " + url;
             return false;
         }
-        // The opener detaches quickly; reap it so it leaves no zombie.
-        int status = 0;
-        waitpid(pid, &status, 0);
+        // xdg-open may take its time (it can wait for the browser it starts): it is reaped on a
+        // thread of its own, so the game's frame never waits for it and it leaves no zombie.
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
         return true;
     }
 };

@@ -1,5 +1,13 @@
 // The device's services: which web addresses may be opened, device memory, quit and the pointer.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "platform/system/System.h"
 
@@ -39,6 +47,38 @@ TEST(SystemServices, RecordsEveryRequestAndRefusesUnsafeOnes) {
     EXPECT_FALSE(s.quitRequested());
     s.quit();
     EXPECT_TRUE(s.quitRequested());
+}
+
+// The desktop's opener starts xdg-open and comes back at once, whatever it does: here a stand-in
+// that waits (up to ten seconds) for a gate the test opens, then writes down the one argument it
+// was given.
+TEST(LinkOpener, TheDesktopOpenerDoesNotWaitForTheProgramItStarts) {
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "hunt-opener-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string gate = folder + "/gate", seen = folder + "/seen";
+    {
+        std::ofstream script(folder + "/xdg-open");
+        script << "#!/bin/sh\ni=0\nwhile [ ! -e '" << gate << "' ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
+               << "printf '%s' \"$1\" > '" << seen << ".part'\nmv '" << seen << ".part' '" << seen << "'\n";
+    }
+    fs::permissions(folder + "/xdg-open", fs::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string saved = oldPath ? oldPath : "";
+    setenv("PATH", (folder + ":" + saved).c_str(), 1);
+
+    auto opener = platform::makeDesktopLinkOpener();
+    std::string err;
+    const std::string url = "https://example.org/a?b=c&d='e'";
+    EXPECT_TRUE(opener->open(url, err)) << err;  // back while the program still waits on the pipe
+    setenv("PATH", saved.c_str(), 1);
+
+    EXPECT_FALSE(fs::exists(seen)) << "the opener came back only once the program had ended";
+    std::ofstream(gate) << "go\n";  // let it finish
+    for (int i = 0; i < 500 && !fs::exists(seen); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(seen);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), url);
+    fs::remove_all(folder);
 }
 
 }  // namespace
