@@ -232,8 +232,10 @@ const char* kindName(const game::GameManager& gm) {
 AutoplayReport autoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
     AutoplayReport report;
     std::vector<LevelResult>& results = report.levels;
+    bool progressShown = false;  // the progress line is open, waiting for its next update
     auto stop = [&](const std::string& why) {
-        if (options.progress && !results.empty()) err << "\n";
+        if (progressShown) err << "\n";
+        progressShown = false;
         err << "autoplay: " << why << '\n';
         report.problem = why;
     };
@@ -253,7 +255,11 @@ AutoplayReport autoplay(const AutoplayOptions& options, std::ostream& out, std::
     }
     auto world = makeWorld(std::move(ro));
     platform::World& w = *world;
-    w.warnings().echo = [&err](const std::string& line) { err << "  warning: " << line << '\n'; };
+    w.warnings().echo = [&err, &progressShown](const std::string& line) {
+        if (progressShown) err << "\n";
+        progressShown = false;
+        err << "  warning: " << line << '\n';
+    };
     Bot bot(w);
     const auto campaignStart = std::chrono::steady_clock::now();
     uint64_t lastMesh = 0;
@@ -347,12 +353,14 @@ AutoplayReport autoplay(const AutoplayOptions& options, std::ostream& out, std::
             int completed = 0;
             for (auto& x : results) completed += x.completed;
             err << "\rautoplay: " << done << "/" << total << " levels played, " << completed << " completed" << std::flush;
+            progressShown = true;
         }
         // back to the menu, as the level's "Menu" button does
         if (gm) gm->GameManagerUIFunc("Menu");
         w.runFrame(kStep);
     }
-    if (options.progress && report.problem.empty()) err << "\n";
+    if (progressShown) err << "\n";
+    progressShown = false;
     // the bot quits the game as a player does: its progress is saved
     if (!options.storePath.empty()) {
         w.store().saveBeforeExit();

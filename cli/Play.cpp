@@ -58,6 +58,7 @@ int runPlay(const PlayOptions& options) {
         std::cerr << "hunt: " << error << '\n';
         return 1;
     }
+    warnContentIssues(*content, std::cerr);
     std::string message;
     auto store = openStore(options.storePath, message);
     if (!message.empty()) std::cerr << "hunt play: " << message << '\n';

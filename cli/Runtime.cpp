@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 
 #include "game/GameTypes.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -57,6 +58,10 @@ std::string defaultContentDir(const char* argv0) {
 #else
     return "content";
 #endif
+}
+
+void warnContentIssues(const platform::Content& content, std::ostream& err) {
+    for (const platform::ContentIssue& i : content.issues()) err << "hunt: warning: " << i.text() << '\n';
 }
 
 std::unique_ptr<platform::Store> openStore(const std::string& path, std::string& message) {

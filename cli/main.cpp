@@ -15,10 +15,13 @@
 
 namespace {
 
-std::shared_ptr<const platform::Content> loadContent(const std::string& dir) {
+/// The content, or null after saying why. `warn`: its faults of the index, assets and settings
+/// are said once (validate lists them among the others).
+std::shared_ptr<const platform::Content> loadContent(const std::string& dir, bool warn = true) {
     std::string error;
     auto content = platform::Content::load(dir, error);
     if (!content) std::cerr << "hunt: " << error << '\n';
+    else if (warn) hunt::warnContentIssues(*content, std::cerr);
     return content;
 }
 
@@ -113,7 +116,7 @@ int main(int argc, char** argv) {
         return report.problem.empty() && completed == static_cast<int>(report.levels.size()) && !report.levels.empty() ? 0 : 1;
     }
     if (*validate) {
-        auto content = loadContent(contentDir);
+        auto content = loadContent(contentDir, false);
         if (!content) return 2;
         int faults = hunt::validateContent(content, std::cout);
         std::cout << (faults ? std::to_string(faults) + " faults" : std::string("no faults")) << " in "

@@ -463,7 +463,7 @@ void SqliteStore::save(int waitMs, bool last) {
         const size_t kept = pendingCount();
         lastError_ = "Could not save progress to " + path_ + ": " + why + "; " + std::to_string(kept) +
                      (last ? " value(s) of progress are lost." : " value(s) are kept and will be written by the next save.");
-        saveFailed(lastError_);
+        if (!last) saveFailed(lastError_);  // the last one is said by whoever ends the run
     };
 
     if (onDisk_) {
