@@ -10,8 +10,11 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <sstream>
 
+#include "cli/Autoplay.h"
 #include "cli/Runtime.h"
+#include "cli/Validate.h"
 #include "game/flow/GameManager.h"
 #include "game/hunt/AnimalAI.h"
 #include "game/hunt/Hit_Body.h"
@@ -324,5 +327,131 @@ TEST_P(BrokenScene, IsReportedAndThePlayerCanStillPlayAndLeave) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenScene, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ content that cannot be played as it is
+
+// Content broken in ways that once crashed, hung or misled the game: `hunt validate` must name
+// the file and the field of each fault, and the bot's run must end, the level played through or
+// the run stopped with a message saying why.
+struct ContentCase {
+    const char* name;
+    std::string file;
+    std::function<std::string(std::string)> breakIt;
+    std::string validated;  ///< a line `hunt validate` prints
+    int level = 1;
+    /// How the bot's run ends: "completed" (the level is played through), "played" (it ends,
+    /// whatever the outcome), or the start of the message that stops the run.
+    std::string ends;
+};
+
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
+
+std::string sixTimes(const std::string& entry) {
+    std::string out;
+    for (int i = 0; i < 6; ++i) out += "{\"name\": \"Again" + std::to_string(i) + "\", " + entry + "}, ";
+    return out;
+}
+
+std::vector<ContentCase> contentCases() {
+    using jt::cutArray;
+    using jt::replaceText;
+    using jt::setElement;
+    using jt::setValue;
+    const std::string deer = "templates/Deer.json", carcass = "templates/DeerCarcass.json";
+    return {
+        // templates that hold themselves: a stack overflow, an exponential tree, or nothing said
+        {"TemplateRefersToItself", deer, [](std::string s) { return setValue(s, "deadBodies", R"([{"template": "Deer"}])"); },
+         "templates/Deer.json: Deer: DamageManager.deadBodies[0]: refers to the template \"Deer\" while it is being built "
+         "(Deer -> Deer): a template cannot hold itself; the reference stays empty",
+         1, "completed"},
+        {"TemplateIncludesItselfSixTimes", deer,
+         [](std::string s) { return replaceText(s, R"("children": [)", "\"children\": [" + sixTimes(R"("template": "Deer")")); },
+         "templates/Deer.json: Deer/Again5: template: the template \"Deer\" would hold itself (Deer -> Deer); an empty object stands in",
+         1, "completed"},
+        {"TemplatesIncludeEachOther", carcass,
+         [](std::string s) { return replaceText(s, R"("components": [)", R"("children": [{"name": "Back", "template": "Deer"}], "components": [)"); },
+         "templates/DeerCarcass.json: DeerCarcass/Back: template: the template \"Deer\" would hold itself (Deer -> DeerCarcass -> Deer)",
+         1, "completed"},
+        {"TemplatesReferToEachOther", carcass,
+         [](std::string s) {
+             return replaceText(s, R"("components": [)", R"("components": [{"type": "DamageManager", "deadBodies": [{"template": "Deer"}]}, )");
+         },
+         "templates/DeerCarcass.json: DeerCarcass: DamageManager.deadBodies[0]: refers to the template \"Deer\" while it is being "
+         "built (Deer -> DeerCarcass -> Deer)",
+         1, "completed"},
+        // the menu cannot load the level: the bot waited for ever
+        {"IndexWithoutGamePlay", "index.json", [](std::string s) { return cutArray(s, "scenes", 2); },
+         "index.json: scenes: no scene \"GamePlay\": the menu's level buttons load it by name", 1,
+         "the menu did not load level 1 within 10 s"},
+        // numbers far out of range: the sound worker aborted, the hit points overflowed
+        {"ClipFarTooLong", "assets.json", [](std::string s) { return setValue(s, "length", "3e38"); },
+         ": clip: is not a valid entry: its length 3e+38 is outside 0 to 600 seconds", 1, "completed"},
+        {"DamageFarTooLarge", deer, [](std::string s) { return setValue(s, "DamageMult", "1e8"); },
+         "templates/Deer.json: Deer/Hitboxes/Head: Hit_Body.DamageMult: 100000000.0 is beyond a million, far outside what the "
+         "game uses; the field keeps its default",
+         1, "completed"},
+        {"PositionFarAway", kGameplay, [](std::string s) { return setValue(s, "position", "[3e38, -3e38, 0]"); },
+         "scenes/GamePlay.json: Levels/Level01/Spawns/Spawn0: position: must be an array of three numbers, each within a million", 1,
+         "played"},
+        // names in the index that lead out of the content folder, or to a device
+        {"AssetsOutsideTheFolder", "index.json", [](std::string s) { return setValue(s, "assets", R"("../../../../etc/passwd")"); },
+         "index.json: assets: must name a .json file inside the content folder (such as assets.json), not "
+         "\"../../../../etc/passwd\"; assets.json is read",
+         1, "completed"},
+        {"SettingsADevice", "index.json", [](std::string s) { return setValue(s, "settings", R"("/dev/zero")"); },
+         "index.json: settings: must name a .json file inside the content folder (such as settings.json), not \"/dev/zero\"", 1,
+         "completed"},
+        {"SettingsCutShort", "settings.json", [](std::string s) { return s.substr(0, s.size() / 2); },
+         "settings.json: is not valid JSON: [json.exception.parse_error.101]", 1, "played"},
+        // scenes that load but cannot lead into a level
+        {"BootWithoutAdController", "scenes/Boot.json", [](std::string s) { return setValue(s, "components", "[]"); },
+         "scenes/Boot.json: no AdsManager: the ad controller hands the boot scene over to the menu, so the game never leaves the "
+         "splash screen",
+         1, "the boot scene \"Boot\" did not hand over to the main menu within 10 s"},
+        {"EmptyMainMenu", kMenu, [](std::string) { return std::string(R"({"objects": []})"); },
+         "scenes/MainMenu.json: no MainMenuManager: the menu has no working buttons and never leads into a level", 1,
+         "no main menu to pick level 1 from"},
+        {"GameplayWithoutRoster", kGameplay,
+         [](std::string s) { return replaceText(s, R"("type": "AnimalManager")", R"("type": "AnimalRoster")"); },
+         "scenes/GamePlay.json: no AnimalManager: no level places its animals or counts its kills", 1, "played"},
+        {"NegativeKillCount", kGameplay, [](std::string s) { return setElement(s, "KillCounts", 0, "-3"); },
+         "scenes/GamePlay.json: AnimalManager: KillCounts[0]: is -3: a level asks for no kills or more, never fewer", 1, "played"},
+    };
+}
+
+class BrokenContent : public testing::TestWithParam<ContentCase> {};
+
+TEST_P(BrokenContent, IsAFaultOfItsFileAndFieldAndTheBotsRunEnds) {
+    const ContentCase& c = GetParam();
+    auto files = testing_support::shippedFiles();
+    ASSERT_TRUE(files.count(c.file)) << c.file;
+    files[c.file] = c.breakIt(files[c.file]);
+    std::string error;
+    auto content = platform::Content::fromMemory(files, error);
+    ASSERT_TRUE(content) << error;
+
+    std::ostringstream listed;
+    EXPECT_GT(hunt::validateContent(content, listed), 0);
+    EXPECT_THAT(listed.str(), testing::HasSubstr(c.validated));
+
+    hunt::AutoplayOptions ao;
+    ao.content = content;
+    ao.first = ao.last = c.level;
+    ao.progress = false;
+    std::ostringstream rows, said;
+    const hunt::AutoplayReport report = hunt::autoplay(ao, rows, said);
+    if (c.ends == "completed" || c.ends == "played") {
+        EXPECT_EQ(report.problem, "") << said.str();
+        ASSERT_EQ(report.levels.size(), 1u) << said.str();
+        if (c.ends == "completed") EXPECT_TRUE(report.levels[0].completed) << rows.str() << said.str();
+    } else {
+        EXPECT_THAT(report.problem, testing::StartsWith(c.ends));
+        EXPECT_THAT(said.str(), testing::HasSubstr("autoplay: " + c.ends));
+        EXPECT_TRUE(report.levels.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenContent, testing::ValuesIn(contentCases()),
+                         [](const testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
