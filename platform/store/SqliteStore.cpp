@@ -76,8 +76,8 @@ std::string quoteKey(std::string_view key) {
     return out + "\"";
 }
 
-// Usable: our store. Damaged: our file, garbled (moved aside). Foreign: a sound database that is
-// not a store of ours (another program's), never moved. Failed: unreadable for now (busy, I/O).
+// Usable: our store. Damaged: our file, garbled (moved aside). Foreign: a sound database that was
+// never a store of ours (another program's), never moved. Failed: unreadable for now (busy, I/O).
 enum class Verdict { Usable, Damaged, Foreign, Failed };
 
 struct Inspection {
@@ -117,14 +117,17 @@ Inspection inspect(sqlite3* db, bool fileHasBytes) {
     bool hasProgress = false;
     bool progressIsTable = false;
     bool hasOtherTables = false;
+    bool namesProgress = false;  // some entry of the schema is, or belongs to, a progress table
     {
-        Statement s(db, "SELECT type, name FROM sqlite_schema");
+        Statement s(db, "SELECT type, name, tbl_name FROM sqlite_schema");
         if (s.prepareResult() != SQLITE_OK) return verdictFor(db, s.prepareResult());
         int rc;
         while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
             const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
+            const auto* table = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 2));
             const bool isTable = type != nullptr && std::strcmp(type, "table") == 0;
+            if ((name && std::strstr(name, "progress")) || (table && std::strstr(table, "progress"))) namesProgress = true;
             if (name != nullptr && std::strcmp(name, "progress") == 0) {
                 hasProgress = true;
                 progressIsTable = isTable;
@@ -162,13 +165,15 @@ Inspection inspect(sqlite3* db, bool fileHasBytes) {
     }
 
     // A file with no tables is a store that was created but never written: use it. A sound
-    // database laid out otherwise was never written by the game (it only ever makes the one
-    // table): some other program's file, not ours to change or move.
+    // database whose schema names no progress table at all was never the game's (it makes that
+    // table and its key index, nothing else): some other program's file, not ours to change or
+    // move. A progress table of another layout is ours, garbled (a byte of its schema changed).
     if (!hasProgress) {
-        if (hasOtherTables) return foreign("it holds other tables but no progress table");
+        if (hasOtherTables && !namesProgress) return foreign("it holds other tables but no progress table");
+        if (hasOtherTables) return damaged("its progress table is missing");
         return {};
     }
-    if (!progressIsTable) return foreign("\"progress\" is not a table");
+    if (!progressIsTable) return damaged("\"progress\" is not a table");
 
     {
         Statement s(db, "PRAGMA table_info(progress)");
@@ -190,7 +195,7 @@ Inspection inspect(sqlite3* db, bool fileHasBytes) {
         }
         if (rc != SQLITE_DONE) return verdictFor(db, rc);
         if (columns != 2 || !keyOk || !valueOk)
-            return foreign("its progress table has another layout, "
+            return damaged("the progress table has an unexpected layout, "
                            "not (key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     }
 

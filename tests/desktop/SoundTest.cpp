@@ -48,6 +48,10 @@ TEST(Sound, ClipsHaveTheirLengthPitchAndSoftEdges) {
     Samples silence = synthesize("hum 100", 0.5f, kRate);
     ASSERT_EQ(silence.size(), static_cast<size_t>(kRate / 2));
     EXPECT_EQ(peak(silence), 0);
+
+    // a length no content may hold is held to ten minutes, a NaN to nothing (at 100 samples a second)
+    EXPECT_EQ(synthesize("hum 100", 3e38f, 100).size(), 60000u);
+    EXPECT_EQ(synthesize("tone 220", std::nanf(""), 100).size(), 0u);
 }
 
 TEST(Sound, MusicLoopsAcrossItsSeamAndItsKeyMatters) {

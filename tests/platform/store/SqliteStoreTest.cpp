@@ -222,6 +222,15 @@ TEST_F(SqliteStoreTest, DamagedFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
              writeFile(p, bytes);
          },
          "not a database"},
+        {"progress with other columns",
+         [](const std::string& p) { rawExec(p, "CREATE TABLE progress(key TEXT PRIMARY KEY, value TEXT)"); },
+         "layout"},
+        {"progress without a primary key",
+         [](const std::string& p) { rawExec(p, "CREATE TABLE progress(key TEXT, value INTEGER NOT NULL)"); },
+         "layout"},
+        {"progress that is a view",
+         [](const std::string& p) { rawExec(p, "CREATE TABLE t(a); CREATE VIEW progress AS SELECT a FROM t"); },
+         "\"progress\" is not a table"},
         {"text value",
          [](const std::string& p) {
              rawExec(p, "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
@@ -277,18 +286,15 @@ TEST_F(SqliteStoreTest, DamagedFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
     }
 }
 
-// A sound database laid out otherwise was never written by the game: some other program's file,
-// named by mistake. It is refused, and left exactly where and as it is.
+// A sound database whose schema names no progress table was never the game's: some other
+// program's file, named by mistake. It is refused, and left exactly where and as it is.
 TEST_F(SqliteStoreTest, ADatabaseOfAnotherProgramIsRefusedAndLeftInPlace) {
     const std::vector<DamageCase> cases = {
-        {"another program's tables", [](const std::string& p) { rawExec(p, "CREATE TABLE scores(a, b); INSERT INTO scores VALUES(1, 2)"); },
+        {"another program's tables",
+         [](const std::string& p) { rawExec(p, "CREATE TABLE scores(a, b); INSERT INTO scores VALUES(1, 2)"); }, "no progress table"},
+        {"another program's tables and index",
+         [](const std::string& p) { rawExec(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT UNIQUE); CREATE VIEW v AS SELECT 1"); },
          "no progress table"},
-        {"progress that is a view", [](const std::string& p) { rawExec(p, "CREATE TABLE t(a); CREATE VIEW progress AS SELECT a FROM t"); },
-         "\"progress\" is not a table"},
-        {"progress with other columns",
-         [](const std::string& p) { rawExec(p, "CREATE TABLE progress(key TEXT PRIMARY KEY, value TEXT)"); }, "another layout"},
-        {"progress without a primary key",
-         [](const std::string& p) { rawExec(p, "CREATE TABLE progress(key TEXT, value INTEGER NOT NULL)"); }, "another layout"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
