@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/main
 ASAN_BUILD ?= build/asan
 
-.PHONY: play test bench fuzz deps build build-asan clean
+.PHONY: play test bench fuzz deps build build-asan clean art
 
 deps:
 	@scripts/deps.sh
@@ -24,8 +24,12 @@ test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The renderer's benchmark needs a window: without a display it runs under xvfb-run.
 bench: build
-	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; \
+	  if [ "$$(basename $$b)" = bench_render ]; then \
+	    if [ -n "$$DISPLAY" ]; then $$b; else xvfb-run -a -s "-screen 0 1280x720x24" $$b; fi; \
+	  else $$b --benchmark_min_time=0.2; fi; done
 
 # libFuzzer targets of fuzz/ (clang, ASan and UBSan), each run for FUZZ_SECONDS from a corpus seeded
 # with the real content, the scenario scripts and progress files the game wrote. Inputs that crash
@@ -49,6 +53,13 @@ fuzz: deps
 	    $${dict:+-dict=$$dict} -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
 	    $(FUZZ_BUILD)/work/$$t $(FUZZ_BUILD)/corpus/$$t || exit 1; \
 	done
+
+# The models of content/models/, made by the Blender scripts of tools/art/ (Blender 3.4 and
+# python3-numpy). Their output is committed: play and test never need Blender. MODEL=deer builds one.
+ART_JOBS ?= 4
+art:
+	@command -v blender >/dev/null || { echo "make art needs Blender: apt-get install blender python3-numpy"; exit 1; }
+	python3 tools/art/build.py --jobs $(ART_JOBS) $(MODEL)
 
 clean:
 	rm -rf build

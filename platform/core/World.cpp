@@ -65,6 +65,7 @@ void World::runFrame(float realStep) {
         for (auto& e : events) e();
     }
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->onEvents(*this);
+    system_.update();  // the outcome of a web address being opened
 
     // 2. physics and its contacts
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->onPhysics(*this);

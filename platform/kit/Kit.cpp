@@ -35,6 +35,8 @@ void Rifle::toggleZoom() {
     bool wasZoomed = zoomed();
     kit.setRifle(this);
     kit.setScopeZoomed(!wasZoomed);
+    // through the scope its reticle is the only aim mark
+    if (SceneObject* sight = openSight.get()) sight->setActive(wasZoomed);
 }
 
 void Rifle::onEnabled() { ShootingKit::of(world()).setRifle(this); }
@@ -82,7 +84,8 @@ void Rifle::describe(TypeBuilder<Rifle>& d) {
         .field("damage", &Rifle::damage)
         .field("hitForce", &Rifle::hitForce)
         .field("fireInterval", &Rifle::fireInterval)
-        .field("muzzle", &Rifle::muzzle);
+        .field("muzzle", &Rifle::muzzle)
+        .field("openSight", &Rifle::openSight);
     d.method("toggleZoom", &Rifle::toggleZoom)
         .method("zoomed", &Rifle::zoomed)
         .method("fire", &Rifle::fire)

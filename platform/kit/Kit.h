@@ -67,6 +67,7 @@ public:
     int32_t hitForce = 20;
     float fireInterval = 0.6f;     ///< seconds of game time between shots (bolt action)
     Ref<Transform> muzzle;         ///< where bullets start and which way they go; the rifle's own transform when empty
+    Ref<SceneObject> openSight;    ///< shown in the open sight and hidden through the scope (the crosshair)
 
     /// Into the scope view, or out of it; sets the kit's zoomed flag to match.
     void toggleZoom();

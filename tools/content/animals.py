@@ -1,10 +1,13 @@
-"""The animals: their models (meshes of primitive parts) and their templates.
+"""The animals: their models (meshes of primitive parts, and the glTF models where the art has
+one) and their templates.
 
 Every animal template is laid out the same way: the top object carries the damage holder, the
 behaviour, the navigation agent, the state machine and the patrol component; child 0
 ("Hitboxes") holds the body colliders with their hit receivers and body-part codes (0 body,
 1 head, 2 arm, 3 leg, 4 ass); child 1 ("Body") carries the renderer of the living animal.
 """
+
+from assets import model_field
 
 # species: size scale, colours, speeds, hit points, score value
 SPECIES = {
@@ -135,14 +138,16 @@ def quadruped_template(name, s, tag="Hunt", lion=False):
         ],
         "children": [
             hitboxes(s, body_y),
-            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": mesh}]},
+            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": mesh, **model_field(mesh)}]},
         ],
     }
 
 
 def carcass_template(name):
+    # the model plays its "Die" from the moment of death and holds the last pose, in step with
+    # the animal it replaces
     return {"name": name + "Carcass", "components": [
-        {"type": "Renderer", "shape": "Mesh", "mesh": name.lower() + "_dead"}]}
+        {"type": "Renderer", "shape": "Mesh", "mesh": name.lower() + "_dead", **model_field(name.lower(), clip="Die")}]}
 
 
 def eagle_template(tag="Hunt"):
@@ -168,7 +173,7 @@ def eagle_template(tag="Hunt"):
                     {"type": "BoxCollider", "size": [2.2, 0.15, 0.4], **animal},
                     {"type": "Hit_Body", "bodyPart": 2, "DamageMult": 0.6}]},
             ]},
-            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "eagle"}]},
+            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "eagle", **model_field("eagle")}]},
         ],
     }
 
@@ -189,7 +194,7 @@ def enemy_template():
         ],
         "children": [
             hitboxes(s, body_y),
-            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "boar"}]},
+            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "boar", **model_field("boar")}]},
         ],
     }
 
