@@ -1,10 +1,14 @@
 #include "cli/Validate.h"
 
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
 #include <ostream>
 #include <unordered_set>
 
 #include "cli/Runtime.h"
 #include "game/flow/SceneChecks.h"
+#include "platform/nav/Navigation.h"
 
 namespace hunt {
 
@@ -46,6 +50,23 @@ int validateContent(const std::shared_ptr<const platform::Content>& content, std
     }
     for (auto& message : game::checkBuildOrder(content->scenes()))
         report({platform::ContentIssue::Severity::Error, "index.json", "", "scenes", message});
+    // the baked navigation meshes: a file that cannot be used costs a build at every load
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string folder = content->dir() + "/navmesh";
+    std::vector<fs::path> baked;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().extension() == ".navmesh") baked.push_back(e.path());
+    std::sort(baked.begin(), baked.end());
+    for (const fs::path& file : baked) {
+        const std::string name = file.filename().string();
+        uint64_t key = 0;
+        const auto read = std::from_chars(name.data(), name.data() + name.size(), key, 16);
+        if (read.ec != std::errc() || platform::bakedNavMeshFile(key) != name) continue;  // not one of ours
+        std::string problem;
+        platform::readBakedNavMesh(folder, key, problem);
+        if (!problem.empty()) report({platform::ContentIssue::Severity::Error, "navmesh/" + name, "", "", problem});
+    }
     return static_cast<int>(listed.size());
 }
 

@@ -502,7 +502,8 @@ constexpr uint32_t kBakeVersion = 1;
 // Tile data is Detour's in-memory layout: a file of another layout (or Detour version) is foreign.
 constexpr uint32_t kBakeLayout = static_cast<uint32_t>(DT_NAVMESH_VERSION) << 24 | sizeof(dtMeshHeader) << 12 |
                                  sizeof(dtPoly) << 6 | sizeof(dtLink);
-constexpr size_t kMaxBakedBytes = size_t(1) << 30;
+// a baked mesh is some tens of kilobytes; like every content file it is read only up to 64 MB
+constexpr size_t kMaxBakedBytes = size_t(64) << 20;
 
 struct BakeWriter {
     std::string bytes;

@@ -6,9 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -19,7 +25,9 @@
 #include "game/hunt/AnimalAI.h"
 #include "game/hunt/Hit_Body.h"
 #include "game/ride/PassangerAI.h"
+#include "platform/core/Hash.h"
 #include "platform/kit/Kit.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/ui/Widgets.h"
@@ -443,7 +451,9 @@ TEST_P(BrokenContent, IsAFaultOfItsFileAndFieldAndTheBotsRunEnds) {
     if (c.ends == "completed" || c.ends == "played") {
         EXPECT_EQ(report.problem, "") << said.str();
         ASSERT_EQ(report.levels.size(), 1u) << said.str();
-        if (c.ends == "completed") EXPECT_TRUE(report.levels[0].completed) << rows.str() << said.str();
+        if (c.ends == "completed") {
+            EXPECT_TRUE(report.levels[0].completed) << rows.str() << said.str();
+        }
     } else {
         EXPECT_THAT(report.problem, testing::StartsWith(c.ends));
         EXPECT_THAT(said.str(), testing::HasSubstr("autoplay: " + c.ends));
@@ -453,5 +463,53 @@ TEST_P(BrokenContent, IsAFaultOfItsFileAndFieldAndTheBotsRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenContent, testing::ValuesIn(contentCases()),
                          [](const testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.name); });
+
+// A baked navigation mesh forged with care (its first tile's header counts a million vertices,
+// the checksum made good over it) is a fault of its file, and the level builds its mesh instead.
+TEST(BrokenContentOnDisk, AForgedBakedMeshIsAFaultAndTheLevelBuildsItsOwn) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "hunt-forged-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    fs::copy(HUNT_SOURCE_CONTENT, dir, fs::copy_options::recursive);
+    std::vector<fs::path> meshes;
+    for (const auto& e : fs::directory_iterator(fs::path(dir) / "navmesh")) meshes.push_back(e.path());
+    ASSERT_FALSE(meshes.empty());
+    for (const fs::path& file : meshes) {
+        std::string b;
+        {
+            std::ifstream in(file, std::ios::binary);
+            b.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        // the file's header (32 bytes), the mesh's parameters (28), its counts (8), the first
+        // tile's size (4), then the tile: Detour's header, its vertex count 28 bytes in
+        const int32_t lie = 1000000;
+        std::memcpy(b.data() + 72 + 28, &lie, sizeof lie);
+        uint64_t key = 0;
+        std::memcpy(&key, b.data() + 16, 8);
+        const uint64_t sum = platform::hash::finish(platform::hash::bytes(key, b.data() + 32, b.size() - 32));
+        std::memcpy(b.data() + 24, &sum, 8);
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(b.data(), static_cast<std::streamsize>(b.size()));
+    }
+    std::string error;
+    auto content = platform::Content::load(dir, error);
+    ASSERT_TRUE(content) << error;
+    std::ostringstream listed;
+    EXPECT_EQ(hunt::validateContent(content, listed), static_cast<int>(meshes.size())) << listed.str();
+    EXPECT_THAT(listed.str(), testing::HasSubstr("navmesh/" + meshes[0].filename().string() + ": the baked mesh "));
+    EXPECT_THAT(listed.str(), testing::HasSubstr("holds a tile whose header counts more than the tile holds; the mesh is built anew"));
+
+    platform::clearNavMeshCache();
+    hunt::AutoplayOptions ao;
+    ao.content = content;
+    ao.first = ao.last = 1;
+    ao.progress = false;
+    std::ostringstream rows, said;
+    const hunt::AutoplayReport report = hunt::autoplay(ao, rows, said);
+    ASSERT_EQ(report.levels.size(), 1u) << said.str();
+    EXPECT_TRUE(report.levels[0].completed) << rows.str() << said.str();
+    EXPECT_THAT(said.str(), testing::HasSubstr("holds a tile whose header counts more than the tile holds; the mesh is built anew"));
+    EXPECT_THAT(rows.str(), testing::HasSubstr("navigation meshes: 0 read baked, 1 built"));
+    fs::remove_all(dir);
+}
 
 }  // namespace

@@ -90,7 +90,9 @@ TEST(SystemServices, ALinkTheDesktopCannotOpenIsSaidWithItsAddress) {
         const bool started = s.openUrl("https://example.org/rate", err);
         ::setenv("PATH", oldPath.c_str(), 1);
         EXPECT_EQ(started, c.script != nullptr);
-        if (!started) EXPECT_EQ(err.rfind(c.said, 0), 0u) << err;
+        if (!started) {
+            EXPECT_EQ(err.rfind(c.said, 0), 0u) << err;
+        }
         awaitNotice(s);
         ASSERT_EQ(s.notices().size(), 1u);
         EXPECT_EQ(s.notices()[0].rfind(c.said, 0), 0u) << s.notices()[0];
