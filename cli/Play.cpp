@@ -9,6 +9,7 @@
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuManager.h"
+#include "game/flow/SceneChecks.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/system/System.h"
 
@@ -85,9 +86,15 @@ int runPlay(const PlayOptions& options) {
     desk.gles = options.gles;
     platform::desktop::DesktopHooks hooks;
     hooks.start = [](platform::World& w) {
-        if (w.loadSceneNow(0)) return true;
-        std::cerr << "hunt play: the first scene of the content cannot be loaded\n";
-        return false;
+        if (!w.loadSceneNow(0)) {
+            std::cerr << "hunt play: the first scene of the content cannot be loaded\n";
+            return false;
+        }
+        // a boot scene that can never hand over leaves the player on the splash screen: say why
+        for (const game::SceneFault& f : game::checkBootScene(w))
+            std::cerr << "hunt play: scenes/" << w.activeSceneName() << ".json: " << (f.objectPath.empty() ? "" : f.objectPath + ": ")
+                      << (f.field.empty() ? "" : f.field + ": ") << f.message << '\n';
+        return true;
     };
     hooks.escape = escape;
     hooks.looking = looking;

@@ -468,7 +468,10 @@ void SqliteStore::save(int waitMs, bool last) {
         const size_t kept = pendingCount();
         lastError_ = "Could not save progress to " + path_ + ": " + why + "; " + std::to_string(kept) +
                      (last ? " value(s) of progress are lost." : " value(s) are kept and will be written by the next save.");
-        if (!last) saveFailed(lastError_);  // the last one is said by whoever ends the run
+        // said once for a run of saves that fail the same way; the last one is said by whoever
+        // ends the run
+        if (!last && why != failingWhy_) saveFailed(lastError_);
+        failingWhy_ = why;
     };
 
     if (onDisk_) {
@@ -495,6 +498,7 @@ void SqliteStore::save(int waitMs, bool last) {
         return failed(error);
     }
     busy_ = false;
+    failingWhy_.clear();
     pending_.clear();
     rewriteAll_ = false;
     lastError_.clear();

@@ -74,6 +74,8 @@ private:
     std::string lastError_;
     // A save that met a busy file: the saves after it do not wait until one gets through.
     bool busy_ = false;
+    // Why the saves are failing (empty while they succeed): the same failure is told once.
+    std::string failingWhy_;
 };
 
 }  // namespace platform

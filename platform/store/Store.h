@@ -33,8 +33,8 @@ public:
     }
     /// Values written and not yet made durable by a save.
     virtual size_t pendingCount() const { return 0; }
-    /// Told the reason of every save that fails but the last (a run shows it on the engine's
-    /// warning channel; the end of the run says what the last one lost).
+    /// Told why saves fail, once for a run of saves that fail the same way, the last save of a run
+    /// aside (a run shows it on the engine's warning channel; its end says what the last one lost).
     void onSaveFailed(std::function<void(const std::string&)> notice) { saveFailed_ = std::move(notice); }
     /// Every key with its value, in key order (for the driver and tests).
     virtual std::map<std::string, int32_t, std::less<>> snapshot() const = 0;

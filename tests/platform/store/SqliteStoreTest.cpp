@@ -479,8 +479,9 @@ TEST_F(SqliteStoreTest, SaveThatCannotCommitKeepsItsWrites) {
 }
 
 // Another copy of the game holds the file for writing while this one saves at every step of a
-// first start: no save may hold the game up for the busy timeout (16 such saves took 16 s), each
-// failure is said, nothing is lost, and the last save of the run waits for the holder to let go.
+// first start: no save may hold the game up for the busy timeout (16 such saves took 16 s), the
+// failure is said (once), nothing is lost, and the last save of the run waits for the holder to
+// let go.
 TEST_F(SqliteStoreTest, ASaveMeetingAHeldFileDoesNotHoldTheGameUp) {
     auto store = reopen();
     ASSERT_NE(store, nullptr);
@@ -497,9 +498,10 @@ TEST_F(SqliteStoreTest, ASaveMeetingAHeldFileDoesNotHoldTheGameUp) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 1.0) << "each save waited for the file as if the game could stand still";
-    ASSERT_EQ(said.size(), 16u);
-    EXPECT_NE(said.back().find("another process holds the file"), std::string::npos) << said.back();
-    EXPECT_NE(said.back().find("16 value(s) are kept"), std::string::npos) << said.back();
+    ASSERT_EQ(said.size(), 1u) << "the same failure is said once";
+    EXPECT_NE(said[0].find("another process holds the file"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("1 value(s) are kept"), std::string::npos) << said[0];
+    EXPECT_NE(store->lastError().find("16 value(s) are kept"), std::string::npos) << store->lastError();
     EXPECT_EQ(store->pendingCount(), 16u);
 
     // the holder lets go a moment after the game starts quitting
