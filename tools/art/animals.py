@@ -241,25 +241,66 @@ def simple_paint(coat, belly, dark, nose=(0.05, 0.04, 0.04), legs=None, extra=No
     return fn
 
 
+def round_ear(at, size, s, colour, inner):
+    """A round ear: a flattened ball standing on the skull, its hollow facing forward and out."""
+    ob = A.ellipsoid("ear", (size[0] / 2, size[1] / 2, size[2] / 2), at=at, rot=(0, 0, s * 25), segments=10, rings=5)
+    A.paint(ob, lambda q, n, i: inner if n[1] > 0.5 else colour, noise=0.04)
+    return ob
+
+
+def eyes(at, r, colour=(0.03, 0.02, 0.02)):
+    """A pair of small dark eyes: balls half sunk in the face at (x, fwd, up) and its mirror."""
+    obs = []
+    for s in (1, -1):
+        ob = A.ellipsoid("eye", (r, r, r), at=(s * at[0], at[1], at[2]), segments=8, rings=4)
+        A.paint(ob, lambda q, n, i: colour)
+        obs.append(ob)
+    return A.join(obs)
+
+
 def bear():
-    P = {"pelvis": (0, -0.6, 0.88), "loin": (0, -0.15, 0.92), "chest": (0, 0.35, 0.95), "neck0": (0, 0.62, 0.98),
-         "neck1": (0, 0.8, 0.9), "head": (0, 0.94, 0.84), "snout": (0, 1.12, 0.77), "nose": (0, 1.22, 0.74),
-         "tail0": (0, -0.84, 0.82), "tail1": (0, -0.89, 0.76), "tail2": (0, -0.9, 0.71),
-         "hip_L": (0.18, -0.6, 0.72), "knee_L": (0.2, -0.42, 0.45), "hock_L": (0.18, -0.64, 0.2),
-         "hoof_L": (0.18, -0.5, 0.04),
-         "sho_L": (0.2, 0.45, 0.72), "elbow_L": (0.2, 0.3, 0.45), "wrist_L": (0.2, 0.38, 0.13),
-         "fhoof_L": (0.2, 0.5, 0.04), "ear_L": (0.13, 0.9, 1.0)}
-    R = {"pelvis": (0.3, 0.34), "loin": (0.33, 0.38), "chest": (0.33, 0.43), "neck0": (0.26, 0.3),
-         "neck1": (0.2, 0.22), "head": (0.17, 0.18), "snout": (0.09, 0.09), "nose": (0.06, 0.06),
-         "tail0": 0.06, "tail1": 0.045, "tail2": 0.02,
-         "hip_L": (0.16, 0.22), "knee_L": (0.11, 0.13), "hock_L": (0.085, 0.085), "hoof_L": (0.09, 0.05),
-         "sho_L": (0.15, 0.2), "elbow_L": (0.11, 0.12), "wrist_L": (0.085, 0.085), "fhoof_L": (0.09, 0.05),
-         "ear_L": (0.05, 0.025)}
+    P = {"pelvis": (0, -0.6, 0.86), "loin": (0, -0.15, 0.86), "chest": (0, 0.35, 0.88), "neck0": (0, 0.6, 0.9),
+         "neck1": (0, 0.74, 0.88), "head": (0, 0.86, 0.88), "snout": (0, 1.06, 0.82), "nose": (0, 1.16, 0.81),
+         "tail0": (0, -0.8, 0.8), "tail1": (0, -0.88, 0.76), "tail2": (0, -0.91, 0.71),
+         "hip_L": (0.18, -0.6, 0.7), "knee_L": (0.2, -0.45, 0.42), "hock_L": (0.18, -0.62, 0.14),
+         "hoof_L": (0.18, -0.45, 0.04),
+         "sho_L": (0.2, 0.4, 0.7), "elbow_L": (0.21, 0.3, 0.45), "wrist_L": (0.2, 0.35, 0.12),
+         "fhoof_L": (0.2, 0.48, 0.04), "ear_L": (0.17, 0.78, 1.08)}
+    # the skin makes the legs and the tail; the spine is thin and lies inside the lofts
+    R = {"pelvis": 0.15, "loin": 0.15, "chest": 0.15, "neck0": 0.13, "neck1": 0.11, "head": 0.1,
+         "snout": 0.05, "nose": 0.04, "tail0": 0.07, "tail1": 0.055, "tail2": 0.03,
+         "hip_L": (0.19, 0.27), "knee_L": (0.15, 0.16), "hock_L": (0.1, 0.1), "hoof_L": (0.11, 0.06),
+         "sho_L": (0.18, 0.25), "elbow_L": (0.15, 0.16), "wrist_L": (0.11, 0.11), "fhoof_L": (0.12, 0.06)}
+    body = [  # fwd, up, half width, above, below, squareness: rump to neck, the hump over the shoulders
+        (-0.93, 0.72, 0.05, 0.05, 0.05), (-0.88, 0.73, 0.19, 0.17, 0.21), (-0.77, 0.75, 0.3, 0.23, 0.3, 2.2),
+        (-0.62, 0.76, 0.34, 0.24, 0.32, 2.3),
+        (-0.45, 0.76, 0.36, 0.24, 0.31, 2.4), (-0.15, 0.77, 0.37, 0.26, 0.31, 2.4), (0.12, 0.78, 0.38, 0.33, 0.31, 2.4),
+        (0.32, 0.79, 0.36, 0.38, 0.31, 2.3), (0.52, 0.8, 0.31, 0.3, 0.29, 2.2), (0.68, 0.82, 0.25, 0.2, 0.23, 2.1),
+        (0.78, 0.83, 0.17, 0.12, 0.14)]
+    head = [  # the big, broad head: a domed skull and cheeks, a stop, the muzzle and the nose
+        (0.62, 0.88, 0.16, 0.14, 0.16), (0.76, 0.9, 0.26, 0.2, 0.19, 2.2), (0.88, 0.89, 0.25, 0.19, 0.17, 2.2),
+        (0.98, 0.86, 0.17, 0.13, 0.13), (1.07, 0.82, 0.11, 0.09, 0.1), (1.15, 0.81, 0.085, 0.07, 0.08),
+        (1.2, 0.81, 0.04, 0.04, 0.04)]
     brown = (0.36, 0.24, 0.14)
-    sp = {"k": 1.0, "points": P, "radius": R,
-          "paint": simple_paint(brown, (0.3, 0.2, 0.12), (0.12, 0.09, 0.07), legs=(0.22, 0.15, 0.09),
-                                extra=lambda q, n, p: (0.5, 0.38, 0.25) if near(q, p["snout"], 0.1) and n[2] < 0.8
-                                and not near(q, p["nose"], 0.05) else None),
+    dark = (0.2, 0.13, 0.08)
+    tip = (0.5, 0.38, 0.25)
+
+    def extra(q, n, p):
+        x, f, u = q
+        if near(q, p["snout"], 0.1) and n[2] < 0.8 and not near(q, p["nose"], 0.05):
+            return (0.48, 0.36, 0.24)  # the paler muzzle
+        if u < 0.5 and abs(x) > 0.08:
+            return dark  # dark legs
+        if n[2] > 0.3 and 0.1 < f < 0.6 and u > 0.95:
+            return mix(brown, tip, 0.45)  # the grizzled hump
+        return None
+    ear = (0.14, 0.07, 0.13)
+    sp = {"k": 1.0, "points": P, "radius": R, "lofts": [body, head], "voxel": 0.02, "triangles": 3600, "smooth": 0.6, "smooth_repeat": 8,
+          "unskinned": ["ear_L"],
+          "parts": [(lambda p: round_ear(p["ear_L"], ear, 1, dark, (0.3, 0.2, 0.13)), "ear_L"),
+                    (lambda p: round_ear(p["ear_R"], ear, -1, dark, (0.3, 0.2, 0.13)), "ear_R"),
+                    (lambda p: eyes((0.13, 1.0, p["head"][2] + 0.04), 0.02), "head")],
+          "paint": simple_paint(brown, (0.3, 0.2, 0.12), (0.12, 0.09, 0.07), legs=dark, extra=extra),
           "gaits": {
               # the bear's lumber: a slow lateral walk with the body rolling over each foot
               "Walk": dict(pattern="walk", T=1.4, speed=1.1, duty=0.68, lift=0.1, flex_front=45, flex_hind=25,
@@ -268,7 +309,7 @@ def bear():
                           bob=0.07, bob_per_cycle=1, bob_phase=2 * math.pi * 0.3, pitch=6, spine_flex=14,
                           neck_bob=5, ear_back=20),
           },
-          "attack": {"T": 1.8, "fn": attack_rear}, "subdiv": 2, "triangles": 3600}
+          "attack": {"T": 1.8, "fn": attack_rear}}
     return Q.build("bear", sp)
 
 

@@ -91,6 +91,105 @@ def skin(name, points, edges, radius, root, subdiv=1, smooth=True, symmetry=True
     return ob
 
 
+def loft(name, stations, segments=20, steps=4):
+    """A closed tube of cross-sections along a path in the side plane: a torso, a head, a trunk.
+    stations: (fwd, up, half width, half height above the path, half height below[, squareness])
+    in order along the path; squareness 2 is an ellipse, more is boxier (a bear's flanks), less
+    pinches the sides. Between stations the values follow a Catmull-Rom spline (`steps` rings per
+    span), so a few stations give a smooth body; each ring stands square to the path. The ends
+    are closed by fans to their centres."""
+    st = [tuple(s) + (2.0,) * (6 - len(s)) for s in stations]
+    rows = []
+    for i in range(len(st) - 1):
+        a, b = st[max(i - 1, 0)], st[i]
+        c, d = st[i + 1], st[min(i + 2, len(st) - 1)]
+        for k in range(steps):
+            t = k / steps
+            rows.append(tuple(catmull(a[j], b[j], c[j], d[j], t) for j in range(6)))
+    rows.append(st[-1])
+    centres = [Vector((0.0, r[0], r[1])) for r in rows]
+    verts, faces = [], []
+    for i, r in enumerate(rows):
+        tan = centres[min(i + 1, len(rows) - 1)] - centres[max(i - 1, 0)]
+        tan.normalize()
+        up = Vector((0.0, -tan.z, tan.y))  # the tangent turned a quarter up, in the side plane
+        for k in range(segments):
+            th = 2 * math.pi * k / segments
+            c, s_ = math.cos(th), math.sin(th)
+            e = 2.0 / r[5]
+            x = r[2] * math.copysign(abs(c) ** e, c)
+            v = (r[3] if s_ > 0 else r[4]) * math.copysign(abs(s_) ** e, s_)
+            q = centres[i] + up * v
+            verts.append((x, q.y, q.z))
+    n = segments
+    for i in range(len(rows) - 1):
+        for k in range(n):
+            a, b = i * n + k, i * n + (k + 1) % n
+            faces.append((a, b, b + n, a + n))
+    for i, rev in ((0, True), (len(rows) - 1, False)):
+        verts.append((0.0, centres[i].y, centres[i].z))
+        ci = len(verts) - 1
+        for k in range(n):
+            a, b = i * n + k, i * n + (k + 1) % n
+            faces.append((b, a, ci) if rev else (a, b, ci))
+    ob = mesh_from(name, verts, faces, smooth=True)
+    ob.data.validate()
+    # the rings' winding depends on the path's direction: make every normal point out
+    import bmesh
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
+    bm.to_mesh(ob.data)
+    bm.free()
+    return ob
+
+
+def ellipsoid(name, radii, at=(0, 0, 0), rot=(0, 0, 0), segments=10, rings=6):
+    """A smooth ball of radii (x, fwd, up) at `at`, turned by rot (degrees about x, fwd, up)."""
+    rx, rf, ru = radii
+    st = []
+    for i in range(1, rings):
+        a = math.pi * i / rings
+        st.append((-rf * math.cos(a), 0.0, rx * math.sin(a), ru * math.sin(a), ru * math.sin(a)))
+    ob = loft(name, st, segments=segments, steps=1)
+    # the loft's end fans close the ball at its two poles
+    transform(ob, Matrix.Translation(V(*at)) @ model_rot(*rot))
+    return ob
+
+
+def catmull(p0, p1, p2, p3, t):
+    return 0.5 * ((2 * p1) + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t +
+                  (-p0 + 3 * p1 - 3 * p2 + p3) * t * t * t)
+
+
+def union(name, objs, voxel, triangles, smooth=0.5, smooth_repeat=4):
+    """One closed, round skin over overlapping parts (lofted torso and head, skinned legs):
+    joined, remeshed on a voxel grid (the parts' surfaces melt into one), lightly smoothed where
+    they meet, made exactly symmetric (the left half mirrored), then thinned to `triangles`."""
+    import bmesh
+    ob = join(objs, name)
+    mod = ob.modifiers.new("Remesh", 'REMESH')
+    mod.mode = 'VOXEL'
+    mod.voxel_size = voxel
+    mod.adaptivity = 0.0
+    mod.use_smooth_shade = True
+    if smooth:
+        sm = ob.modifiers.new("Smooth", 'SMOOTH')
+        sm.factor = smooth
+        sm.iterations = smooth_repeat
+    apply_modifiers(ob)
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    bmesh.ops.symmetrize(bm, input=bm.verts[:] + bm.edges[:] + bm.faces[:], direction='X', dist=voxel * 0.01)
+    bm.to_mesh(ob.data)
+    bm.free()
+    ob.data.update()
+    decimate(ob, triangles)
+    for p in ob.data.polygons:
+        p.use_smooth = True
+    return ob
+
+
 def decimate(ob, triangles):
     now = sum(len(p.vertices) - 2 for p in ob.data.polygons)
     if now <= triangles:
@@ -117,11 +216,14 @@ def mesh_from(name, verts, faces, smooth=False):
 
 def join(objs, name=None):
     objs = [o for o in objs if o is not None]
-    activate(objs[0])
+    # one at a time: the operator takes the selected objects in an order of its own, and the
+    # faces' order in the file would change from run to run
+    ob = objs[0]
     for o in objs[1:]:
+        activate(ob)
         o.select_set(True)
-    bpy.ops.object.join()
-    ob = bpy.context.view_layer.objects.active
+        bpy.ops.object.join()
+        ob = bpy.context.view_layer.objects.active
     if name:
         ob.name = name
         ob.data.name = name

@@ -69,7 +69,10 @@ def skeleton_edges(sp):
         edges.append((prev, f"trunk{i}"))
         prev, i = f"trunk{i}", i + 1
     edges += sp.get("extra_edges", [])
-    return edges
+    # points made as rigid parts instead (a bear's round ears) have no skin
+    skip = set(sp.get("unskinned", ()))
+    skip |= {k[:-2] + "_R" for k in skip if k.endswith("_L")}
+    return [e for e in edges if e[0] not in skip and e[1] not in skip]
 
 
 def bones_for(p):  # noqa: C901
@@ -111,10 +114,20 @@ def build(name, sp):
     A.reset()
     p = mirror_points(sp["points"])
     r = mirror_plain(sp["radius"])
-    body = A.skin(name, p, skeleton_edges(sp), r, root="loin", subdiv=sp.get("subdiv", 1))
-    if sp.get("triangles"):
-        # heavy bodies: subdivided twice to round the skin's flat hull, then thinned to budget
-        A.decimate(body, sp["triangles"])
+    if sp.get("lofts"):
+        # heavy bodies: the Skin modifier's hull turns flat-sided where its radii outgrow the
+        # skeleton's edges, so the torso and head are lofted from cross-sections instead; the
+        # skinned legs and tail (with a thin spine inside the loft) melt into them
+        edges = skeleton_edges(sp)
+        used = {k for e in edges for k in e}
+        limbs = A.skin(name + "_limbs", {k: v for k, v in p.items() if k in used}, edges, r, root="loin", subdiv=1)
+        lofts = [A.loft(f"{name}_loft{i}", st(p) if callable(st) else st) for i, st in enumerate(sp["lofts"])]
+        body = A.union(name, [limbs] + lofts, sp["voxel"], sp["triangles"],
+                       smooth=sp.get("smooth", 0.5), smooth_repeat=sp.get("smooth_repeat", 4))
+    else:
+        body = A.skin(name, p, skeleton_edges(sp), r, root="loin", subdiv=sp.get("subdiv", 1))
+        if sp.get("triangles"):
+            A.decimate(body, sp["triangles"])
     # the subdivided skin rounds the feet off above their points: stand the body and the
     # skeleton on the ground together
     low = min(v.co.z for v in body.data.vertices)
