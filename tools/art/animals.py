@@ -7,7 +7,7 @@ shoulder, a stag 1.2 m, an elephant 3.0 m, a rabbit 0.2 m.
 import math
 
 import artlib as A
-from mathutils import Vector
+from mathutils import Matrix, Vector
 import quadruped as Q
 from quadruped import move, turn
 
@@ -398,42 +398,128 @@ def wolf():
     return Q.build("wolf", sp)
 
 
-def tusk(base, tip, r):
-    pts = {"a": base, "b": tuple(a + (b - a) * 0.6 for a, b in zip(base, tip)), "c": tip}
+def tusk(base, tip, r, mid=None):
+    """A tusk from its root to its tip; `mid` bends it (an elephant's curve forward and up)."""
+    pts = {"a": base, "b": mid or tuple(a + (b - a) * 0.6 for a, b in zip(base, tip)), "c": tip}
     ob = A.skin("tusk", pts, [("a", "b"), ("b", "c")], {"a": r, "b": r * 0.8, "c": r * 0.25}, root="a",
                 subdiv=1, symmetry=False)
     A.solid(ob, (0.92, 0.88, 0.78))
     return ob
 
 
-def elephant():
-    P = {"pelvis": (0, -1.2, 2.45), "loin": (0, -0.4, 2.6), "chest": (0, 0.6, 2.55), "neck0": (0, 1.05, 2.55),
-         "neck1": (0, 1.3, 2.6), "head": (0, 1.5, 2.62), "snout": (0, 1.82, 2.25), "nose": (0, 1.93, 1.9),
-         "trunk1": (0, 1.98, 1.4), "trunk2": (0, 2.0, 0.9), "trunk3": (0, 2.06, 0.45),
-         "tail0": (0, -1.62, 2.3), "tail1": (0, -1.7, 1.8), "tail2": (0, -1.72, 1.3),
-         "hip_L": (0.42, -1.2, 2.05), "knee_L": (0.44, -1.02, 1.3), "hock_L": (0.44, -1.15, 0.5),
-         "hoof_L": (0.44, -1.1, 0.05), "sho_L": (0.45, 0.75, 2.05), "elbow_L": (0.45, 0.6, 1.4),
-         "wrist_L": (0.45, 0.66, 0.5), "fhoof_L": (0.45, 0.7, 0.05), "ear_L": (0.5, 1.35, 2.55)}
-    R = {"pelvis": (0.62, 0.72), "loin": (0.75, 0.88), "chest": (0.74, 0.92), "neck0": (0.55, 0.66),
-         "neck1": (0.5, 0.58), "head": (0.5, 0.56), "snout": (0.3, 0.33), "nose": (0.2, 0.2),
-         "trunk1": 0.15, "trunk2": 0.11, "trunk3": 0.075, "tail0": 0.08, "tail1": 0.05, "tail2": 0.04,
-         "hip_L": (0.34, 0.48), "knee_L": (0.27, 0.29), "hock_L": (0.23, 0.23), "hoof_L": (0.26, 0.2),
-         "sho_L": (0.34, 0.48), "elbow_L": (0.29, 0.31), "wrist_L": (0.25, 0.25), "fhoof_L": (0.27, 0.2),
-         "ear_L": (0.08, 0.08)}
-    grey = (0.47, 0.45, 0.44)
+# an African elephant's ear, seen from the side: (back, down) from its root at the top front of
+# its base on the head, in units of its height; a broad top, a lobe hanging low at the front
+EAR_OUTLINE = [(0.0, 0.0), (-0.38, 0.04), (-0.66, -0.08), (-0.74, -0.34), (-0.66, -0.66), (-0.42, -0.9),
+               (-0.2, -1.0), (-0.08, -0.86), (-0.04, -0.5), (0.03, -0.22)]
 
-    def ear(p, s):
-        hx, hf, hu = p["head"]
-        ob = A.prim("ico", "ear", size=(0.14, 1.0, 1.25), at=(s * 0.62, hf - 0.25, hu - 0.15), rot=(0, 0, s * -15),
-                    subdiv=2)
-        A.jitter(ob, 0.03, 70 + s)
-        A.paint(ob, lambda q, n, i: (0.5, 0.45, 0.44) if q[0] * s > 0.62 else (0.4, 0.37, 0.36), noise=0.05)
-        return ob
-    sp = {"k": 2.3, "points": P, "radius": R,
-          "paint": simple_paint(grey, (0.5, 0.48, 0.47), (0.3, 0.28, 0.27), nose=grey),
-          "parts": [(lambda p: ear(p, 1), "ear_L"), (lambda p: ear(p, -1), "ear_R"),
-                    (lambda p: tusk((0.2, 1.8, 2.05), (0.28, 2.45, 1.75), 0.07), "head"),
-                    (lambda p: tusk((-0.2, 1.8, 2.05), (-0.28, 2.45, 1.75), 0.07), "head")],
+
+def elephant_ear(root, height, s, outer, inner, thick=0.06, cup=0.12, flare=26):
+    """A great flat ear: a cupped slab on the outline above, its root on the side of the head."""
+    import bmesh
+    n0 = len(EAR_OUTLINE)
+    ring = []
+    for i in range(n0):  # a closed spline through the outline points, 3 points a span
+        a, b, c, d = (EAR_OUTLINE[(i + k) % n0] for k in (-1, 0, 1, 2))
+        for k in range(3):
+            t = k / 3
+            ring.append((A.catmull(a[0], b[0], c[0], d[0], t), A.catmull(a[1], b[1], c[1], d[1], t)))
+    cf = sum(q[0] for q in ring) / len(ring)
+    cu = sum(q[1] for q in ring) / len(ring)
+    n = len(ring)
+    verts, faces = [], []
+    # each face of the slab: the rim, a ring halfway in and the middle, standing out (the cup)
+    for side in (1, -1):
+        for scale, bulge in ((1.0, 0.0), (0.55, 0.75), (0.0, 1.0)):
+            pts = [(cf + (f - cf) * scale, cu + (u - cu) * scale) for f, u in ring] if scale else [(cf, cu)]
+            verts += [(thick * 0.5 * side * (1 - 0.6 * bulge) + cup * bulge, f * height, u * height) for f, u in pts]
+    per = 2 * n + 1
+    for side in (1, -1):
+        base = 0 if side > 0 else per
+        c = base + 2 * n
+        for i in range(n):
+            a, b = base + i, base + (i + 1) % n
+            quad = (a, b, b + n, a + n)
+            tri = (a + n, b + n, c)
+            faces += [quad, tri] if side > 0 else [quad[::-1], tri[::-1]]
+    for i in range(n):
+        a, b = i, (i + 1) % n
+        faces.append((a, per + a, per + b, b))
+    ob = A.mesh_from("ear", verts, faces, smooth=True)
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
+    bm.to_mesh(ob.data)
+    bm.free()
+    m = Matrix.Translation(A.V(*root)) @ A.model_rot(0, 0, -s * flare) @ Matrix.Diagonal((s, 1, 1, 1))
+    A.transform(ob, m)
+    if s < 0:
+        ob.data.flip_normals()
+    A.paint(ob, lambda q, nn, i: outer if nn[0] * s > 0 else inner, noise=0.05)
+    return ob
+
+
+def elephant_idle(sp, p, t, T, pose):
+    """Standing: the common idle, and the ears fanning slowly to cool."""
+    Q.idle(sp, p, t, T, pose)
+    w = 2 * math.pi * t / T
+    for s, sign in (("L", 1), ("R", -1)):
+        turn(pose, f"ear_{s}", yaw=sign * (10 + 10 * math.sin(3 * w + (0 if s == "L" else 1.3))))
+
+
+def elephant_die(sp, p, t, pose, k):
+    """Lying on its side, the great ears lie flat on the head instead of dropping like a smaller
+    animal's."""
+    for s, sign in (("L", 1), ("R", -1)):
+        turn(pose, f"ear_{s}", pitch=30 * k, yaw=sign * 40 * k)
+
+
+def elephant():
+    P = {"pelvis": (0, -1.2, 2.4), "loin": (0, -0.4, 2.45), "chest": (0, 0.6, 2.5), "neck0": (0, 1.05, 2.55),
+         "neck1": (0, 1.3, 2.6), "head": (0, 1.5, 2.65), "snout": (0, 1.85, 2.3), "nose": (0, 1.97, 1.95),
+         "trunk1": (0, 2.02, 1.45), "trunk2": (0, 2.05, 0.95), "trunk3": (0, 2.12, 0.42),
+         "tail0": (0, -1.7, 2.45), "tail1": (0, -1.8, 1.95), "tail2": (0, -1.82, 1.45),
+         "hip_L": (0.45, -1.2, 2.0), "knee_L": (0.47, -1.05, 1.25), "hock_L": (0.46, -1.15, 0.45),
+         "hoof_L": (0.46, -1.08, 0.05), "sho_L": (0.47, 0.7, 2.0), "elbow_L": (0.48, 0.58, 1.35),
+         "wrist_L": (0.47, 0.64, 0.45), "fhoof_L": (0.47, 0.68, 0.05), "ear_L": (0.55, 1.05, 2.6)}
+    # the skin makes the pillar legs, the tail and a thin spine and trunk inside the lofts
+    R = {"pelvis": 0.35, "loin": 0.35, "chest": 0.35, "neck0": 0.3, "neck1": 0.3, "head": 0.3,
+         "snout": 0.15, "nose": 0.12, "trunk1": 0.1, "trunk2": 0.08, "trunk3": 0.05,
+         "tail0": 0.08, "tail1": 0.05, "tail2": 0.04,
+         "hip_L": (0.37, 0.52), "knee_L": (0.31, 0.32), "hock_L": (0.27, 0.27), "hoof_L": (0.29, 0.23),
+         "sho_L": (0.38, 0.52), "elbow_L": (0.33, 0.33), "wrist_L": (0.28, 0.28), "fhoof_L": (0.31, 0.23)}
+    body = [  # the huge barrel: the back highest over the shoulders, the belly hanging low
+        (-1.84, 2.2, 0.12, 0.12, 0.12), (-1.77, 2.22, 0.45, 0.36, 0.48), (-1.56, 2.28, 0.7, 0.5, 0.7, 2.2),
+        (-1.05, 2.3, 0.82, 0.55, 0.82, 2.2), (-0.4, 2.3, 0.87, 0.52, 0.86, 2.2), (0.2, 2.32, 0.87, 0.63, 0.86, 2.2),
+        (0.6, 2.35, 0.8, 0.68, 0.8, 2.2), (0.95, 2.4, 0.58, 0.58, 0.66), (1.2, 2.45, 0.45, 0.5, 0.55),
+        (1.36, 2.5, 0.3, 0.3, 0.3)]
+    head = [  # the domed head: the skull's crown above the shoulders, the brow sloping to the trunk
+        (1.02, 2.62, 0.36, 0.38, 0.42), (1.28, 2.66, 0.46, 0.5, 0.56), (1.52, 2.62, 0.45, 0.5, 0.6),
+        (1.72, 2.48, 0.37, 0.44, 0.5), (1.86, 2.32, 0.26, 0.3, 0.36), (1.93, 2.22, 0.1, 0.1, 0.1)]
+    trunk = [  # from the face it hangs nearly to the ground, the tip turned forward
+        (1.78, 2.45, 0.2, 0.2, 0.2), (1.9, 2.2, 0.25, 0.24, 0.24), (1.98, 1.9, 0.19, 0.19, 0.19),
+        (2.03, 1.4, 0.145, 0.145, 0.145), (2.06, 0.92, 0.115, 0.115, 0.115), (2.1, 0.5, 0.09, 0.09, 0.09),
+        (2.15, 0.34, 0.075, 0.075, 0.075), (2.2, 0.3, 0.05, 0.05, 0.05)]
+    grey = (0.42, 0.4, 0.39)
+    dust = (0.47, 0.4, 0.35)
+
+    def extra(q, n, p):
+        x, f, u = q
+        if u < 1.0 and abs(x) > 0.15:
+            return mix(grey, dust, min(0.6, (1.0 - u) * 0.7))  # red dust from wallowing on the legs
+        if n[2] > 0.5 and u > 2.7:
+            return mix(grey, (0.36, 0.34, 0.33), 0.5)  # the back, darker
+        return None
+    sp = {"k": 2.3, "points": P, "radius": R, "lofts": [body, head, trunk], "voxel": 0.03, "triangles": 3700,
+          "smooth": 0.6, "smooth_repeat": 6, "unskinned": ["ear_L"],
+          "paint": simple_paint(grey, (0.5, 0.48, 0.47), (0.3, 0.28, 0.27), nose=grey, extra=extra),
+          "parts": [(lambda p: elephant_ear((0.5, 1.46, 3.05), 1.55, 1, (0.36, 0.34, 0.33), (0.5, 0.43, 0.42)),
+                     "ear_L"),
+                    (lambda p: elephant_ear((-0.5, 1.46, 3.05), 1.55, -1, (0.36, 0.34, 0.33), (0.5, 0.43, 0.42)),
+                     "ear_R"),
+                    (lambda p: tusk((0.24, 1.84, 2.18), (0.33, 2.6, 2.02), 0.085, mid=(0.29, 2.25, 1.9)), "head"),
+                    (lambda p: tusk((-0.24, 1.84, 2.18), (-0.33, 2.6, 2.02), 0.085, mid=(-0.29, 2.25, 1.9)), "head"),
+                    (lambda p: eyes((0.36, 1.74, 2.6), 0.035), "head")],
+          "idle": elephant_idle, "die_extra": elephant_die,
           "gaits": {
               # an elephant never leaves the ground: it ambles, a lateral walk that only speeds up
               "Walk": dict(pattern="amble", T=1.7, speed=1.5, duty=0.7, lift=0.2, flex_front=25, flex_hind=15,
@@ -442,7 +528,7 @@ def elephant():
                           bob=0.07, roll=2, sway=0.04, neck_bob=3, ear_back=-15),
           },
           "attack": {"T": 2.0, "fn": attack_stomp},
-          "die_params": {"lie": 0.7, "neck_drop": 15}, "subdiv": 2, "triangles": 4200}
+          "die_params": {"lie": 0.7, "neck_drop": 15}}
     return Q.build("elephant", sp)
 
 
