@@ -5,6 +5,7 @@ skin's (sideways, other) radii. Sizes follow the real animals: a deer stands 1.0
 shoulder, a stag 1.2 m, an elephant 3.0 m, a rabbit 0.2 m.
 """
 import math
+import random
 
 import artlib as A
 from mathutils import Matrix, Vector
@@ -18,6 +19,10 @@ def mix(a, b, t):
 
 def near(q, c, r):
     return sum((a - b) ** 2 for a, b in zip(q, c)) < r * r
+
+
+def off(q, d):
+    return tuple(a + b for a, b in zip(q, d))
 
 
 def dist(q, c):
@@ -265,7 +270,7 @@ def bear():
          "hip_L": (0.18, -0.6, 0.7), "knee_L": (0.2, -0.45, 0.42), "hock_L": (0.18, -0.62, 0.14),
          "hoof_L": (0.18, -0.45, 0.04),
          "sho_L": (0.2, 0.4, 0.7), "elbow_L": (0.21, 0.3, 0.45), "wrist_L": (0.2, 0.35, 0.12),
-         "fhoof_L": (0.2, 0.48, 0.04), "ear_L": (0.17, 0.78, 1.08)}
+         "fhoof_L": (0.2, 0.48, 0.04), "ear_L": (0.19, 0.76, 1.16), "ear0_L": (0.16, 0.78, 1.03)}
     # the skin makes the legs and the tail; the spine is thin and lies inside the lofts
     R = {"pelvis": 0.15, "loin": 0.15, "chest": 0.15, "neck0": 0.13, "neck1": 0.11, "head": 0.1,
          "snout": 0.05, "nose": 0.04, "tail0": 0.07, "tail1": 0.055, "tail2": 0.03,
@@ -296,9 +301,10 @@ def bear():
         return None
     ear = (0.14, 0.07, 0.13)
     sp = {"k": 1.0, "points": P, "radius": R, "lofts": [body, head], "voxel": 0.02, "triangles": 3600, "smooth": 0.6, "smooth_repeat": 8,
-          "unskinned": ["ear_L"],
-          "parts": [(lambda p: round_ear(p["ear_L"], ear, 1, dark, (0.3, 0.2, 0.13)), "ear_L"),
-                    (lambda p: round_ear(p["ear_R"], ear, -1, dark, (0.3, 0.2, 0.13)), "ear_R"),
+          "unskinned": ["ear_L", "ear0_L"],
+          "parts": [(lambda p: round_ear(off(p["ear0_L"], (0.01, 0, 0.05)), ear, 1, dark, (0.3, 0.2, 0.13)), "ear_L"),
+                    (lambda p: round_ear(off(p["ear0_R"], (-0.01, 0, 0.05)), ear, -1, dark, (0.3, 0.2, 0.13)),
+                     "ear_R"),
                     (lambda p: eyes((0.13, 1.0, p["head"][2] + 0.04), 0.02), "head")],
           "paint": simple_paint(brown, (0.3, 0.2, 0.12), (0.12, 0.09, 0.07), legs=dark, extra=extra),
           "gaits": {
@@ -480,7 +486,8 @@ def elephant():
          "tail0": (0, -1.7, 2.45), "tail1": (0, -1.8, 1.95), "tail2": (0, -1.82, 1.45),
          "hip_L": (0.45, -1.2, 2.0), "knee_L": (0.47, -1.05, 1.25), "hock_L": (0.46, -1.15, 0.45),
          "hoof_L": (0.46, -1.08, 0.05), "sho_L": (0.47, 0.7, 2.0), "elbow_L": (0.48, 0.58, 1.35),
-         "wrist_L": (0.47, 0.64, 0.45), "fhoof_L": (0.47, 0.68, 0.05), "ear_L": (0.55, 1.05, 2.6)}
+         "wrist_L": (0.47, 0.64, 0.45), "fhoof_L": (0.47, 0.68, 0.05), "ear_L": (0.75, 1.0, 2.4),
+         "ear0_L": (0.5, 1.4, 2.7)}
     # the skin makes the pillar legs, the tail and a thin spine and trunk inside the lofts
     R = {"pelvis": 0.35, "loin": 0.35, "chest": 0.35, "neck0": 0.3, "neck1": 0.3, "head": 0.3,
          "snout": 0.15, "nose": 0.12, "trunk1": 0.1, "trunk2": 0.08, "trunk3": 0.05,
@@ -510,7 +517,7 @@ def elephant():
             return mix(grey, (0.36, 0.34, 0.33), 0.5)  # the back, darker
         return None
     sp = {"k": 2.3, "points": P, "radius": R, "lofts": [body, head, trunk], "voxel": 0.03, "triangles": 3700,
-          "smooth": 0.6, "smooth_repeat": 6, "unskinned": ["ear_L"],
+          "smooth": 0.6, "smooth_repeat": 6, "unskinned": ["ear_L", "ear0_L"],
           "paint": simple_paint(grey, (0.5, 0.48, 0.47), (0.3, 0.28, 0.27), nose=grey, extra=extra),
           "parts": [(lambda p: elephant_ear((0.5, 1.46, 3.05), 1.55, 1, (0.36, 0.34, 0.33), (0.5, 0.43, 0.42)),
                      "ear_L"),
@@ -620,31 +627,102 @@ def rabbit():
     return Q.build("rabbit", sp)
 
 
+def pointed_ear(base, length, width, s, colour, inner, tilt=20, lean=-15):
+    """An erect pointed ear: a thin leaf from its base on the skull to its tip, its hollow facing
+    forward, tilted out by `tilt` degrees and leaning back by `lean`."""
+    st = [(0.0, length * t, width * 0.5 * (1 - t) ** 0.8 + 0.004, 0.012 * (1 - t) + 0.003, 0.012 * (1 - t) + 0.003)
+          for t in (0.0, 0.25, 0.5, 0.75, 1.0)]
+    ob = A.loft("ear", [(-0.004, 0.0, width * 0.45, 0.01, 0.01)] + st[1:], segments=8, steps=1)
+    A.transform(ob, Matrix.Translation(A.V(*base)) @ A.model_rot(lean, s * tilt, 0))
+    A.paint(ob, lambda q, n, i: inner if n[1] > 0.6 else colour, noise=0.05)
+    return ob
+
+
+def bristle_crest(line, height, teeth, colour):
+    """The boar's mane: a thin, ragged fin of bristles standing along the back; `line` is the
+    fin's base, (fwd, up) points from front to back a little under the skin."""
+    verts, faces = [], []
+    n = teeth * 2
+    rng = random.Random(5)
+
+    def at(t):  # along the polyline
+        x = t * (len(line) - 1)
+        i = min(int(x), len(line) - 2)
+        s_ = x - i
+        return tuple(a + (b - a) * s_ for a, b in zip(line[i], line[i + 1]))
+    for i in range(n + 1):
+        t = i / n
+        f, u = at(t)
+        h = height * math.sin(math.pi * (0.15 + 0.85 * t)) ** 0.6 * (rng.uniform(0.7, 1.2) if i % 2 else 0.4)
+        verts += [(0.014, f, u), (-0.014, f, u), (0.0, f - 0.012, u + h)]
+    for i in range(n):
+        a, b = 3 * i, 3 * (i + 1)
+        faces += [(a, b, b + 2, a + 2), (a + 1, a + 2, b + 2, b + 1), (a, a + 1, b + 1, b)]
+    faces += [(0, 2, 1), (3 * n, 3 * n + 1, 3 * n + 2)]
+    ob = A.mesh_from("crest", verts, faces)
+    import bmesh
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
+    bm.to_mesh(ob.data)
+    bm.free()
+    A.paint(ob, lambda q, nn, i: colour, noise=0.08)
+    return ob
+
+
 def boar():
-    P = {"pelvis": (0, -0.45, 0.72), "loin": (0, -0.1, 0.76), "chest": (0, 0.3, 0.8), "neck0": (0, 0.5, 0.76),
-         "neck1": (0, 0.6, 0.67), "head": (0, 0.72, 0.58), "snout": (0, 0.9, 0.47), "nose": (0, 0.98, 0.42),
-         "tail0": (0, -0.6, 0.7), "tail1": (0, -0.65, 0.6), "tail2": (0, -0.66, 0.52),
-         "hip_L": (0.13, -0.45, 0.6), "knee_L": (0.14, -0.35, 0.38), "hock_L": (0.12, -0.5, 0.2),
-         "hoof_L": (0.11, -0.46, 0.03), "sho_L": (0.14, 0.35, 0.55), "elbow_L": (0.14, 0.27, 0.35),
-         "wrist_L": (0.12, 0.3, 0.15), "fhoof_L": (0.12, 0.32, 0.03), "ear_L": (0.1, 0.64, 0.8)}
-    R = {"pelvis": (0.18, 0.22), "loin": (0.2, 0.25), "chest": (0.22, 0.3), "neck0": (0.19, 0.26),
-         "neck1": (0.16, 0.2), "head": (0.12, 0.15), "snout": (0.07, 0.08), "nose": (0.055, 0.06),
-         "tail0": 0.03, "tail1": 0.02, "tail2": 0.015, "hip_L": (0.1, 0.14), "knee_L": (0.06, 0.07),
-         "hock_L": 0.035, "hoof_L": (0.035, 0.03), "sho_L": (0.09, 0.12), "elbow_L": (0.06, 0.065),
-         "wrist_L": 0.035, "fhoof_L": (0.035, 0.03), "ear_L": (0.04, 0.012)}
-    sp = {"k": 0.7, "points": P, "radius": R,
-          "paint": simple_paint((0.3, 0.23, 0.17), (0.26, 0.2, 0.15), (0.1, 0.08, 0.07), nose=(0.32, 0.24, 0.22),
-                                legs=(0.15, 0.12, 0.1),
-                                extra=lambda q, n, p: (0.14, 0.11, 0.09) if n[2] > 0.55 and q[2] > 0.85 else None),
-          "parts": [(lambda p: tusk((0.045, 0.9, 0.43), (0.07, 0.95, 0.54), 0.012), "head"),
-                    (lambda p: tusk((-0.045, 0.9, 0.43), (-0.07, 0.95, 0.54), 0.012), "head")],
+    P = {"pelvis": (0, -0.45, 0.66), "loin": (0, -0.1, 0.68), "chest": (0, 0.3, 0.7), "neck0": (0, 0.5, 0.68),
+         "neck1": (0, 0.6, 0.64), "head": (0, 0.7, 0.58), "snout": (0, 0.88, 0.47), "nose": (0, 0.98, 0.42),
+         "tail0": (0, -0.58, 0.7), "tail1": (0, -0.63, 0.6), "tail2": (0, -0.64, 0.5),
+         "hip_L": (0.11, -0.45, 0.56), "knee_L": (0.12, -0.36, 0.36), "hock_L": (0.11, -0.5, 0.18),
+         "hoof_L": (0.1, -0.46, 0.03), "sho_L": (0.12, 0.33, 0.52), "elbow_L": (0.12, 0.26, 0.33),
+         "wrist_L": (0.11, 0.29, 0.14), "fhoof_L": (0.11, 0.31, 0.03), "ear_L": (0.1, 0.58, 0.87),
+         "ear0_L": (0.075, 0.6, 0.78)}
+    R = {"pelvis": 0.1, "loin": 0.1, "chest": 0.1, "neck0": 0.1, "neck1": 0.08, "head": 0.07,
+         "snout": 0.04, "nose": 0.03, "tail0": 0.022, "tail1": 0.016, "tail2": 0.022,
+         "hip_L": (0.09, 0.13), "knee_L": (0.055, 0.065), "hock_L": 0.034, "hoof_L": (0.032, 0.03),
+         "sho_L": (0.09, 0.12), "elbow_L": (0.055, 0.06), "wrist_L": 0.034, "fhoof_L": (0.032, 0.03)}
+    body = [  # a wedge: narrow, low hindquarters rising to the deep chest and the high shoulders
+        (-0.6, 0.6, 0.05, 0.05, 0.05), (-0.55, 0.61, 0.13, 0.12, 0.15), (-0.45, 0.63, 0.18, 0.16, 0.21),
+        (-0.2, 0.65, 0.2, 0.19, 0.24), (0.05, 0.66, 0.21, 0.25, 0.26), (0.25, 0.67, 0.21, 0.31, 0.27),
+        (0.42, 0.66, 0.19, 0.28, 0.27), (0.55, 0.63, 0.16, 0.2, 0.24), (0.62, 0.6, 0.12, 0.14, 0.18)]
+    head = [  # the long wedge of the head, straight from the crown down to the disc of the snout
+        (0.48, 0.68, 0.14, 0.2, 0.22), (0.62, 0.63, 0.14, 0.17, 0.2), (0.74, 0.56, 0.11, 0.12, 0.15),
+        (0.86, 0.48, 0.075, 0.08, 0.1), (0.96, 0.43, 0.058, 0.06, 0.065), (1.02, 0.41, 0.055, 0.055, 0.06),
+        (1.045, 0.41, 0.035, 0.035, 0.04)]
+    coat = (0.25, 0.2, 0.16)
+    dark = (0.1, 0.08, 0.07)
+
+    def extra(q, n, p):
+        x, f, u = q
+        if f > 0.99:
+            return (0.3, 0.24, 0.22)  # the snout's disc
+        if u > 0.82 and n[2] > 0.4 and -0.1 < f < 0.6:
+            return (0.13, 0.1, 0.08)  # the dark bristles of the shoulders
+        if f > 0.7 and 0.44 < u < 0.54 and abs(x) > 0.06 and n[1] < 0.5:
+            return mix(coat, (0.42, 0.38, 0.34), 0.5)  # the paler cheek
+        return None
+    ear = (0.12, 0.09, 0.07)
+    sp = {"k": 0.7, "points": P, "radius": R, "lofts": [body, head], "voxel": 0.012, "triangles": 3200,
+          "smooth": 0.5, "smooth_repeat": 4, "unskinned": ["ear_L", "ear0_L"],
+          "paint": simple_paint(coat, (0.22, 0.18, 0.15), (0.08, 0.07, 0.06), nose=(0.32, 0.24, 0.22),
+                                legs=(0.15, 0.12, 0.1), extra=extra),
+          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.1, 0.07, 1, ear, (0.2, 0.15, 0.13)), "ear_L"),
+                    (lambda p: pointed_ear(p["ear0_R"], 0.1, 0.07, -1, ear, (0.2, 0.15, 0.13)), "ear_R"),
+                    # the crest in two, each riding its own bone of the back as it flexes
+                    (lambda p: bristle_crest([(0.6, 0.74), (0.45, 0.88), (0.26, 0.93)], 0.06, 10, dark), "chest"),
+                    (lambda p: bristle_crest([(0.28, 0.93), (0.05, 0.87), (-0.2, 0.8)], 0.06, 10, dark), "spine"),
+                    (lambda p: tusk((0.045, 0.9, 0.43), (0.085, 0.95, 0.55), 0.016, mid=(0.08, 0.95, 0.47)), "head"),
+                    (lambda p: tusk((-0.045, 0.9, 0.43), (-0.085, 0.95, 0.55), 0.016, mid=(-0.08, 0.95, 0.47)),
+                     "head"),
+                    (lambda p: eyes((0.07, 0.8, 0.6), 0.011), "head")],
           "gaits": {
               "Walk": dict(pattern="walk", T=0.9, speed=1.1, duty=0.62, lift=0.07, flex_front=50, flex_hind=30,
                            bob=0.015, neck_bob=3),
               "Run": dict(pattern="gallop", T=0.42, speed=6.5, duty=0.3, lift=0.12, flex_front=80, flex_hind=45,
                           bob=0.04, bob_per_cycle=1, pitch=5, spine_flex=8, neck_bob=4, ear_back=20, tail_lift=40),
           },
-          "attack": {"T": 1.1, "fn": attack_butt}, "subdiv": 2, "triangles": 3200}
+          "attack": {"T": 1.1, "fn": attack_butt}}
     return Q.build("boar", sp)
 
 

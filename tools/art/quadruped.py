@@ -85,7 +85,8 @@ def bones_for(p):  # noqa: C901
          ("tail1", p["tail0"], p["tail1"], "hips"),
          ("tail2", p["tail1"], p["tail2"], "tail1")]
     for s in "LR":
-        b += [(f"ear_{s}", p["head"], p[f"ear_{s}"], "head"),
+        # an ear that is a rigid part turns about its own root (point ear0), not the skull's middle
+        b += [(f"ear_{s}", p.get(f"ear0_{s}", p["head"]), p[f"ear_{s}"], "head"),
               (f"thigh_{s}", p[f"hip_{s}"], p[f"knee_{s}"], "hips"),
               (f"shin_{s}", p[f"knee_{s}"], p[f"hock_{s}"], f"thigh_{s}"),
               (f"foot_{s}", p[f"hock_{s}"], p[f"hoof_{s}"], f"shin_{s}"),
