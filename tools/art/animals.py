@@ -346,32 +346,47 @@ def cat_gaits(k):
 
 
 def mane(p, k):
-    n0, h = Vector3(p["neck0"]), Vector3(p["head"])
-    parts = []
-    for i, (t, r) in enumerate(((0.1, 0.34), (0.5, 0.36), (0.85, 0.3))):
-        c = tuple(a + (b - a) * t for a, b in zip(n0, h))
-        c = (0, c[1] - 0.02 * k, c[2] + 0.02 * k)
-        ob = A.prim("ico", "mane", size=(r * 2 * k * 0.95, r * 1.5 * k, r * 2.1 * k), at=c, subdiv=2)
-        A.jitter(ob, 0.05 * k, 90 + i)
-        parts.append(ob)
-    ob = A.join(parts)
-    A.paint(ob, lambda q, n, i: mix((0.36, 0.2, 0.08), (0.18, 0.1, 0.05), 0.5 + 0.5 * math.sin(q[2] * 30 + q[0] * 20)),
-            noise=0.1, flat=True)
+    """A male lion's mane: a shaggy collar of dark hair from the shoulders over the neck to the
+    back of the cheeks, paler at the face."""
+    st = [(0.4, 0.98, 0.15, 0.16, 0.2), (0.54, 1.02, 0.24, 0.27, 0.31), (0.68, 1.03, 0.27, 0.29, 0.33),
+          (0.79, 1.01, 0.26, 0.28, 0.31), (0.85, 0.99, 0.21, 0.23, 0.26), (0.87, 0.98, 0.12, 0.13, 0.13)]
+    ob = A.loft("mane", [(f * k, u * k, w * k, a * k, b * k) for f, u, w, a, b in st], segments=22, steps=3)
+    A.jitter(ob, 0.022 * k, 90)
+    dark, tawny = (0.22, 0.12, 0.05), (0.5, 0.32, 0.14)
+    A.paint(ob, lambda q, n, i: mix(dark, tawny, min(1.0, max(0.0, (q[1] / k - 0.7) * 5)) * 0.7 +
+                                    0.3 * (0.5 + 0.5 * math.sin(q[2] * 40 + q[0] * 25))), noise=0.12)
     return ob
 
 
-def Vector3(v):
-    return tuple(v)
-
-
 def lion_like(name, k, maned, coat=(0.7, 0.5, 0.27)):
-    sp = {"k": k, "points": scaled(LION_P, k), "radius": scaled_r(LION_R, k),
+    P = dict(LION_P, ear0_L=(0.09, 0.81, 1.12), ear_L=(0.11, 0.79, 1.2))
+    R = dict(LION_R, pelvis=0.1, loin=0.1, chest=0.1, neck0=0.09, neck1=0.08, head=0.07, snout=0.04, nose=0.03,
+             sho_L=(0.13, 0.16), elbow_L=(0.09, 0.1), wrist_L=0.062, fhoof_L=(0.07, 0.045),
+             hip_L=(0.13, 0.17), knee_L=(0.085, 0.095))
+    body = [  # a lean cat: deep chest, tucked belly, the back nearly level
+        (-0.84, 0.84, 0.05, 0.05, 0.05), (-0.78, 0.85, 0.14, 0.13, 0.16), (-0.62, 0.86, 0.18, 0.16, 0.22),
+        (-0.35, 0.84, 0.18, 0.15, 0.2), (-0.05, 0.85, 0.19, 0.17, 0.25), (0.25, 0.87, 0.2, 0.2, 0.3),
+        (0.45, 0.9, 0.19, 0.2, 0.29), (0.62, 0.95, 0.14, 0.15, 0.2), (0.74, 0.98, 0.11, 0.12, 0.15)]
+    head = [  # a round skull, a broad, blunt muzzle
+        (0.7, 1.0, 0.1, 0.11, 0.12), (0.8, 1.01, 0.145, 0.14, 0.14), (0.91, 0.99, 0.14, 0.125, 0.13),
+        (1.0, 0.94, 0.105, 0.085, 0.11), (1.07, 0.91, 0.085, 0.07, 0.095), (1.12, 0.9, 0.055, 0.05, 0.065),
+        (1.14, 0.9, 0.028, 0.028, 0.032)]
+
+    def sc(st, grow=1.0):  # grow: the sections of a male's bigger head
+        return [(f * k, u * k, w * k * grow, a * k * grow, b * k * grow) for f, u, w, a, b in st]
+    ear = (0.09 * k, 0.04 * k, 0.08 * k)
+    sp = {"k": k, "points": scaled(P, k), "radius": scaled_r(R, k), "lofts": [sc(body), sc(head, 1.1 if maned else 1.0)],
+          "voxel": 0.013 * k, "triangles": 3000 if maned else 3400, "smooth": 0.5, "smooth_repeat": 4,
+          "unskinned": ["ear_L", "ear0_L"],
           "paint": simple_paint(coat, (0.88, 0.78, 0.6), (0.35, 0.27, 0.18), nose=(0.3, 0.18, 0.15),
                                 extra=lambda q, n, p: (0.15, 0.1, 0.06) if q[1] < p["tail1"][1] - 0.15 * k else None),
-          "gaits": cat_gaits(k), "attack": {"T": 1.2, "fn": attack_pounce}, "subdiv": 2, "triangles": 3400}
+          "parts": [(lambda p: round_ear(p["ear0_L"], ear, 1, coat, (0.25, 0.17, 0.1)), "ear_L"),
+                    (lambda p: round_ear(p["ear0_R"], ear, -1, coat, (0.25, 0.17, 0.1)), "ear_R"),
+                    (lambda p: eyes((0.07 * k, 0.97 * k, p["head"][2] + 0.01 * k), 0.012 * k, (0.1, 0.07, 0.02)),
+                     "head")],
+          "gaits": cat_gaits(k), "attack": {"T": 1.2, "fn": attack_pounce}}
     if maned:
-        sp["parts"] = [(lambda p: mane(p, k), "neck2")]
-        sp["radius"]["neck0"] = (0.2 * k, 0.24 * k)
+        sp["parts"].append((lambda p: mane(p, k), "neck2"))
     return Q.build(name, sp)
 
 

@@ -138,9 +138,10 @@ def build(name, sp):
     extras = [(fn(p), bone) for fn, bone in sp.get("parts", [])]
     for part, _ in extras:
         part.parent = None
+    # the body is painted before the rigid parts join it: they keep their own colours
+    A.paint(body, lambda q, n, i: sp["paint"](q, n, p), seed=sp.get("seed", 1), noise=0.04)
     A.bind(body, rig, rigid=extras)
     body.name = name
-    A.paint(body, lambda q, n, i: sp["paint"](q, n, p), seed=sp.get("seed", 1), noise=0.04)
     image = sp.get("image")
     A.material(body, name, image=image() if callable(image) else image)
     if sp.get("uv"):
