@@ -285,13 +285,24 @@ def srgb(c):
     return tuple(c[:3])
 
 
-def paint(ob, fn, seed=0, noise=0.0, flat=False):
+def paint(ob, fn, seed=0, noise=0.0, flat=False, nudge=False):
     """Vertex colours (sRGB) from fn(point (x, fwd, up), normal (x, fwd, up), vertex index) -> rgb.
     Stored per vertex (Blender 3.4's exporter reads per-corner colours in the wrong order).
-    flat: every face gets its own vertices first and one colour, from its centre (hard edges)."""
+    flat: every face gets its own vertices first and one colour, from its centre (hard edges).
+    nudge: each vertex is looked up a little toward the middle of its faces, so a vertex on a
+    seam made by `cut` takes the colour of its own side."""
     me = ob.data
     if flat:
         split_faces(ob)
+    inward = {}
+    if nudge:
+        acc = {}
+        for poly in me.polygons:
+            c = poly.center
+            for vi in poly.vertices:
+                s_, n_ = acc.get(vi, (Vector(), 0))
+                acc[vi] = (s_ + c, n_ + 1)
+        inward = {vi: s_ / n_ for vi, (s_, n_) in acc.items()}
     for name in [a.name for a in me.color_attributes]:
         me.color_attributes.remove(me.color_attributes[name])
     layer = me.color_attributes.new("Col", 'BYTE_COLOR', 'POINT')
@@ -314,11 +325,41 @@ def paint(ob, fn, seed=0, noise=0.0, flat=False):
                 n = 1 + rng.uniform(-noise, noise)
                 c = cache[poly.index] = tuple(min(1.0, max(0.0, ch * n)) for ch in c)
         else:
-            c = fn(to_model(v.co), to_model(v.normal), v.index)
+            co = v.co.lerp(inward[v.index], 0.3) if v.index in inward else v.co
+            c = fn(to_model(co), to_model(v.normal), v.index)
             n = 1 + rng.uniform(-noise, noise)
             c = tuple(min(1.0, max(0.0, ch * n)) for ch in c)
         layer.data[v.index].color_srgb = (c[0], c[1], c[2], 1.0)
     me.color_attributes.active_color = layer
+    return ob
+
+
+def cut(ob, heights, colour=None):
+    """Cuts the mesh along level planes (model up = each height) and splits it where the colour
+    changes across the cut, so that vertex colours change sharply at those lines (a shirt's hem,
+    a boot's top) instead of blurring across a large triangle; paint with `nudge` afterwards.
+    colour(point, normal) -> rgb says where it changes (without it every cut is split)."""
+    import bmesh
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    seams = []
+    for h in heights:
+        geom = bm.verts[:] + bm.edges[:] + bm.faces[:]
+        res = bmesh.ops.bisect_plane(bm, geom=geom, dist=1e-5, plane_co=(0, 0, h), plane_no=(0, 0, 1))
+        seams += [e for e in res["geom_cut"] if isinstance(e, bmesh.types.BMEdge)]
+    seams = [e for e in dict.fromkeys(seams) if e.is_valid]
+    if colour:
+        bm.normal_update()
+
+        def col(face):
+            return colour(to_model(face.calc_center_median()), to_model(face.normal))
+        seams = [e for e in seams if len(e.link_faces) == 2 and col(e.link_faces[0]) != col(e.link_faces[1])]
+    bmesh.ops.split_edges(bm, edges=seams)
+    bm.to_mesh(ob.data)
+    bm.free()
+    ob.data.update()
+    for p in ob.data.polygons:
+        p.use_smooth = True
     return ob
 
 

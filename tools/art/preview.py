@@ -5,7 +5,8 @@
 A SHOT is [FILE.glb@]CLIP:TIME:YAW[:PITCH] (TIME in seconds, YAW in degrees: 0 side view, -90 facing
 the camera, -40 three-quarter; PITCH tips the model toward the camera after the yaw: 90 shows its
 back, -90 its belly, as for a bird overhead). Shots are laid out in a row on one ground, looked at
-from the side by an orthographic camera; PREVIEW_WIDTH=300 makes a small, far-away sheet.
+from the side by an orthographic camera; PREVIEW_WIDTH=300 makes a small, far-away sheet and
+PREVIEW_CROP=x0,y0,x1,y1 (fractions of the sheet, y up) renders only a part of it, close up.
 """
 import math
 import os
@@ -120,6 +121,12 @@ def main():
     scene.render.resolution_x = int(os.environ.get("PREVIEW_WIDTH", 1500))
     scene.render.resolution_y = max(60, int(scene.render.resolution_x / aspect))
     cam.data.sensor_fit = 'HORIZONTAL'
+    crop = os.environ.get("PREVIEW_CROP")  # "x0,y0,x1,y1": a part of the sheet (fractions, y up)
+    if crop:
+        x0, y0, x1, y1 = (float(v) for v in crop.split(","))
+        r = scene.render
+        r.use_border, r.use_crop_to_border = True, True
+        r.border_min_x, r.border_min_y, r.border_max_x, r.border_max_y = x0, y0, x1, y1
     scene.render.filepath = out
     scene.render.image_settings.file_format = 'PNG'
     bpy.context.view_layer.update()
