@@ -33,6 +33,12 @@ def scaled(points, k, dx=0.0):
     return {n: (v[0] * k, v[1] * k, v[2] * k) for n, v in points.items()}
 
 
+# the spine of a bounding or galloping animal is most arched in the gathered flight, after the
+# forefeet leave the ground, and most stretched out between the hind feet's push and the
+# forefeet's landing (the phase of a sine peaking at 0.88 of the cycle)
+FLEX_PHASE = 2 * math.pi * 0.63
+
+
 # ---------------------------------------------------------------- clips shared by several species
 
 def attack_butt(sp, p, rest, t, T, pose):
@@ -130,8 +136,8 @@ def deer_spec(k=1.0, coat=(0.58, 0.38, 0.22), antlers=False):
             # a deer's run is a bounding gallop: hind feet push off together, the forefeet land
             # together, with a long flight after each push
             "Run": dict(pattern="bound", T=0.55, speed=7.0 * k, duty=0.2, lift=0.22 * k, front_lift=1.3,
-                        flex_front=110, flex_hind=70, bob=0.09 * k, bob_per_cycle=1, bob_phase=2 * math.pi * 0.36,
-                        pitch=9, spine_flex=10, flex_phase=2 * math.pi * 0.1, neck_bob=7, neck_pitch=-12,
+                        flex_front=110, flex_hind=70, rise=0.09 * k, sink=0.035 * k, bob_per_cycle=1,
+                        spine_flex=10, flex_phase=FLEX_PHASE, neck_bob=7, neck_pitch=-12,
                         head_pitch=8, ear_back=25, tail_lift=35, reach=0.05 * k),
         },
         "attack": {"T": 1.3, "fn": attack_butt},
@@ -309,11 +315,11 @@ def bear():
           "paint": simple_paint(brown, (0.3, 0.2, 0.12), (0.12, 0.09, 0.07), legs=dark, extra=extra),
           "gaits": {
               # the bear's lumber: a slow lateral walk with the body rolling over each foot
-              "Walk": dict(pattern="walk", T=1.4, speed=1.1, duty=0.68, lift=0.1, flex_front=45, flex_hind=25,
-                           bob=0.02, roll=4, sway=0.035, yaw=3, neck_bob=4, neck_pitch=-4),
-              "Run": dict(pattern="gallop", T=0.62, speed=8.0, duty=0.32, lift=0.2, flex_front=80, flex_hind=45,
-                          bob=0.07, bob_per_cycle=1, bob_phase=2 * math.pi * 0.3, pitch=6, spine_flex=14,
-                          neck_bob=5, ear_back=20),
+              "Walk": dict(pattern="walk", T=1.0, speed=1.1, duty=0.65, lift=0.1, flex_front=45, flex_hind=25,
+                           bob=0.02, roll=4, sway=0.035, yaw=3, neck_bob=4, neck_pitch=-4, foot_roll=10),
+              "Run": dict(pattern="gallop", T=0.48, speed=8.0, duty=0.2, lift=0.2, flex_front=80, flex_hind=45,
+                          rise=0.05, sink=0.03, bob_per_cycle=1, spine_flex=12, flex_phase=FLEX_PHASE,
+                          neck_bob=5, ear_back=20, foot_roll=15),
           },
           "attack": {"T": 1.8, "fn": attack_rear}}
     return Q.build("bear", sp)
@@ -338,9 +344,9 @@ def cat_gaits(k):
     return {
         "Walk": dict(pattern="walk", T=1.1, speed=1.3 * k, duty=0.62, lift=0.09 * k, flex_front=60, flex_hind=35,
                      bob=0.015 * k, sway=0.01, yaw=2, neck_bob=3, neck_pitch=-6, head_pitch=4, tail_lift=-10),
-        "Run": dict(pattern="gallop", T=0.5, speed=10.0 * k, duty=0.24, lift=0.18 * k, flex_front=100, flex_hind=60,
-                    bob=0.06 * k, bob_per_cycle=1, bob_phase=2 * math.pi * 0.3, pitch=5, spine_flex=18,
-                    flex_phase=2 * math.pi * 0.2, neck_bob=4, neck_pitch=-8, ear_back=25, tail_lift=10,
+        "Run": dict(pattern="gallop", T=0.44, speed=10.0 * k, duty=0.2, lift=0.18 * k, flex_front=100, flex_hind=60,
+                    rise=0.06 * k, sink=0.03 * k, bob_per_cycle=1, spine_flex=16,
+                    flex_phase=FLEX_PHASE, neck_bob=4, neck_pitch=-8, ear_back=25, tail_lift=10,
                     reach=0.06 * k),
     }
 
@@ -544,10 +550,12 @@ def elephant():
           "idle": elephant_idle, "die_extra": elephant_die,
           "gaits": {
               # an elephant never leaves the ground: it ambles, a lateral walk that only speeds up
-              "Walk": dict(pattern="amble", T=1.7, speed=1.5, duty=0.7, lift=0.2, flex_front=25, flex_hind=15,
-                           bob=0.04, roll=1.5, sway=0.03, neck_bob=2),
-              "Run": dict(pattern="amble", T=1.0, speed=4.5, duty=0.52, lift=0.32, flex_front=40, flex_hind=25,
-                          bob=0.07, roll=2, sway=0.04, neck_bob=3, ear_back=-15),
+              # (its pillar legs are straight: the body rides over them like an inverted
+              # pendulum, the dips coming from the legs' reach, not from a bob of its own)
+              "Walk": dict(pattern="amble", T=1.25, speed=1.5, duty=0.65, lift=0.2, flex_front=25, flex_hind=15,
+                           bob=0.0, roll=1.5, sway=0.03, neck_bob=2, foot_roll=15),
+              "Run": dict(pattern="amble", T=0.6, speed=4.5, duty=0.5, lift=0.3, flex_front=40, flex_hind=25,
+                          bob=0.0, roll=2, sway=0.04, neck_bob=3, ear_back=-15, foot_roll=15),
           },
           "attack": {"T": 2.0, "fn": attack_stomp},
           "die_params": {"lie": 0.7, "neck_drop": 15}}
@@ -604,10 +612,10 @@ def zebra():
             return ((f * 0.6 - u * 0.8) / 0.09, v)  # haunch: slanting
         return ((f + 0.12 * math.sin(u * 6)) / 0.14, v)
     horse = {
-        "Walk": dict(pattern="walk", T=1.15, speed=1.6, duty=0.62, lift=0.1, flex_front=70, flex_hind=40,
+        "Walk": dict(pattern="walk", T=1.0, speed=1.6, duty=0.62, lift=0.1, flex_front=70, flex_hind=40,
                      bob=0.02, pitch=1, neck_bob=4),
-        "Run": dict(pattern="gallop", T=0.55, speed=9.0, duty=0.25, lift=0.22, front_lift=1.2, flex_front=110,
-                    flex_hind=60, bob=0.07, bob_per_cycle=1, bob_phase=2 * math.pi * 0.3, pitch=6, spine_flex=6,
+        "Run": dict(pattern="gallop", T=0.48, speed=9.0, duty=0.21, lift=0.22, front_lift=1.2, flex_front=110,
+                    flex_hind=60, rise=0.06, sink=0.03, bob_per_cycle=1, spine_flex=6, flex_phase=FLEX_PHASE,
                     neck_bob=8, neck_pitch=-10, ear_back=20, tail_lift=25, reach=0.06),
     }
     sp = {"k": 1.0, "points": P, "radius": R, "paint": paint, "uv": uv, "image": zebra_texture,
@@ -634,8 +642,8 @@ def rabbit():
               # a rabbit hops: forefeet down one after the other, the long hind feet land ahead of them
               "Walk": dict(pattern="hop", T=0.55, speed=0.7, duty=0.45, lift=0.03, flex_front=30, flex_hind=20,
                            bob=0.02, bob_per_cycle=1, pitch=8, neck_bob=3),
-              "Run": dict(pattern="hop", T=0.33, speed=6.0, duty=0.18, lift=0.07, flex_front=60, flex_hind=40,
-                          bob=0.06, bob_per_cycle=1, bob_phase=2 * math.pi * 0.65, pitch=14, spine_flex=18,
+              "Run": dict(pattern="hop", T=0.3, speed=6.0, duty=0.15, lift=0.07, flex_front=60, flex_hind=40,
+                          rise=0.04, sink=0.012, bob_per_cycle=1, spine_flex=18, flex_phase=2 * math.pi * 0.2,
                           neck_bob=4, ear_back=40),
           },
           "die_params": {"lie": 0.07}}
@@ -734,8 +742,9 @@ def boar():
           "gaits": {
               "Walk": dict(pattern="walk", T=0.9, speed=1.1, duty=0.62, lift=0.07, flex_front=50, flex_hind=30,
                            bob=0.015, neck_bob=3),
-              "Run": dict(pattern="gallop", T=0.42, speed=6.5, duty=0.3, lift=0.12, flex_front=80, flex_hind=45,
-                          bob=0.04, bob_per_cycle=1, pitch=5, spine_flex=8, neck_bob=4, ear_back=20, tail_lift=40),
+              "Run": dict(pattern="gallop", T=0.36, speed=6.5, duty=0.22, lift=0.12, flex_front=80, flex_hind=45,
+                          rise=0.035, sink=0.02, bob_per_cycle=1, spine_flex=8, flex_phase=FLEX_PHASE, neck_bob=4,
+                          ear_back=20, tail_lift=40),
           },
           "attack": {"T": 1.1, "fn": attack_butt}}
     return Q.build("boar", sp)
