@@ -363,6 +363,46 @@ def cut(ob, heights, colour=None):
     return ob
 
 
+def paint_regions(ob, fn, seed=0, noise=0.0):
+    """Vertex colours by region with hard edges on a smooth mesh: each face takes
+    fn(face centre, face normal) -> rgb, the mesh is split only along edges between faces of
+    different colours, and every vertex takes its faces' colour (a car's windows and lights)."""
+    import bmesh
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    bm.normal_update()
+    colour = {f.index: tuple(fn(to_model(f.calc_center_median()), to_model(f.normal))) for f in bm.faces}
+    seams = [e for e in bm.edges if len(e.link_faces) == 2 and
+             colour[e.link_faces[0].index] != colour[e.link_faces[1].index]]
+    bm.faces.ensure_lookup_table()
+    layer = bm.faces.layers.int.new("region")
+    for f in bm.faces:
+        f[layer] = f.index
+    bmesh.ops.split_edges(bm, edges=seams)
+    bm.to_mesh(ob.data)
+    bm.free()
+    me = ob.data
+    region = me.attributes["region"].data
+    face_colour = {poly.index: colour[region[poly.index].value] for poly in me.polygons}
+    me.attributes.remove(me.attributes["region"])
+    for name in [a.name for a in me.color_attributes]:
+        me.color_attributes.remove(me.color_attributes[name])
+    layer = me.color_attributes.new("Col", 'BYTE_COLOR', 'POINT')
+    rng = random.Random(seed)
+    vc = {}
+    for poly in me.polygons:
+        for vi in poly.vertices:
+            vc.setdefault(vi, face_colour[poly.index])
+    for v in me.vertices:
+        c = vc.get(v.index, (1, 1, 1))
+        k = 1 + rng.uniform(-noise, noise)
+        layer.data[v.index].color_srgb = tuple(min(1.0, max(0.0, ch * k)) for ch in c) + (1.0,)
+    me.color_attributes.active_color = layer
+    for poly in me.polygons:
+        poly.use_smooth = True
+    return ob
+
+
 def split_faces(ob):
     import bmesh
     bm = bmesh.new()

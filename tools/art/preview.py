@@ -65,7 +65,15 @@ def main():
                     scene.frame_set(int(o.animation_data.action.frame_range[1]))
         bpy.context.view_layer.update()
         new = freeze(new)
-        roots = [o for o in new if o.parent is None]
+        # one pivot for the shot's pieces (a car's body and wheels turn together about the
+        # model's origin, not each about its own)
+        pivot = bpy.data.objects.new("pivot", None)
+        scene.collection.objects.link(pivot)
+        for o in new:
+            m = o.matrix_world.copy()
+            o.parent = pivot
+            o.matrix_world = m
+        roots = [pivot]
         lo, hi = bounds(new)
         w = max(hi.x - lo.x, hi.y - lo.y)
         size = max(size or 0, hi.z - min(lo.z, 0.0), w)
