@@ -142,12 +142,33 @@ def car():
 def jeep():
     paint = (0.42, 0.4, 0.26)
     dark = (0.14, 0.14, 0.12)
-    parts = [box((1.8, 4.3, 0.7), (0, 0, 0.85), paint, bevel=0.04),
+    hub = [(x, f, 0.4) for x in (0.8, -0.8) for f in (1.4, -1.4)]
+    tub = A.prim("cube", "tub", size=(1.8, 4.3, 0.7), at=(0, 0, 0.85))
+    bev = tub.modifiers.new("Bevel", 'BEVEL')
+    bev.width = 0.04
+    bev.segments = 2
+    A.apply_modifiers(tub)
+    arches(tub, hub, 0.5)
+
+    def tub_colour(q, n, i):
+        x, f, u = q
+        for hx, hf, hu in hub:
+            if x * hx > 0 and (f - hf) ** 2 + (u - hu) ** 2 < 0.51 ** 2 and abs(x) < abs(hx) + 0.12:
+                return (0.06, 0.06, 0.05)  # inside the wheel arch
+        if u < 0.56 and abs(n[2]) < 0.5:
+            return dark  # the sill
+        return paint
+    A.paint(tub, tub_colour, noise=0.03, flat=True)
+    parts = [tub,
              box((1.76, 1.3, 0.25), (0, 1.4, 1.3), paint, bevel=0.04),          # bonnet
-             box((1.7, 0.05, 0.5), (0, 0.72, 1.45), GLASS),                     # windscreen
-             box((1.9, 0.12, 0.12), (0, 2.2, 0.6), dark),                        # bumper
+             box((1.66, 0.04, 0.5), (0, 0.72, 1.45), GLASS),                    # windscreen in its frame
+             box((0.06, 0.07, 0.58), (0.85, 0.72, 1.45), dark), box((0.06, 0.07, 0.58), (-0.85, 0.72, 1.45), dark),
+             box((1.76, 0.07, 0.06), (0, 0.72, 1.73), dark),
+             box((1.9, 0.12, 0.12), (0, 2.2, 0.6), dark),                        # bumpers
              box((1.9, 0.12, 0.12), (0, -2.2, 0.6), dark),
-             box((0.9, 0.6, 0.1), (0, 2.05, 1.0), dark)]                          # grille
+             box((0.8, 0.04, 0.34), (0, 2.16, 0.93), dark)]                      # the grille and its slats
+    for k in range(7):
+        parts.append(box((0.035, 0.03, 0.3), (-0.33 + k * 0.11, 2.18, 0.93), paint))
     # the open back: seats and a roll bar
     for f in (0.1, -1.0):
         for x in (0.45, -0.45):
@@ -161,8 +182,13 @@ def jeep():
     parts[-1].data.transform(Matrix.Rotation(math.pi / 2, 4, 'Z'))
     parts[-1].data.transform(Matrix.Translation(parts[-1].location))
     parts[-1].location = (0, 0, 0)
-    for x in (0.6, -0.6):
-        parts.append(box((0.22, 0.04, 0.18), (x, 2.16, 1.05), LAMP))
+    for x in (0.62, -0.62):  # round headlamps in dark rims, tail lights, mirrors on the frame
+        rim = A.ellipsoid("rim", (0.12, 0.04, 0.12), at=(x, 2.16, 1.0), segments=14, rings=4)
+        A.paint(rim, lambda q, n, i: dark)
+        lamp = A.ellipsoid("lamp", (0.095, 0.03, 0.095), at=(x, 2.185, 1.0), segments=14, rings=4)
+        A.paint(lamp, lambda q, n, i: LAMP)
+        parts += [rim, lamp, box((0.14, 0.04, 0.12), (x * 1.2, -2.16, 1.0), RED),
+                  box((0.05, 0.12, 0.1), (x * 1.45, 0.74, 1.62), dark)]
     # the carried player rides on the back seat, right side
     return assemble("jeep", parts, wheels_at(0.8, 1.4, 0.4, 0.3), (-0.45, -1.0, 1.3))
 
