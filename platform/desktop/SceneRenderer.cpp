@@ -10,6 +10,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Renderer.h"
+#include "platform/desktop/Effects.h"
 #include "platform/desktop/GL.h"
 #include "platform/desktop/Layout.h"
 #include "platform/desktop/Matrix.h"
@@ -275,6 +276,8 @@ struct SceneRenderer::Impl {
     std::unordered_map<const Mesh*, ModelExtent> extents;
     Animator animator;
     RenderStats stats;
+    Effects effects;
+    RifleKick kick;  // the recoil on the rifle the player sees
 
     // this frame's draws
     std::map<int, std::vector<Instance>> opaque;
@@ -393,7 +396,8 @@ struct SceneRenderer::Impl {
     void collect(SceneObject& o, const Mat4& parent) {
         if (!o.activeInHierarchy()) return;
         const Transform& t = o.transform();
-        const Mat4 world = parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        Mat4 world = parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        if (&o == kick.model) world = world * kick.matrix;
         for (auto& c : o.components()) {
             auto* r = dynamic_cast<Renderer*>(c.get());
             if (!r || !r->enabled()) continue;
@@ -488,6 +492,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
     if (sun.sqrLength() == 0) sun = Vec3{0, -1, 0};
 
     // ---- gather ----
+    d.kick = rifleKick(world);
     for (auto* roots : {&world.persistentRoots(), &world.sceneRoots()})
         for (auto& r : *roots) d.collect(*r, Mat4::identity());
     d.animator.sweep();
@@ -575,6 +580,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    d.effects.draw(world, view, viewProj, width, height);  // flash, smoke, dust, the bullet's trace
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);

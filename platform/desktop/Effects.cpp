@@ -1,0 +1,502 @@
+#include "platform/desktop/Effects.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+#include "platform/camera/Camera.h"
+#include "platform/core/Environment.h"
+#include "platform/core/Renderer.h"
+#include "platform/desktop/GL.h"
+#include "platform/desktop/Layout.h"
+#include "platform/kit/Kit.h"
+
+namespace platform::desktop {
+
+namespace {
+
+constexpr float kDegrees = 3.14159265f / 180.0f;
+
+Rifle* kitRifle(World& world) {
+    auto* kit = world.findService<ShootingKit>();
+    return kit ? kit->rifle() : nullptr;
+}
+
+// The view is the rifle's own when the camera in force sits on the rifle's muzzle or on the rifle.
+bool viewIsRifles(World& world, const Rifle& rifle) {
+    Camera* cam = Camera::current(world);
+    if (!cam) return false;
+    const SceneObject& eye = cam->object();
+    if (&eye == &rifle.object()) return true;
+    const Transform* m = rifle.muzzle.get();
+    return m && &m->object() == &eye;
+}
+
+// Sprites of soft light or dust: premultiplied colour, a round falloff from the middle of each
+// quad to its rim. One source for OpenGL 3.3 and OpenGL ES 3.0.
+const char* kSpriteVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFS = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    float r = dot(vUv, vUv);
+    if (r >= 1.0) discard;
+    float a = vColor.a * (1.0 - r) * (1.0 - r);
+    outColor = vec4(vColor.rgb * a, a);
+}
+)";
+
+GLuint compileStage(GLenum kind, const char* body, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    const char* parts[2] = {kEffectsGlslVersion, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Vertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+using Quads = std::vector<Vertex>;
+
+// A quad of corners c ± a ± b, its colour fading from the middle.
+void quad(Quads& out, const Vec3& c, const Vec3& a, const Vec3& b, const Color& col) {
+    const Vec3 p[4] = {c - a - b, c + a - b, c + a + b, c - a + b};
+    const float uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i : {0, 1, 2, 0, 2, 3}) out.push_back({p[i].x, p[i].y, p[i].z, uv[i][0], uv[i][1], col.r, col.g, col.b, col.a});
+}
+
+// A streak from `from` to `to`, `width` across, turned to face the eye.
+void beam(Quads& out, const Vec3& from, const Vec3& to, float width, const Vec3& eye, const Color& col) {
+    const Vec3 mid = (from + to) * 0.5f, along = (to - from) * 0.5f;
+    Vec3 side = Vec3::cross(along, eye - mid);
+    if (side.sqrLength() < 1e-12f) return;
+    quad(out, mid, side.normalized() * (width * 0.5f), along, col);
+}
+
+Color scaled(const Color& c, float k, float a) { return {c.r * k, c.g * k, c.b * k, a}; }
+
+Color mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+void applyRifleMotion(World& world, View& view) {
+    Rifle* r = kitRifle(world);
+    if (!r || !r->isActiveAndEnabled() || !viewIsRifles(world, *r)) return;
+    const Recoil k = r->recoil();
+    view.rotation = view.rotation * r->sway() * Quat::angleAxis(-k.pitch, Vec3::right());
+}
+
+RifleKick rifleKick(World& world) {
+    RifleKick kick;
+    Rifle* r = kitRifle(world);
+    if (!r) return kick;
+    kick.model = r->model.get();
+    const Recoil k = r->recoil();
+    if (kick.model && (k.pitch != 0 || k.back != 0))
+        kick.matrix = Mat4::translation({0, 0, -k.back}) * Mat4::axisRotation(0, -k.pitch * kDegrees);
+    return kick;
+}
+
+Listener listenerOf(const View& view) { return {view.eye, view.rotation * Vec3::right()}; }
+
+// ------------------------------------------------------------------ the 3-D effects
+
+struct Effects::Impl {
+    struct Particle {
+        Vec3 pos, vel;
+        float age = 0, life = 1, size0 = 0.1f, size1 = 0.5f;
+        Color color;
+        float gravity = 0, drag = 0;
+        bool lit = true;       // dust and smoke take the sun and the fog; glow does not
+        bool additive = false;
+    };
+    struct Flash {
+        bool on = false;
+        double start = 0;
+        int frames = 0;
+        bool scoped = false;
+        Vec3 point, dir;
+        float turn = 0;
+    };
+
+    GLuint program = 0, vao = 0, vbo = 0;
+    GLint uViewProj = -1;
+    bool ready = false, failed = false;
+    uint64_t seen = 0;
+    std::vector<Particle> particles;
+    std::vector<Ref<SceneObject>> bullets;
+    Flash flash;
+    uint32_t seed = 0x2545f491u;
+    Quads blended, glowing;
+    EffectsStats stats;
+
+    ~Impl() {
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (program) glDeleteProgram(program);
+    }
+
+    float random01() {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    }
+    float randomSigned() { return random01() * 2 - 1; }
+    Vec3 randomVector() { return {randomSigned(), randomSigned(), randomSigned()}; }
+
+    bool init() {
+        std::string error;
+        GLuint vs = compileStage(GL_VERTEX_SHADER, kSpriteVS, error);
+        GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, kSpriteFS, error) : 0;
+        if (vs && fs) {
+            program = glCreateProgram();
+            glAttachShader(program, vs);
+            glAttachShader(program, fs);
+            glLinkProgram(program);
+            GLint ok = 0;
+            glGetProgramiv(program, GL_LINK_STATUS, &ok);
+            if (!ok) {
+                char log[2048];
+                glGetProgramInfoLog(program, sizeof log, nullptr, log);
+                error = log;
+                glDeleteProgram(program);
+                program = 0;
+            }
+        }
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        if (!program) {
+            std::cerr << "hunt play: the shooting's effects are left out (their shader: " << error << ")\n";
+            return false;
+        }
+        uViewProj = glGetUniformLocation(program, "uViewProj");
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+        glBindVertexArray(0);
+        return true;
+    }
+
+    // ---- what the kit reports ----
+
+    void fired(const ShotEvent& e, World& world) {
+        const Rifle* rifle = e.rifle.get();
+        flash = {};
+        flash.on = true;
+        flash.start = world.realTime();
+        flash.scoped = e.scoped;
+        flash.dir = e.direction.sqrLength() > 0 ? e.direction.normalized() : Vec3::forward();
+        flash.point = rifle && rifle->flashPoint ? rifle->flashPoint->position() : e.point + flash.dir * 0.6f;
+        flash.turn = random01() * 6.2831853f;
+        if (e.object) bullets.push_back(e.object);
+        // a wisp of smoke drifts off the muzzle
+        for (int i = 0; i < 5; ++i) {
+            Particle p;
+            p.pos = flash.point + flash.dir * (0.15f + 0.1f * static_cast<float>(i));
+            p.vel = flash.dir * (1.2f + random01()) + randomVector() * 0.25f + Vec3{0, 0.3f, 0};
+            p.life = 1.2f + 0.6f * random01();
+            p.size0 = 0.05f;
+            p.size1 = 0.45f + 0.2f * random01();
+            p.color = {0.75f, 0.75f, 0.73f, 0.22f};
+            p.drag = 2.2f;
+            particles.push_back(p);
+        }
+    }
+
+    Color groundColour(const SceneObject* o, bool& water) const {
+        water = false;
+        if (o)
+            if (auto* r = o->getComponent<Renderer>()) {
+                water = r->shape == Shape::Water;
+                return r->color;
+            }
+        return {0.45f, 0.4f, 0.3f, 1};
+    }
+
+    void struck(const ShotEvent& e, const View& view) {
+        const Vec3 n = e.direction.sqrLength() > 0 ? e.direction.normalized() : Vec3::up();
+        // far puffs are made a little larger, so a hit a hundred metres off still shows
+        const float grow = std::clamp(Vec3::distance(e.point, view.eye) / 80.0f, 1.0f, 2.0f);
+        if (e.body) {
+            for (int i = 0; i < 9; ++i) {
+                Particle p;
+                p.pos = e.point + n * 0.05f;
+                p.vel = n * (0.6f + random01()) + randomVector() * 0.5f;
+                p.life = 0.35f + 0.25f * random01();
+                p.size0 = 0.05f * grow;
+                p.size1 = (0.25f + 0.15f * random01()) * grow;
+                p.color = {0.45f, 0.06f, 0.05f, 0.75f};
+                p.gravity = 2;
+                p.drag = 3;
+                particles.push_back(p);
+            }
+            return;
+        }
+        bool water = false;
+        const Color ground = groundColour(e.object.get(), water);
+        const Color dust = water ? Color{0.85f, 0.9f, 0.95f, 0.7f} : mix(ground, {0.75f, 0.7f, 0.6f, 1}, 0.45f);
+        for (int i = 0; i < 11; ++i) {  // the puff, rising and spreading as it thins
+            Particle p;
+            p.pos = e.point + n * 0.05f + randomVector() * 0.08f;
+            p.vel = n * (0.8f + 1.4f * random01()) + Vec3{randomSigned(), 0.4f, randomSigned()} * 0.9f;
+            if (water) p.vel = p.vel + Vec3{0, 2.5f, 0};
+            p.life = water ? 0.8f + 0.3f * random01() : 1.1f + 0.6f * random01();
+            p.size0 = 0.1f * grow;
+            p.size1 = (0.6f + 0.4f * random01()) * grow;
+            p.color = {dust.r, dust.g, dust.b, water ? 0.7f : 0.6f};
+            p.gravity = water ? 6.0f : 0.3f;
+            p.drag = water ? 1.0f : 2.5f;
+            particles.push_back(p);
+        }
+        for (int i = 0; i < 7; ++i) {  // clods and grit thrown up, falling back
+            Particle p;
+            p.pos = e.point + n * 0.03f;
+            p.vel = n * (2.5f + 2 * random01()) + Vec3{randomSigned(), 1.5f, randomSigned()} * 1.6f;
+            p.life = 0.5f + 0.3f * random01();
+            p.size0 = p.size1 = 0.05f * grow;
+            p.color = water ? Color{0.9f, 0.95f, 1.0f, 0.9f} : scaled(ground, 0.55f, 0.95f);
+            p.gravity = 9.81f;
+            p.drag = 0.4f;
+            particles.push_back(p);
+        }
+    }
+
+    // ---- a frame ----
+
+    void step(float dt) {
+        for (Particle& p : particles) {
+            p.age += dt;
+            p.vel.y -= p.gravity * dt;
+            p.vel = p.vel * std::exp(-p.drag * dt);
+            p.pos = p.pos + p.vel * dt;
+        }
+        particles.erase(std::remove_if(particles.begin(), particles.end(), [](const Particle& p) { return p.age >= p.life; }),
+                        particles.end());
+        bullets.erase(std::remove_if(bullets.begin(), bullets.end(), [](const Ref<SceneObject>& b) { return !b; }),
+                      bullets.end());
+    }
+
+    void gather(World& world, const View& view) {
+        blended.clear();
+        glowing.clear();
+        Environment fallback;
+        const Environment* env = Environment::current(world);
+        if (!env) env = &fallback;
+        const Vec3 right = view.rotation * Vec3::right(), up = view.rotation * Vec3::up();
+        const Color light{std::min(1.2f, env->ambientColor.r * 1.3f + env->sunColor.r * 0.55f),
+                          std::min(1.2f, env->ambientColor.g * 1.3f + env->sunColor.g * 0.55f),
+                          std::min(1.2f, env->ambientColor.b * 1.3f + env->sunColor.b * 0.55f), 1};
+        for (const Particle& p : particles) {
+            const float u = p.age / p.life;
+            const float size = p.size0 + (p.size1 - p.size0) * (1 - (1 - u) * (1 - u));
+            Color c = p.color;
+            c.a *= std::pow(1 - u, 1.3f);
+            if (p.lit) {
+                c = {std::min(1.0f, c.r * light.r), std::min(1.0f, c.g * light.g), std::min(1.0f, c.b * light.b), c.a};
+                const float fog = 1 - std::exp(-std::max(0.0f, env->fogDensity) * Vec3::distance(p.pos, view.eye));
+                c = mix(c, {env->fogColor.r, env->fogColor.g, env->fogColor.b, c.a}, std::clamp(fog, 0.0f, 1.0f));
+            }
+            quad(p.additive ? glowing : blended, p.pos, right * size, up * size, c);
+        }
+        // the bullets in flight: a faint trace, and the slug itself when the eye is close behind it
+        for (const auto& ref : bullets) {
+            SceneObject* b = ref.get();
+            auto* bullet = b ? b->getComponent<Bullet>() : nullptr;
+            if (!bullet) continue;
+            const Vec3 at = b->transform().position();
+            const float distance = Vec3::distance(at, view.eye);
+            if (distance < 0.5f) continue;
+            const Vec3 v = bullet->velocity;
+            beam(glowing, at - v * 0.012f, at, std::max(0.01f, distance * 0.0025f), view.eye, {1, 1, 0.92f, 0.35f});
+            if (distance < 30) {
+                const float s = std::max(0.02f, distance * 0.002f);
+                beam(blended, at - v.normalized() * (s * 2.5f), at, s, view.eye, {0.8f, 0.62f, 0.3f, 1});
+            }
+        }
+    }
+
+    void gatherFlash(const View& view, int width, int height, Quads& screen) {
+        if (!flash.on) return;
+        const double elapsed = std::max(0.0, lastRealTime - flash.start);
+        // at least two frames, however slow the frames are, and some sixty milliseconds
+        if (flash.frames >= 2 && elapsed > 0.06) {
+            flash.on = false;
+            return;
+        }
+        ++flash.frames;
+        stats.flash = true;
+        const float k = std::max(0.5f, 1.0f - static_cast<float>(elapsed) / 0.08f);
+        if (flash.scoped && view.scoped) {
+            // through the scope the muzzle is below the line of sight: the lens lights up from
+            // its lower rim, warm and brief
+            const float r = scopeLensRadius(width, height);
+            const float rx = 2 * r / static_cast<float>(std::max(width, 1)), ry = 2 * r / static_cast<float>(std::max(height, 1));
+            quad(screen, {0, -0.55f * ry, 0}, {1.3f * rx, 0, 0}, {0, 1.2f * ry, 0}, {1.0f, 0.72f, 0.42f, 0.75f * k});
+            quad(screen, {0, -0.85f * ry, 0}, {0.7f * rx, 0, 0}, {0, 0.45f * ry, 0}, {1.0f, 0.92f, 0.75f, 0.9f * k});
+            return;
+        }
+        const Vec3 right = view.rotation * Vec3::right(), up = view.rotation * Vec3::up();
+        const Vec3 p = flash.point, d = flash.dir;
+        Vec3 side = Vec3::cross(d, Vec3::up());
+        if (side.sqrLength() < 1e-6f) side = Vec3::right();
+        side = side.normalized();
+        const Vec3 lift = Vec3::cross(side, d).normalized();
+        const Vec3 s1 = side * std::cos(flash.turn) + lift * std::sin(flash.turn);
+        const Vec3 s2 = Vec3::cross(d, s1).normalized();
+        quad(glowing, p + d * 0.05f, right * (0.22f * k), up * (0.22f * k), {1.0f, 0.55f, 0.2f, 0.55f});
+        beam(glowing, p, p + d * (0.4f * k), 0.12f * k, view.eye, {1.0f, 0.75f, 0.35f, 0.95f});
+        for (const Vec3& s : {s1, s1 * -1.0f, s2, s2 * -1.0f})
+            beam(glowing, p + d * 0.03f, p + d * (0.16f * k) + s * (0.14f * k), 0.05f * k, view.eye, {1.0f, 0.7f, 0.3f, 0.85f});
+        quad(glowing, p + d * 0.04f, right * (0.07f * k), up * (0.07f * k), {1.0f, 0.97f, 0.85f, 1.0f});
+    }
+
+    void upload(const Quads& q) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(q.size() * sizeof(Vertex)), q.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(q.size()));
+    }
+
+    double lastRealTime = 0;
+};
+
+Effects::Effects() : impl_(std::make_unique<Impl>()) {}
+Effects::~Effects() = default;
+
+const EffectsStats& Effects::stats() const { return impl_->stats; }
+
+void Effects::draw(World& world, const View& view, const Mat4& viewProj, int width, int height) {
+    Impl& d = *impl_;
+    d.stats = {};
+    if (d.failed) return;
+    if (!d.ready) {
+        d.ready = d.init();
+        d.failed = !d.ready;
+        if (d.failed) return;
+    }
+    d.lastRealTime = world.realTime();
+    if (auto* kit = world.findService<ShootingKit>()) {
+        if (kit->lastSerial() < d.seen) d.seen = 0;  // a fresh kit
+        for (const ShotEvent& e : kit->events()) {
+            if (e.serial <= d.seen) continue;
+            if (e.kind == ShotEvent::Kind::Fired) d.fired(e, world);
+            else if (e.kind == ShotEvent::Kind::Impact) d.struck(e, view);
+        }
+        d.seen = kit->lastSerial();
+    }
+    d.step(world.deltaTime());
+    d.gather(world, view);
+    Quads screen;
+    d.gatherFlash(view, width, height, screen);
+    d.stats.particles = static_cast<int>(d.particles.size());
+    if (d.blended.empty() && d.glowing.empty() && screen.empty()) return;
+
+    glUseProgram(d.program);
+    glBindVertexArray(d.vao);
+    glUniformMatrix4fv(d.uViewProj, 1, GL_FALSE, viewProj.m);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    if (!d.blended.empty()) {
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied: dust over what is behind it
+        d.upload(d.blended);
+    }
+    glBlendFunc(GL_ONE, GL_ONE);  // light adds up
+    if (!d.glowing.empty()) d.upload(d.glowing);
+    if (!screen.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        const Mat4 identity;
+        glUniformMatrix4fv(d.uViewProj, 1, GL_FALSE, identity.m);
+        d.upload(screen);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+// ------------------------------------------------------------------ the hit marker
+
+void HitMarkers::update(World& world) {
+    const double now = world.realTime();
+    if (auto* kit = world.findService<ShootingKit>()) {
+        if (kit->lastSerial() < seen_) seen_ = 0;
+        for (const ShotEvent& e : kit->events()) {
+            if (e.serial <= seen_) continue;
+            if (e.kind == ShotEvent::Kind::Kill || (e.kind == ShotEvent::Kind::Hit && !(kind_ == Kind::Kill && strength_ > 0.5f))) {
+                kind_ = e.kind == ShotEvent::Kind::Kill ? Kind::Kill : Kind::Hit;
+                since_ = e.realTime;
+            }
+        }
+        seen_ = kit->lastSerial();
+    }
+    if (kind_ == Kind::None) return;
+    const double length = kind_ == Kind::Kill ? kKillSeconds : kHitSeconds;
+    strength_ = static_cast<float>(std::clamp(1.0 - (now - since_) / length, 0.0, 1.0));
+    if (strength_ <= 0) kind_ = Kind::None;
+}
+
+void HitMarkers::paint(int width, int height, float scale) const {
+    if (strength_ <= 0 || kind_ == Kind::None) return;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const ImVec2 c(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);
+    const bool kill = kind_ == Kind::Kill;
+    // it holds, then fades over its last half; a kill's ticks open out a little as they go
+    const float a = std::min(1.0f, strength_ * 2);
+    const float s = std::max(0.6f, scale);
+    const float gap = (kill ? 9 + 5 * (1 - strength_) : 7) * s, length = (kill ? 15 : 9) * s, thick = (kill ? 3.0f : 2.0f) * s;
+    const ImU32 edge = IM_COL32(0, 0, 0, static_cast<int>(170 * a));
+    const ImU32 fill = kill ? IM_COL32(235, 40, 30, static_cast<int>(255 * a)) : IM_COL32(255, 255, 255, static_cast<int>(255 * a));
+    for (int i = 0; i < 4; ++i) {
+        const float dx = (i & 1) ? 0.7071f : -0.7071f, dy = (i & 2) ? 0.7071f : -0.7071f;
+        const ImVec2 p0(c.x + dx * gap, c.y + dy * gap), p1(c.x + dx * (gap + length), c.y + dy * (gap + length));
+        dl->AddLine(p0, p1, edge, thick + 2 * s);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float dx = (i & 1) ? 0.7071f : -0.7071f, dy = (i & 2) ? 0.7071f : -0.7071f;
+        const ImVec2 p0(c.x + dx * gap, c.y + dy * gap), p1(c.x + dx * (gap + length), c.y + dy * (gap + length));
+        dl->AddLine(p0, p1, fill, thick);
+    }
+}
+
+}  // namespace platform::desktop
