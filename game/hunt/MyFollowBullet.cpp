@@ -65,6 +65,12 @@ platform::Sequence MyFollowBullet::KillCam(Ref<SceneObject> bullet) {
         transform().lookAt(bt.position());
     }
     if (auto* cam = getComponent<platform::Camera>()) cam->setEnabled(true);
+    // the crosshair is the scope's and the rifle's, not the bullet camera's
+    GameManager* gm = GameManager::instance.get();
+    if (SceneObject* sight = gm ? gm->FPSPanal.get() : nullptr; sight && sight->activeSelf()) {
+        sight->setActive(false);
+        m_hiddenSight = Ref<SceneObject>(sight);
+    }
     // Slow motion only over a running game: a paused one (or one slowed by something else) is
     // left as it is, and a pause that comes meanwhile is not undone.
     const bool slowed = SlowMotion > 0 && SlowMotion < 1 && world().timeScale() == 1.0f;
@@ -74,8 +80,9 @@ platform::Sequence MyFollowBullet::KillCam(Ref<SceneObject> bullet) {
     if (slowed && world().timeScale() == SlowMotion) world().setTimeScale(1);
     co_await platform::waitRealSeconds(HoldTime);
     if (auto* cam = getComponent<platform::Camera>()) cam->setEnabled(false);
+    showSight();
     // back to the scope, if the level still runs
-    GameManager* gm = GameManager::instance.get();
+    gm = GameManager::instance.get();
     rifle = platform::ShootingKit::of(world()).rifle();
     if (scoped && rifle && rifle->isActiveAndEnabled() && !rifle->zoomed() && world().timeScale() >= 0.5f &&
         (!gm || (!gm->isComp && !gm->isFail)))
@@ -83,9 +90,15 @@ platform::Sequence MyFollowBullet::KillCam(Ref<SceneObject> bullet) {
     m_following = false;
 }
 
+void MyFollowBullet::showSight() {
+    if (SceneObject* sight = m_hiddenSight.get(); sight && !sight->activeSelf()) sight->setActive(true);
+    m_hiddenSight = nullptr;
+}
+
 void MyFollowBullet::onDisabled() {
     if (!m_following) return;
     m_following = false;
+    showSight();
     if (auto* cam = getComponent<platform::Camera>()) cam->setEnabled(false);
     if (world().timeScale() == SlowMotion) world().setTimeScale(1);
 }

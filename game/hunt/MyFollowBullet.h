@@ -30,7 +30,9 @@ private:
     /// and, as its flight looks now, onto an animal part whose damage ends the animal.
     bool longKillShot(const platform::SceneObject& bullet) const;
     platform::Sequence KillCam(platform::Ref<platform::SceneObject> bullet);
+    void showSight();
     bool m_following = false;
+    platform::Ref<platform::SceneObject> m_hiddenSight;  // the crosshair panel, hidden while the bullet is ridden
 };
 
 }  // namespace game

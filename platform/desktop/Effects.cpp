@@ -231,13 +231,13 @@ struct Effects::Impl {
         // a wisp of smoke drifts off the muzzle
         for (int i = 0; i < 5; ++i) {
             Particle p;
-            p.pos = flash.point + flash.dir * (0.15f + 0.1f * static_cast<float>(i));
-            p.vel = flash.dir * (1.2f + random01()) + randomVector() * 0.25f + Vec3{0, 0.3f, 0};
-            p.life = 1.2f + 0.6f * random01();
-            p.size0 = 0.05f;
-            p.size1 = 0.45f + 0.2f * random01();
-            p.color = {0.75f, 0.75f, 0.73f, 0.22f};
-            p.drag = 2.2f;
+            p.pos = flash.point + flash.dir * (0.2f + 0.12f * static_cast<float>(i));
+            p.vel = flash.dir * (2.0f + random01()) + randomVector() * 0.2f + Vec3{0, 0.25f, 0};
+            p.life = 0.9f + 0.5f * random01();
+            p.size0 = 0.03f;
+            p.size1 = 0.16f + 0.08f * random01();
+            p.color = {0.78f, 0.78f, 0.76f, 0.18f};
+            p.drag = 2.5f;
             particles.push_back(p);
         }
     }
@@ -254,8 +254,10 @@ struct Effects::Impl {
 
     void struck(const ShotEvent& e, const View& view) {
         const Vec3 n = e.direction.sqrLength() > 0 ? e.direction.normalized() : Vec3::up();
-        // far puffs are made a little larger, so a hit a hundred metres off still shows
-        const float grow = std::clamp(Vec3::distance(e.point, view.eye) / 80.0f, 1.0f, 2.0f);
+        // A puff far off in the open sight is made larger than life, so a miss a hundred metres
+        // out still shows where it went; through the scope it keeps its size.
+        const float seen = Vec3::distance(e.point, view.eye) * std::tan(view.fieldOfView * 0.5f * kDegrees);
+        const float grow = std::clamp(seen / 20.0f, 1.0f, 4.0f);
         if (e.body) {
             for (int i = 0; i < 9; ++i) {
                 Particle p;
@@ -273,16 +275,16 @@ struct Effects::Impl {
         }
         bool water = false;
         const Color ground = groundColour(e.object.get(), water);
-        const Color dust = water ? Color{0.85f, 0.9f, 0.95f, 0.7f} : mix(ground, {0.75f, 0.7f, 0.6f, 1}, 0.45f);
+        const Color dust = water ? Color{0.85f, 0.9f, 0.95f, 0.7f} : mix(ground, {0.78f, 0.7f, 0.55f, 1}, 0.7f);
         for (int i = 0; i < 11; ++i) {  // the puff, rising and spreading as it thins
             Particle p;
             p.pos = e.point + n * 0.05f + randomVector() * 0.08f;
             p.vel = n * (0.8f + 1.4f * random01()) + Vec3{randomSigned(), 0.4f, randomSigned()} * 0.9f;
             if (water) p.vel = p.vel + Vec3{0, 2.5f, 0};
             p.life = water ? 0.8f + 0.3f * random01() : 1.1f + 0.6f * random01();
-            p.size0 = 0.1f * grow;
-            p.size1 = (0.6f + 0.4f * random01()) * grow;
-            p.color = {dust.r, dust.g, dust.b, water ? 0.7f : 0.6f};
+            p.size0 = 0.15f * grow;
+            p.size1 = (0.7f + 0.5f * random01()) * grow;
+            p.color = {dust.r, dust.g, dust.b, water ? 0.75f : 0.7f};
             p.gravity = water ? 6.0f : 0.3f;
             p.drag = water ? 1.0f : 2.5f;
             particles.push_back(p);
@@ -346,10 +348,11 @@ struct Effects::Impl {
             const float distance = Vec3::distance(at, view.eye);
             if (distance < 0.5f) continue;
             const Vec3 v = bullet->velocity;
-            beam(glowing, at - v * 0.012f, at, std::max(0.01f, distance * 0.0025f), view.eye, {1, 1, 0.92f, 0.35f});
-            if (distance < 30) {
-                const float s = std::max(0.02f, distance * 0.002f);
-                beam(blended, at - v.normalized() * (s * 2.5f), at, s, view.eye, {0.8f, 0.62f, 0.3f, 1});
+            beam(glowing, at - v * 0.006f, at, std::max(0.01f, distance * 0.0025f), view.eye, {1, 1, 0.92f, 0.35f});
+            if (distance < 30) {  // close behind it (the bullet camera), the slug, a little larger than life
+                const float s = std::max(0.04f, distance * 0.006f);
+                beam(glowing, at - v.normalized() * (s * 3), at, s * 1.8f, view.eye, {1.0f, 0.8f, 0.5f, 0.5f});
+                beam(blended, at - v.normalized() * (s * 2), at, s, view.eye, {0.85f, 0.66f, 0.32f, 1});
             }
         }
     }
@@ -484,7 +487,7 @@ void HitMarkers::paint(int width, int height, float scale) const {
     // it holds, then fades over its last half; a kill's ticks open out a little as they go
     const float a = std::min(1.0f, strength_ * 2);
     const float s = std::max(0.6f, scale);
-    const float gap = (kill ? 9 + 5 * (1 - strength_) : 7) * s, length = (kill ? 15 : 9) * s, thick = (kill ? 3.0f : 2.0f) * s;
+    const float gap = (kill ? 15 + 6 * (1 - strength_) : 13) * s, length = (kill ? 17 : 11) * s, thick = (kill ? 3.5f : 2.5f) * s;
     const ImU32 edge = IM_COL32(0, 0, 0, static_cast<int>(170 * a));
     const ImU32 fill = kill ? IM_COL32(235, 40, 30, static_cast<int>(255 * a)) : IM_COL32(255, 255, 255, static_cast<int>(255 * a));
     for (int i = 0; i < 4; ++i) {

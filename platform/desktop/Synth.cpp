@@ -258,12 +258,12 @@ Samples gunshot(bool withBolt, double length, size_t count, int rate) {
     n.s = 0x5eed5eedu;
     // the crack: an N-shaped pressure wave of about a millisecond, and a hiss of its edges
     {
-        LowPass dull(3000, rate);
+        LowPass dull(2500, rate);
         for (size_t i = 0; i < std::min(out.size(), at(0.006, rate)); ++i) {
             const double t = static_cast<double>(i) / rate;
-            const double nWave = t < 0.0012 ? 1.0 - 2.0 * t / 0.0012 : 0.0;
+            const double nWave = t < 0.0006 ? 1.0 - 2.0 * t / 0.0006 : 0.0;
             const float x = n.next();
-            out[i] += static_cast<float>(0.9 * nWave) + (x - dull(x)) * static_cast<float>(0.8 * std::exp(-t / 0.0008));
+            out[i] += static_cast<float>(0.8 * nWave) + (x - dull(x)) * static_cast<float>(1.6 * std::exp(-t / 0.0007));
         }
     }
     // the boom: a falling thump under a burst of dull noise
@@ -425,6 +425,7 @@ void Mixer::play(const void* key, std::shared_ptr<const Samples> samples, bool l
     v.target = {std::clamp(gain.left, 0.0f, 1.0f), std::clamp(gain.right, 0.0f, 1.0f)};
     v.pos = loop ? from % v.samples->size() : from;
     if (v.pos >= v.samples->size()) return;  // over already
+    if (v.pos == 0) v.gain = v.target;  // a clip starts softly by itself; a late join fades in
     voices_.push_back(std::move(v));
 }
 
@@ -446,6 +447,7 @@ void Mixer::playOneShot(const void* key, std::shared_ptr<const Samples> samples,
     v.scale = std::clamp(scale, 0.0f, 1.0f);
     v.target = {std::clamp(gain.left, 0.0f, 1.0f) * v.scale, std::clamp(gain.right, 0.0f, 1.0f) * v.scale};
     v.pos = from;
+    if (v.pos == 0) v.gain = v.target;  // the report's crack is in its first millisecond
     voices_.push_back(std::move(v));
 }
 
