@@ -242,7 +242,7 @@ private:
     // until-heard and until-marker
     const ScriptCommand* heardCommand_ = nullptr;
     double heardLeft_ = 0;
-    float heardPeak_ = 0;
+    float heardPeak_ = 0;  // the loudest sound sent since the script's last input
     const ScriptCommand* markerCommand_ = nullptr;
     double markerLeft_ = 0;
     long measureLeft_ = 0, measureCount_ = 0;
@@ -590,7 +590,6 @@ bool App::scriptBlocked() {
         return quit_;
     }
     if (heardCommand_) {
-        heardPeak_ = std::max(heardPeak_, audio_ ? audio_->takePeak() : 0.0f);
         const float level = static_cast<float>(heardCommand_->number(0));
         if (heardPeak_ >= level) {
             heardCommand_ = nullptr;
@@ -654,6 +653,7 @@ bool App::execute(const ScriptCommand& c) {
         framesLeft_ = static_cast<long>(c.number(0));
         return true;
     }
+    if (v == "click" || v == "mouse" || v == "move" || v == "key") heardPeak_ = 0;  // what this input makes heard
     if (v == "click") {
         pointer_.x = static_cast<float>(c.number(0));
         pointer_.y = static_cast<float>(c.number(1));
@@ -744,10 +744,8 @@ bool App::execute(const ScriptCommand& c) {
             fail(c, "nothing can be heard without a sound device (SDL_AUDIODRIVER=dummy runs the mixer without a sound card)");
             return true;
         }
-        audio_->takePeak();  // only what sounds from now on counts
         heardCommand_ = &c;
         heardLeft_ = c.number(1);
-        heardPeak_ = 0;
         return false;
     }
     if (v == "until-marker") {
@@ -824,7 +822,10 @@ int App::run(std::string& error) {
         world_.runFrame(dt);
         View view = View::of(world_);
         applyRifleMotion(world_, view);  // the breathing and the recoil, as the eye sees them
-        if (audio_) audio_->update(listenerOf(view));
+        if (audio_) {
+            audio_->update(listenerOf(view));
+            if (scripted_) heardPeak_ = std::max(heardPeak_, audio_->takePeak());
+        }
         markers_.update(world_);
         const auto t1 = Clock::now();
         draw(view);

@@ -373,7 +373,7 @@ struct Effects::Impl {
             // its lower rim, warm and brief
             const float r = scopeLensRadius(width, height);
             const float rx = 2 * r / static_cast<float>(std::max(width, 1)), ry = 2 * r / static_cast<float>(std::max(height, 1));
-            quad(screen, {0, -0.55f * ry, 0}, {1.3f * rx, 0, 0}, {0, 1.2f * ry, 0}, {1.0f, 0.72f, 0.42f, 0.75f * k});
+            quad(screen, {0, -0.55f * ry, 0}, {1.3f * rx, 0, 0}, {0, 1.2f * ry, 0}, {1.0f, 0.72f, 0.42f, 0.6f * k});
             quad(screen, {0, -0.85f * ry, 0}, {0.7f * rx, 0, 0}, {0, 0.45f * ry, 0}, {1.0f, 0.92f, 0.75f, 0.9f * k});
             return;
         }
