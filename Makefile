@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/main
 ASAN_BUILD ?= build/asan
 
-.PHONY: play test bench fuzz deps build build-asan clean
+.PHONY: play test bench fuzz deps build build-asan clean art
 
 deps:
 	@scripts/deps.sh
@@ -49,6 +49,13 @@ fuzz: deps
 	    $${dict:+-dict=$$dict} -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- \
 	    $(FUZZ_BUILD)/work/$$t $(FUZZ_BUILD)/corpus/$$t || exit 1; \
 	done
+
+# The models of content/models/, made by the Blender scripts of tools/art/ (Blender 3.4 and
+# python3-numpy). Their output is committed: play and test never need Blender. MODEL=deer builds one.
+ART_JOBS ?= 4
+art:
+	@command -v blender >/dev/null || { echo "make art needs Blender: apt-get install blender python3-numpy"; exit 1; }
+	python3 tools/art/build.py --jobs $(ART_JOBS) $(MODEL)
 
 clean:
 	rm -rf build
