@@ -7,7 +7,6 @@
 #include <iostream>
 #include <vector>
 
-#include "platform/camera/Camera.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Renderer.h"
 #include "platform/desktop/GL.h"
@@ -25,14 +24,12 @@ Rifle* kitRifle(World& world) {
     return kit ? kit->rifle() : nullptr;
 }
 
-// The view is the rifle's own when the camera in force sits on the rifle's muzzle or on the rifle.
-bool viewIsRifles(World& world, const Rifle& rifle) {
-    Camera* cam = Camera::current(world);
-    if (!cam) return false;
-    const SceneObject& eye = cam->object();
-    if (&eye == &rifle.object()) return true;
-    const Transform* m = rifle.muzzle.get();
-    return m && &m->object() == &eye;
+// The view is the rifle's own when it looks out from the rifle's muzzle or from the rifle itself
+// (the camera in force sits there); any other camera (a follow camera, the car's) is not.
+bool viewIsRifles(const View& view, const Rifle& rifle) {
+    if (!view.hasCamera) return false;
+    return Vec3::distance(view.eye, rifle.muzzlePosition()) < 1e-3f ||
+           Vec3::distance(view.eye, rifle.transform().position()) < 1e-3f;
 }
 
 // Sprites of soft light or dust: premultiplied colour, a round falloff from the middle of each
@@ -112,7 +109,7 @@ Color mix(const Color& a, const Color& b, float t) {
 
 void applyRifleMotion(World& world, View& view) {
     Rifle* r = kitRifle(world);
-    if (!r || !r->isActiveAndEnabled() || !viewIsRifles(world, *r)) return;
+    if (!r || !r->isActiveAndEnabled() || !viewIsRifles(view, *r)) return;
     const Recoil k = r->recoil();
     view.rotation = view.rotation * r->sway() * Quat::angleAxis(-k.pitch, Vec3::right());
 }
@@ -138,8 +135,6 @@ struct Effects::Impl {
         float age = 0, life = 1, size0 = 0.1f, size1 = 0.5f;
         Color color;
         float gravity = 0, drag = 0;
-        bool lit = true;       // dust and smoke take the sun and the fog; glow does not
-        bool additive = false;
     };
     struct Flash {
         bool on = false;
@@ -332,12 +327,11 @@ struct Effects::Impl {
             const float size = p.size0 + (p.size1 - p.size0) * (1 - (1 - u) * (1 - u));
             Color c = p.color;
             c.a *= std::pow(1 - u, 1.3f);
-            if (p.lit) {
-                c = {std::min(1.0f, c.r * light.r), std::min(1.0f, c.g * light.g), std::min(1.0f, c.b * light.b), c.a};
-                const float fog = 1 - std::exp(-std::max(0.0f, env->fogDensity) * Vec3::distance(p.pos, view.eye));
-                c = mix(c, {env->fogColor.r, env->fogColor.g, env->fogColor.b, c.a}, std::clamp(fog, 0.0f, 1.0f));
-            }
-            quad(p.additive ? glowing : blended, p.pos, right * size, up * size, c);
+            // smoke, dust and mist take the sun and the fog as the scene does
+            c = {std::min(1.0f, c.r * light.r), std::min(1.0f, c.g * light.g), std::min(1.0f, c.b * light.b), c.a};
+            const float fog = 1 - std::exp(-std::max(0.0f, env->fogDensity) * Vec3::distance(p.pos, view.eye));
+            c = mix(c, {env->fogColor.r, env->fogColor.g, env->fogColor.b, c.a}, std::clamp(fog, 0.0f, 1.0f));
+            quad(blended, p.pos, right * size, up * size, c);
         }
         // the bullets in flight: a faint trace, and the slug itself when the eye is close behind it
         for (const auto& ref : bullets) {

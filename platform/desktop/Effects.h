@@ -21,8 +21,7 @@ namespace platform::desktop {
 inline constexpr const char* kEffectsGlslVersion = "#version 330 core\n";
 
 /// Turn the view by the rifle's sway and kick it by its recoil, when the view is the rifle's own
-/// (the camera in force sits on the rifle's muzzle or on the rifle): what the eye behind the rifle
-/// sees move. The shot goes where the swayed view points; the recoil's kick is the eye's alone.
+/// (it looks out from the rifle's muzzle or the rifle): what the eye behind the rifle sees move. The shot goes where the swayed view points; the recoil's kick is the eye's alone.
 void applyRifleMotion(World& world, View& view);
 
 /// The rifle the player sees (the kit rifle's `model`) and how far its recoil throws it now, as a
