@@ -24,8 +24,12 @@ test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The renderer's benchmark needs a window: without a display it runs under xvfb-run.
 bench: build
-	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; \
+	  if [ "$$(basename $$b)" = bench_render ]; then \
+	    if [ -n "$$DISPLAY" ]; then $$b; else xvfb-run -a -s "-screen 0 1280x720x24" $$b; fi; \
+	  else $$b --benchmark_min_time=0.2; fi; done
 
 # libFuzzer targets of fuzz/ (clang, ASan and UBSan), each run for FUZZ_SECONDS from a corpus seeded
 # with the real content, the scenario scripts and progress files the game wrote. Inputs that crash

@@ -76,10 +76,17 @@ int runPlay(const PlayOptions& options) {
     ro.store = std::move(store);
     auto world = makeWorld(std::move(ro));
     world->system().setLinkOpener(platform::makeDesktopLinkOpener());
+    world->system().onNotice = [](const std::string& text) { std::cerr << "hunt play: " << text << '\n'; };
 
     platform::desktop::DesktopOptions desk;
     desk.inputScript = options.inputScript;
     desk.screenshotDir = options.screenshotDir;
+    desk.contentDir = content->dir();
+    if (!platform::desktop::RenderQuality::preset(options.quality, desk.quality)) {
+        std::cerr << "hunt play: there is no quality \"" << options.quality << "\"; use low, medium or high\n";
+        return 1;
+    }
+    desk.gles = options.gles;
     platform::desktop::DesktopHooks hooks;
     hooks.start = [](platform::World& w) {
         if (w.loadSceneNow(0)) return true;

@@ -40,6 +40,12 @@ int main(int argc, char** argv) {
     // scripted input and its screenshots: for the window tests and measuring frames
     play->add_option("--input-script", inputScript)->group("")->check(CLI::ExistingFile);
     play->add_option("--screenshot-dir", screenshotDir)->group("");
+    std::string quality = "medium";
+    bool gles = false;
+    play->add_option("--quality", quality, "What the 3-D view draws: low, medium or high (shadows, plants, resolution)")
+        ->check(CLI::IsMember({"low", "medium", "high"}))
+        ->capture_default_str();
+    play->add_flag("--gles", gles, "Draw through an OpenGL ES 3.0 context, as a phone does");
 
     auto* run = app.add_subcommand("run", "Run scenario scripts headless and print a trace; exit 1 on any failure");
     std::vector<std::string> scripts;
@@ -126,6 +132,8 @@ int main(int argc, char** argv) {
     po.storePath = storePath;
     po.inputScript = inputScript;
     po.screenshotDir = screenshotDir;
+    po.quality = quality;
+    po.gles = gles;
     return hunt::runPlay(po);
 #else
     std::cerr << "hunt play: the game window is not part of a sanitized build; play a normal build, or drive the "

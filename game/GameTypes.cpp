@@ -11,6 +11,7 @@
 #include "game/audio/AudioManagerBG.h"
 #include "game/audio/AudioSound.h"
 #include "game/audio/SoundController.h"
+#include "game/flow/LevelStars.h"
 #include "game/flow/LevelUnlock.h"
 #include "game/flow/MainMenuManager.h"
 #include "game/flow/VehicleProperty.h"
@@ -24,6 +25,7 @@
 #include "game/ride/MyPathManager.h"
 #include "game/ride/PassangerAI.h"
 #include "game/ride/PassangerManager.h"
+#include "game/ride/RideHud.h"
 #include "game/ride/UsmenMove.h"
 #include "platform/EngineTypes.h"
 
@@ -37,6 +39,7 @@ void registerGameTypes(platform::TypeRegistry& r) {
     r.add<MainMenuManager>("MainMenuManager");
     r.add<VehicleProperty>("VehicleProperty");
     r.add<LevelUnlock>("LevelUnlock");
+    r.add<LevelStars>("LevelStars");
     r.add<AudioManagerBG>("AudioManagerBG");
     r.add<AudioSound>("AudioSound");
     r.add<SoundController>("SoundController");
@@ -44,6 +47,7 @@ void registerGameTypes(platform::TypeRegistry& r) {
     r.add<CheckPointManager>("CheckPointManager");
     r.add<PassangerManager>("PassangerManager");
     r.add<PassangerAI>("PassangerAI");
+    r.add<RideHud>("RideHud");
     r.add<AutoMove>("AutoMove");
     r.add<UsmenMove>("UsmenMove");
     r.add<ScoreManager>("ScoreManager");

@@ -6,6 +6,8 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Bindings.h"
+#include "platform/core/GroundCover.h"
+#include "platform/core/Model.h"
 #include "platform/core/Renderer.h"
 #include "platform/kit/Kit.h"
 #include "platform/nav/Navigation.h"
@@ -20,6 +22,7 @@ void registerEngineTypes(TypeRegistry& r) {
     r.registerAssetKind(typeid(Sprite), "sprite");
     r.registerAssetKind(typeid(AudioClip), "clip");
     r.registerAssetKind(typeid(Mesh), "mesh");
+    r.registerAssetKind(typeid(Model), "model");
     r.registerAssetKind(typeid(GUISkin), "skin");
     r.add<Canvas>("Canvas");
     r.add<UIRect>("UIRect");
@@ -28,6 +31,7 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<Button>("Button");
     r.add<Slider>("Slider");
     r.add<StateMachine>("StateMachine");
+    r.add<GroundCover>("GroundCover");
     r.add<ClipPlayer>("ClipPlayer");
     r.add<AudioSource>("AudioSource");
     r.add<MotionSound>("MotionSound");

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev
   nlohmann-json3-dev libsqlite3-dev libcli11-dev
-  libsdl2-dev libgl-dev libgl1-mesa-dri libimgui-dev libstb-dev
+  libsdl2-dev libgl-dev libgl1-mesa-dri libimgui-dev libstb-dev libtinygltf-dev
   xvfb xauth fonts-dejavu-core
 )
 

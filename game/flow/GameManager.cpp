@@ -1,16 +1,21 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "game/ads/AdsManager.h"
+#include "game/extras/ScoreManager.h"
 #include "game/flow/Progress.h"
+#include "game/hunt/AnimalManager.h"
 #include "platform/kit/Kit.h"
 
 namespace game {
 
 using platform::Ref;
+using platform::Image;
 using platform::SceneObject;
+using platform::Text;
 
 Ref<GameManager> GameManager::instance;
 
@@ -123,7 +128,7 @@ void GameManager::onFrame() {
     if (m_timerLabel) m_timerLabel->text = "00 : 00";
     m_startTimer = false;
     if (Stop) {
-        if (GameManager* gm = instance.get()) gm->LevelFailed();
+        if (GameManager* gm = instance.get()) gm->LevelFailedFor(static_cast<int32_t>(FailCause::TimeOut));
         Stop = false;
     }
 }
@@ -136,7 +141,7 @@ void GameManager::releaseZoom() {
 void GameManager::LevelComp() {
     progress::advanceLadder(world().store(), world().log(), Levelno);
     if (intruptComp) {
-        LevelFailed();
+        LevelFailedFor(static_cast<int32_t>(FailCause::WrongAnimal));
         return;
     }
     if (isComp || isFail) return;
@@ -145,6 +150,7 @@ void GameManager::LevelComp() {
         kit.toggleZoom();
         kit.setScopeZoomed(false);
     }
+    showSummary();
     show(CompletePanal, true, "CompletePanal");
     hidePauseFor(PausePanal, CompletePanal);
     isComp = true;
@@ -153,9 +159,47 @@ void GameManager::LevelComp() {
 void GameManager::LevelFailed() {
     if (isComp || isFail) return;
     releaseZoom();
+    showFailReason();
     show(FailPanal, true, "FailPanal");
     hidePauseFor(PausePanal, FailPanal);
     isFail = true;
+}
+
+void GameManager::LevelFailedFor(int32_t cause) {
+    if (isComp || isFail) return;
+    failCause = cause;
+    LevelFailed();
+}
+
+void GameManager::showFailReason() {
+    Text* label = FailReasonText.get();
+    if (!label) return;  // a failure panel without a reason line
+    if (failCause >= 0 && static_cast<size_t>(failCause) < FailReasons.size()) {
+        label->text = FailReasons[static_cast<size_t>(failCause)];
+    } else {
+        sceneFault("FailReasons[" + std::to_string(failCause) + "]", "no text for this cause; the reason line stays empty");
+        label->text.clear();
+    }
+}
+
+void GameManager::showSummary() {
+    const double left = std::max(0.0, m_leftTime);
+    stars = progress::starsFor(left);
+    if (Levelno >= 0) progress::recordStars(world().store(), Levelno, stars);
+
+    const AnimalManager* roster = AnimalManager::_instance.get();
+    const ScoreManager* score = nullptr;  // the first active score overlay, as the kills go to
+    world().forEachObject([&](SceneObject& o) {
+        if (score || !o.activeInHierarchy()) return;
+        if (auto* s = o.getComponent<ScoreManager>(); s && s->isActiveAndEnabled()) score = s;
+    });
+    const int secs = static_cast<int>(std::floor(left));
+    if (KillsText) KillsText->text = std::to_string(roster ? roster->counter : 0);
+    if (BestShotText) BestShotText->text = score && score->BestDistance > 0 ? std::to_string(static_cast<int>(score->BestDistance)) + " m" : "-";
+    if (TimeLeftText) TimeLeftText->text = std::to_string(secs / 60) + ":" + twoDigits(secs % 60);
+    if (ScoreText) ScoreText->text = std::to_string(score ? score->Score : 0);
+    for (size_t i = 0; i < StarImages.size(); ++i)
+        if (Image* star = StarImages[i].get()) star->sprite = static_cast<int32_t>(i) < stars ? StarOn : StarOff;
 }
 
 void GameManager::GameManagerUIFunc(std::string Btn_name) {
@@ -236,9 +280,21 @@ void GameManager::describe(platform::TypeBuilder<GameManager>& d) {
         .field("CompleteSprite", &GameManager::CompleteSprite)
         .field("FailSprite", &GameManager::FailSprite)
         .field("s_minutes", &GameManager::s_minutes)
-        .field("s_second", &GameManager::s_second);
+        .field("s_second", &GameManager::s_second)
+        .field("FailReasons", &GameManager::FailReasons)
+        .field("FailReasonText", &GameManager::FailReasonText)
+        .field("KillsText", &GameManager::KillsText)
+        .field("BestShotText", &GameManager::BestShotText)
+        .field("TimeLeftText", &GameManager::TimeLeftText)
+        .field("ScoreText", &GameManager::ScoreText)
+        .field("StarImages", &GameManager::StarImages)
+        .field("StarOn", &GameManager::StarOn)
+        .field("StarOff", &GameManager::StarOff)
+        .internal("failCause", &GameManager::failCause)
+        .internal("stars", &GameManager::stars);
     d.method("LevelComp", &GameManager::LevelComp)
         .method("LevelFailed", &GameManager::LevelFailed)
+        .method("LevelFailedFor", &GameManager::LevelFailedFor)
         .method("GameManagerUIFunc", &GameManager::GameManagerUIFunc)
         .method("GetLeftMinutes", &GameManager::GetLeftMinutes)
         .method("GetLeftSeconds", &GameManager::GetLeftSeconds);

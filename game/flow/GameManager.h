@@ -13,6 +13,19 @@
 
 namespace game {
 
+/// Why a level was lost: the index into `GameManager::FailReasons`, the text the failure panel shows.
+enum class FailCause : int32_t {
+    Unknown,        ///< a report that names no cause (a scene binding, the driver)
+    TimeOut,        ///< the countdown ran out
+    WrongAnimal,    ///< an animal that is not quarry was killed
+    LionAttack,     ///< a charging lion reached the hunter
+    Escape,         ///< a runner reached its escape point
+    PreyCaught,     ///< a lion caught the animal it was stalking
+    TooFewKills,    ///< a kill check found too few kills
+    PoacherAtCamp,  ///< the poacher reached the camp
+    CarWrecked,     ///< the third barrier wrecked the car
+};
+
 class GameManager : public platform::Component {
 public:
     static platform::Ref<GameManager> instance;
@@ -42,6 +55,18 @@ public:
     platform::Ref<platform::AudioSource> Mode2_S;
     platform::Ref<platform::AudioSource> All_Level;
 
+    // What the closing panels tell the player: why the level was lost, and a won level's
+    // summary (kills, best shot, time left, score) with its stars.
+    std::vector<std::string> FailReasons;  ///< one text per FailCause, in its order
+    platform::Ref<platform::Text> FailReasonText;
+    platform::Ref<platform::Text> KillsText;
+    platform::Ref<platform::Text> BestShotText;
+    platform::Ref<platform::Text> TimeLeftText;
+    platform::Ref<platform::Text> ScoreText;
+    std::vector<platform::Ref<platform::Image>> StarImages;
+    const platform::Sprite* StarOn = nullptr;
+    const platform::Sprite* StarOff = nullptr;
+
     // Scene references that no operation reads.
     platform::Ref<platform::SceneObject> Car;
     platform::Ref<platform::Transform> CarStgPt;
@@ -66,6 +91,9 @@ public:
     void LevelComp();
     /// The level is lost; nothing changes once a panel shows.
     void LevelFailed();
+    /// The level is lost for a reason (a FailCause): the failure panel names it. The first
+    /// report that shows the panel sets the reason; later ones change nothing.
+    void LevelFailedFor(int32_t cause);
     /// Every button of the level's screens passes its name here.
     void GameManagerUIFunc(std::string Btn_name);
 
@@ -81,12 +109,16 @@ private:
                                  const char* field);
     void releaseZoom();
     void show(const platform::Ref<platform::SceneObject>& panel, bool shown, const char* field);
+    void showFailReason();
+    void showSummary();
 
     platform::Ref<platform::Transform> FPSPlayerStPt;
     int32_t m_startingMinutes = 1;
     int32_t m_seconds = 0;
     double m_leftTime = 0;  // kept in double: a minute of 1/60 s steps sums to the second it should
     bool Stop = false;
+    int32_t failCause = 0;     // the FailCause of the report that showed the failure panel
+    int32_t stars = 0;         // of the completed level, 1 to 3
 };
 
 }  // namespace game

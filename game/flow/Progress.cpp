@@ -1,6 +1,24 @@
 #include "game/flow/Progress.h"
 
+#include <algorithm>
+
 namespace game::progress {
+
+std::string starsKey(int32_t level) { return "Stars" + std::to_string(level); }
+
+int32_t starsFor(double secondsLeft) { return secondsLeft >= 40 ? 3 : secondsLeft >= 20 ? 2 : 1; }
+
+void recordStars(platform::Store& store, int32_t n, int32_t stars) {
+    if (n < 0 || n >= kLevels) return;
+    stars = std::clamp(stars, 1, 3);
+    if (storedStars(store, n) >= stars) return;
+    store.writeInt(starsKey(n + 1), stars);
+    store.save();
+}
+
+int32_t storedStars(const platform::Store& store, int32_t n) {
+    return std::clamp(store.readInt(starsKey(n + 1)), 0, 3);  // a damaged count shows as the nearest
+}
 
 std::string modeKey(int k) { return "Level" + std::to_string(k); }
 

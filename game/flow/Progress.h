@@ -23,6 +23,16 @@ inline constexpr int kModes = 15;
 inline constexpr int kLevelsPerMode = 5;
 inline constexpr int kLevels = kModes * kLevelsPerMode;
 
+/// "Stars" followed by the level number counted from 1: the best stars won on that level (0: never won).
+std::string starsKey(int32_t level);
+/// The stars of a won level from the seconds left on its countdown: 3 with 40 or more left,
+/// 2 with 20 or more, else 1.
+int32_t starsFor(double secondsLeft);
+/// Keep a won level's stars (n counted from 0) when they beat the stored ones, and save.
+void recordStars(platform::Store& store, int32_t n, int32_t stars);
+/// The best stars stored for level n (counted from 0), 0 to 3.
+int32_t storedStars(const platform::Store& store, int32_t n);
+
 /// "Level" followed by k: the key of mode k (1 to 16).
 std::string modeKey(int k);
 

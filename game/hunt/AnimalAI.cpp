@@ -148,13 +148,13 @@ void AnimalAI::FalseDead() {
 Sequence AnimalAI::Levelfailedattack() {
     setParam("Attack", true);
     co_await platform::waitSeconds(3);
-    if (GameManager* gm = GameManager::instance.get()) gm->LevelFailed();
+    if (GameManager* gm = GameManager::instance.get()) gm->LevelFailedFor(static_cast<int32_t>(FailCause::LionAttack));
     co_await platform::nextFrame();
 }
 
 Sequence AnimalAI::Levelfails() {
     co_await platform::waitSeconds(3);
-    if (GameManager* gm = GameManager::instance.get()) gm->LevelFailed();
+    if (GameManager* gm = GameManager::instance.get()) gm->LevelFailedFor(static_cast<int32_t>(FailCause::WrongAnimal));
     co_await platform::nextFrame();
 }
 

@@ -140,7 +140,7 @@ Sequence AnimalManager::AniLevelComp() {
 
 Sequence AnimalManager::AniLevelFail() {
     co_await platform::waitSeconds(3);
-    if (GameManager* gm = GameManager::instance.get()) gm->LevelFailed();
+    if (GameManager* gm = GameManager::instance.get()) gm->LevelFailedFor(static_cast<int32_t>(FailCause::TooFewKills));
     else sceneFault("GameManager.instance", "no gameplay controller to fail the level");
     co_await platform::nextFrame();
 }

@@ -69,7 +69,9 @@ Sequence AnimalPetrol::AniPetrol() {
 
 Sequence AnimalPetrol::LevelF() {
     co_await platform::waitSeconds(3);
-    if (GameManager* gm = GameManager::instance.get()) gm->LevelFailed();
+    // a lion that caught its prey, or a runner that got away
+    if (GameManager* gm = GameManager::instance.get())
+        gm->LevelFailedFor(static_cast<int32_t>(isLion ? FailCause::PreyCaught : FailCause::Escape));
     co_await platform::nextFrame();
 }
 

@@ -3,6 +3,7 @@
 #include "game/audio/AudioManagerBG.h"
 #include "game/flow/GameManager.h"
 #include "game/ride/MyPathManager.h"
+#include "game/ride/RideHud.h"
 #include "platform/physics/Physics.h"
 
 namespace game {
@@ -13,8 +14,9 @@ void CheckPointManager::onContact(const platform::Contact& contact) {
         CurrentHealth -= maxDamage;
         if (platform::Slider* bar = HealthSlider.get()) bar->value = static_cast<float>(CurrentHealth);  // raw: may go below the range
         else sceneFault("HealthSlider", "is not set; the health bar does not change");
+        if (RideHud* hud = RideHud::_instance.get(); hud && hud->isActiveAndEnabled()) hud->BarrierHit(CurrentHealth);
         if (CurrentHealth <= 0) {
-            if (GameManager* gm = GameManager::instance.get()) gm->LevelFailed();
+            if (GameManager* gm = GameManager::instance.get()) gm->LevelFailedFor(static_cast<int32_t>(FailCause::CarWrecked));
             else sceneFault("GameManager.instance", "no gameplay controller to fail the level");
         }
     } else if (contact.other->compareTag("Water")) {
@@ -26,8 +28,10 @@ void CheckPointManager::onContact(const platform::Contact& contact) {
 void CheckPointManager::onTriggerEnter(const platform::TriggerEvent& trigger) {
     if (!trigger.other) return;
     if (trigger.other->compareTag("CheckPoint")) {
-        if (MyPathManager* route = MyPathManager::_instance.get()) trans = route->NextCheckPoint();
-        else sceneFault("MyPathManager._instance", "the level has no route to advance");
+        if (MyPathManager* route = MyPathManager::_instance.get()) {
+            if (RideHud* hud = RideHud::_instance.get(); hud && hud->isActiveAndEnabled()) hud->GatePassed(route->count, route->co);
+            trans = route->NextCheckPoint();
+        } else sceneFault("MyPathManager._instance", "the level has no route to advance");
     } else if (trigger.other->compareTag("Drop")) {
         startSequence(AfterDrop());
     }

@@ -1,7 +1,10 @@
 #include "game/ride/PassangerManager.h"
 
+#include <algorithm>
+
 #include "game/flow/GameManager.h"
 #include "game/flow/Progress.h"
+#include "game/ride/RideHud.h"
 
 namespace game {
 
@@ -21,6 +24,8 @@ void PassangerManager::OnPassangerDrop() {
         sceneFault("TotalPassangers[" + std::to_string(Levelno) + "]", "no passenger number for this level; the drop is only counted");
         return;
     }
+    if (RideHud* hud = RideHud::_instance.get(); hud && hud->isActiveAndEnabled())
+        hud->PassengerDropped(std::max(0, TotalPassangers[static_cast<size_t>(Levelno)] - total));
     if (total >= TotalPassangers[static_cast<size_t>(Levelno)]) {
         startSequence(LevelComplete());
     } else if (Levelno == 5) {

@@ -1,11 +1,13 @@
-// What a scene object looks like: a primitive shape or a mesh of the content, tinted by a colour.
-// The headless run keeps it as data; the desktop front end draws it. Animals built from several
-// parts carry one renderer per part.
+// What a scene object looks like: a model of the content (a glTF file, skinned and animated), or
+// a primitive shape or a mesh of primitive parts, tinted by a colour. The primitive is also what
+// is drawn when the model cannot be. The headless run keeps it as data; the desktop front end
+// draws it.
 #pragma once
 
 #include <string>
 
 #include "platform/core/Mesh.h"
+#include "platform/core/Model.h"
 #include "platform/reflect/Describe.h"
 
 namespace platform {
@@ -27,6 +29,19 @@ public:
     Vec3 size{1, 1, 1};            ///< of the primitive, in the object's local space
     Vec3 offset{0, 0, 0};          ///< of the primitive's centre from the object's origin
     bool castShadows = true;
+    /// The model drawn in place of the primitive shape (which stays the fallback for a model
+    /// file that cannot be read). Its clips follow the nearest state machine on the object or
+    /// above it.
+    const Model* model = nullptr;
+    /// The clip the model plays when no state machine drives it: "Die" (and "Fire") play once
+    /// and hold their last pose, as a carcass does; any other clip loops. Empty: the rest pose,
+    /// or "Idle" when the model has one.
+    std::string clip;
+    /// The first-person weapon: drawn before the eyes of the camera in force when that camera
+    /// is under the same top-level object (the hunter's own), `offset` from the eye, in a depth
+    /// range of its own so it never sinks into the world; hidden through the scope. Its "Fire"
+    /// clip plays after each shot.
+    bool firstPerson = false;
 
     static void describe(TypeBuilder<Renderer>& d) {
         d.engine()
@@ -35,7 +50,10 @@ public:
             .field("color", &Renderer::color)
             .field("size", &Renderer::size)
             .field("offset", &Renderer::offset)
-            .field("castShadows", &Renderer::castShadows);
+            .field("castShadows", &Renderer::castShadows)
+            .field("model", &Renderer::model)
+            .field("clip", &Renderer::clip)
+            .field("firstPerson", &Renderer::firstPerson);
     }
 };
 

@@ -28,6 +28,7 @@
 #include "platform/desktop/Layout.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/SdlAudio.h"
+#include "platform/desktop/ShaderProgram.h"
 #include "platform/desktop/UiPainter.h"
 #include "platform/kit/Kit.h"
 
@@ -132,15 +133,18 @@ void setFloatField(Component& c, const char* name, float v) {
 }
 
 bool writePng(const std::string& path, int w, int h) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    // RGBA: the one format OpenGL ES promises to read back
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // OpenGL's rows run bottom up; a PNG's top down
     const size_t row = static_cast<size_t>(w) * 3;
-    std::vector<unsigned char> flipped(pixels.size());
+    std::vector<unsigned char> flipped(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     for (int y = 0; y < h; ++y)
-        std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
+        for (int x = 0; x < w; ++x)
+            std::copy_n(pixels.data() + (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4, 3,
+                        flipped.data() + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3);
     return stbi_write_png(path.c_str(), w, h, 3, flipped.data(), static_cast<int>(row)) != 0;
 }
 
@@ -251,6 +255,11 @@ private:
     int exitCode_ = 0;
 
     double lastWorld_ = 0, lastDraw_ = 0;  // seconds of the last frame's two halves
+
+    // the device's notice on screen (a link it could not open), and how long it stays
+    size_t noticesSeen_ = 0;
+    std::string notice_;
+    double noticeLeft_ = 0;
 };
 
 bool App::open(std::string& error) {
@@ -259,9 +268,10 @@ bool App::open(std::string& error) {
         return false;
     }
     sdlVideo_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options_.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options_.gles ? 0 : 3);
+    setGlApi(options_.gles ? GlApi::Es30 : GlApi::Core33);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
@@ -272,7 +282,7 @@ bool App::open(std::string& error) {
     }
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
-        error = std::string("OpenGL 3.3 is not available: ") + SDL_GetError();
+        error = std::string(options_.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is not available: " + SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_);
@@ -284,12 +294,17 @@ bool App::open(std::string& error) {
     ImGui::GetIO().IniFilename = nullptr;  // the inspector's layout is not worth a file in the player's folder
     ImGui::StyleColorsDark();
     painter_.loadFonts();
+    if (!options_.contentDir.empty()) {
+        auto images = std::make_shared<SpriteImages>(options_.contentDir);
+        images->warn = [](const std::string& m) { std::cerr << "hunt play: " << m << '\n'; };
+        painter_.setSpriteImages(std::move(images));
+    }
     ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-    ImGui_ImplOpenGL3_Init("#version 330");
+    ImGui_ImplOpenGL3_Init(options_.gles ? "#version 300 es" : "#version 330");
     imgui_ = true;
 
     scene_ = std::make_unique<SceneRenderer>();
-    if (!scene_->init(error)) return false;
+    if (!scene_->init(error, options_.quality)) return false;
 
     audio_ = std::make_shared<SdlAudio>();
     if (!audio_->available()) std::cerr << "hunt play: playing without sound (" << audio_->status() << ")\n";
@@ -304,6 +319,7 @@ void App::shutdown() {
         audio_.reset();
     }
     scene_.reset();
+    if (gl_) painter_.releaseTextures();
     if (imgui_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
@@ -323,11 +339,7 @@ bool App::adOnScreen() const {
     return net && net->topAd();
 }
 
-float App::uiScale() const {
-    float s = 1;
-    referenceBox(1280, 720, winW_, winH_, s);
-    return s;
-}
+float App::uiScale() const { return canvasScale(1280, 720, winW_, winH_); }
 
 // ------------------------------------------------------------------ input
 
@@ -350,22 +362,20 @@ void App::mouseButton(int button, bool down) {
         if (down) {
             pressed_ = nullptr;
             pressedClose_ = false;
+            const UiTarget* target = targetAt(ui_, px, py);
             if (adOnScreen()) {  // a full-screen ad takes every press; only its close button acts
-                pressedClose_ = adCloseBox(winW_, winH_, uiScale()).contains(px, py);
+                pressedClose_ = target && target->kind == UiTarget::Kind::AdClose;
                 return;
             }
-            if (auto* net = world_.findService<SimulatedAdNetwork>())
-                for (const AdObject* ad : net->liveAds())
-                    if (auto* b = dynamic_cast<const BannerView*>(ad); b && b->isVisible() &&
-                        bannerBox(b->position(), b->size(), winW_, winH_, uiScale()).contains(px, py))
-                        return;  // a press on a banner goes to the ad
-            if (Button* b = buttonAt(ui_, px, py)) {
-                pressed_ = Ref<Button>(b);
-            } else if (captured_ && looking_) {
+            if (captured_ && looking_) {  // the hunter's view: the press is a shot, the UI is not pointed at
                 world_.post([&w = world_] { fireWeapon(w); });
+                return;
             }
+            // only the topmost target answers: a panel, a banner or a disabled button swallows the press
+            if (Button* b = buttonAt(ui_, px, py)) pressed_ = Ref<Button>(b);
         } else {
-            if (pressedClose_ && adOnScreen() && adCloseBox(winW_, winH_, uiScale()).contains(px, py)) {
+            const UiTarget* target = targetAt(ui_, px, py);
+            if (pressedClose_ && adOnScreen() && target && target->kind == UiTarget::Kind::AdClose) {
                 world_.post([&w = world_] {
                     if (auto* net = w.findService<SimulatedAdNetwork>()) net->closeTopAd();
                 });
@@ -511,6 +521,7 @@ void App::draw(const View& view) {
     painter_.paintOverlay(world_);
     markers_.paint(winW_, winH_, scale);  // over the reticle: a hit, or a kill
     painter_.paintAds(world_, winW_, winH_, scale, pointer_);
+    if (noticeLeft_ > 0) painter_.paintNotice(notice_, winW_, winH_, scale, static_cast<float>(std::min(1.0, noticeLeft_ / 0.4)));
     inspector_.paint(world_);
     ImGui::Render();
     glViewport(0, 0, fbW_, fbH_);
@@ -725,6 +736,18 @@ bool App::execute(const ScriptCommand& c) {
         else if (!result.empty()) std::cout << options_.inputScript << ":" << c.line << ": " << arg(0) << " = " << result << '\n';
         return true;
     }
+    if (v == "set") {
+        std::string err;
+        if (!setDescribed(world_, arg(0), scriptValue(c.args[1]), err)) fail(c, err);
+        return false;
+    }
+    if (v == "expect-text") {
+        SceneObject* o = world_.findPath(arg(0));
+        const Text* t = o ? o->getComponent<Text>() : nullptr;
+        if (!t) fail(c, "no text label at " + arg(0));
+        else if (t->text != arg(1)) fail(c, arg(0) + " shows \"" + t->text + "\", not \"" + arg(1) + "\"");
+        return false;
+    }
     if (v == "inspect") {
         SceneObject* o = world_.findPath(arg(0));
         if (!o) fail(c, "no object at " + arg(0));
@@ -785,9 +808,10 @@ void App::afterFrame(float dt) {
             char line[512];
             std::snprintf(line, sizeof line,
                           "measure-frames: %ld frames at %dx%d in %s: average %.2f ms a frame (%.0f fps); the world "
-                          "%.2f ms, drawing %.2f ms; %d draw calls, %d instances, %ld triangles",
+                          "%.2f ms, drawing %.2f ms; %d draw calls, %d instances, %ld triangles, %d models, %d plants",
                           measureCount_, fbW_, fbH_, world_.activeSceneName().c_str(), 1000 * total / n, n / total,
-                          1000 * measureWorld_ / n, 1000 * measureDraw_ / n, st.drawCalls, st.instances, st.triangles);
+                          1000 * measureWorld_ / n, 1000 * measureDraw_ / n, st.drawCalls, st.instances, st.triangles,
+                          st.models, st.plants);
             std::cout << line << '\n' << std::flush;
         }
     }
@@ -798,8 +822,9 @@ int App::run(std::string& error) {
     if (!open(error)) return 2;
     if (scripted_) {
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         std::cout << "hunt play: scripted input from " << options_.inputScript << " (OpenGL: " << (renderer ? renderer : "?")
-                  << ")\n";
+                  << ", " << (version ? version : "?") << "; quality " << options_.quality.name << ")\n";
     }
     if (hooks_.start && !hooks_.start(world_)) return 1;
     auto last = Clock::now();
@@ -827,6 +852,13 @@ int App::run(std::string& error) {
             if (scripted_) heardPeak_ = std::max(heardPeak_, audio_->takePeak());
         }
         markers_.update(world_);
+        if (const auto& notices = world_.system().notices(); notices.size() > noticesSeen_) {
+            noticesSeen_ = notices.size();
+            notice_ = notices.back();
+            noticeLeft_ = 4;
+        } else if (noticeLeft_ > 0) {
+            noticeLeft_ -= dt;
+        }
         const auto t1 = Clock::now();
         draw(view);
         if (!shotPath_.empty()) {

@@ -23,6 +23,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/desktop/RenderQuality.h"
+
 namespace platform {
 class World;
 }
@@ -45,6 +47,9 @@ struct DesktopOptions {
     std::string title = "Hunt";
     std::string inputScript;    ///< a file of scripted input (see InputScript.h); empty: a person plays
     std::string screenshotDir;  ///< where the script's screenshots go (default: the current folder)
+    std::string contentDir;     ///< the content's folder: its `sprites/` hold the UI's pictures
+    RenderQuality quality;      ///< what the 3-D view draws (the "medium" preset unless told)
+    bool gles = false;          ///< open an OpenGL ES 3.0 context (the phones' path) instead of 3.3 core
 };
 
 /// Whether there is a display to open a window on. Without SDL_VIDEODRIVER set, that takes

@@ -11,6 +11,7 @@
 #include "platform/core/Renderer.h"
 #include "platform/desktop/GL.h"
 #include "platform/desktop/Layout.h"
+#include "platform/desktop/ShaderProgram.h"
 #include "platform/kit/Kit.h"
 
 namespace platform::desktop {
@@ -49,7 +50,6 @@ void main() {
 )";
 
 const char* kSpriteFS = R"(
-precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 outColor;
@@ -60,23 +60,6 @@ void main() {
     outColor = vec4(vColor.rgb * a, a);
 }
 )";
-
-GLuint compileStage(GLenum kind, const char* body, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    const char* parts[2] = {kEffectsGlslVersion, body};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 struct Vertex {
     float x, y, z, u, v, r, g, b, a;
@@ -145,9 +128,11 @@ struct Effects::Impl {
         float turn = 0;
     };
 
-    GLuint program = 0, vao = 0, vbo = 0;
-    GLint uViewProj = -1;
+    ShaderProgram program;
+    GLuint vao = 0, vbo = 0;
     bool ready = false, failed = false;
+    bool muzzleSeen = false;  // the rifle model's muzzle was drawn this frame, at `muzzle`
+    Vec3 muzzle;
     uint64_t seen = 0;
     std::vector<Particle> particles;
     std::vector<Ref<SceneObject>> bullets;
@@ -159,7 +144,6 @@ struct Effects::Impl {
     ~Impl() {
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
-        if (program) glDeleteProgram(program);
     }
 
     float random01() {
@@ -173,30 +157,10 @@ struct Effects::Impl {
 
     bool init() {
         std::string error;
-        GLuint vs = compileStage(GL_VERTEX_SHADER, kSpriteVS, error);
-        GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, kSpriteFS, error) : 0;
-        if (vs && fs) {
-            program = glCreateProgram();
-            glAttachShader(program, vs);
-            glAttachShader(program, fs);
-            glLinkProgram(program);
-            GLint ok = 0;
-            glGetProgramiv(program, GL_LINK_STATUS, &ok);
-            if (!ok) {
-                char log[2048];
-                glGetProgramInfoLog(program, sizeof log, nullptr, log);
-                error = log;
-                glDeleteProgram(program);
-                program = 0;
-            }
-        }
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        if (!program) {
-            std::cerr << "hunt play: the shooting's effects are left out (their shader: " << error << ")\n";
+        if (!program.build("shooting effects", kSpriteVS, kSpriteFS, error)) {
+            std::cerr << "hunt play: the shooting's effects are left out (" << error << ")\n";
             return false;
         }
-        uViewProj = glGetUniformLocation(program, "uViewProj");
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glBindVertexArray(vao);
@@ -220,7 +184,9 @@ struct Effects::Impl {
         flash.start = world.realTime();
         flash.scoped = e.scoped;
         flash.dir = e.direction.sqrLength() > 0 ? e.direction.normalized() : Vec3::forward();
-        flash.point = rifle && rifle->flashPoint ? rifle->flashPoint->position() : e.point + flash.dir * 0.6f;
+        flash.point = muzzleSeen                         ? muzzle
+                      : rifle && rifle->flashPoint ? rifle->flashPoint->position()
+                                                   : e.point + flash.dir * 0.6f;
         flash.turn = random01() * 6.2831853f;
         if (e.object) bullets.push_back(e.object);
         // a wisp of smoke drifts off the muzzle
@@ -279,7 +245,7 @@ struct Effects::Impl {
             p.life = water ? 0.8f + 0.3f * random01() : 1.1f + 0.6f * random01();
             p.size0 = 0.15f * grow;
             p.size1 = (0.7f + 0.5f * random01()) * grow;
-            p.color = {dust.r, dust.g, dust.b, water ? 0.75f : 0.7f};
+            p.color = {dust.r, dust.g, dust.b, water ? 0.75f : 0.8f};
             p.gravity = water ? 6.0f : 0.3f;
             p.drag = water ? 1.0f : 2.5f;
             particles.push_back(p);
@@ -329,7 +295,8 @@ struct Effects::Impl {
             c.a *= std::pow(1 - u, 1.3f);
             // smoke, dust and mist take the sun and the fog as the scene does
             c = {std::min(1.0f, c.r * light.r), std::min(1.0f, c.g * light.g), std::min(1.0f, c.b * light.b), c.a};
-            const float fog = 1 - std::exp(-std::max(0.0f, env->fogDensity) * Vec3::distance(p.pos, view.eye));
+            // (a little less than the scene: a puff is dense, and it must read at a hundred metres)
+            const float fog = 0.7f * (1 - std::exp(-std::max(0.0f, env->fogDensity) * Vec3::distance(p.pos, view.eye)));
             c = mix(c, {env->fogColor.r, env->fogColor.g, env->fogColor.b, c.a}, std::clamp(fog, 0.0f, 1.0f));
             quad(blended, p.pos, right * size, up * size, c);
         }
@@ -372,7 +339,7 @@ struct Effects::Impl {
             return;
         }
         const Vec3 right = view.rotation * Vec3::right(), up = view.rotation * Vec3::up();
-        const Vec3 p = flash.point, d = flash.dir;
+        const Vec3 p = muzzleSeen ? muzzle : flash.point, d = flash.dir;  // with the rifle as it kicks
         Vec3 side = Vec3::cross(d, Vec3::up());
         if (side.sqrLength() < 1e-6f) side = Vec3::right();
         side = side.normalized();
@@ -400,9 +367,18 @@ Effects::~Effects() = default;
 
 const EffectsStats& Effects::stats() const { return impl_->stats; }
 
+void Effects::muzzleDrawnAt(const Vec3& point) {
+    impl_->muzzle = point;
+    impl_->muzzleSeen = true;
+}
+
 void Effects::draw(World& world, const View& view, const Mat4& viewProj, int width, int height) {
     Impl& d = *impl_;
     d.stats = {};
+    struct Forget {  // the muzzle is told again in the next frame it is drawn
+        bool& seen;
+        ~Forget() { seen = false; }
+    } forget{d.muzzleSeen};
     if (d.failed) return;
     if (!d.ready) {
         d.ready = d.init();
@@ -426,9 +402,9 @@ void Effects::draw(World& world, const View& view, const Mat4& viewProj, int wid
     d.stats.particles = static_cast<int>(d.particles.size());
     if (d.blended.empty() && d.glowing.empty() && screen.empty()) return;
 
-    glUseProgram(d.program);
+    d.program.use();
     glBindVertexArray(d.vao);
-    glUniformMatrix4fv(d.uViewProj, 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(d.program.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_FALSE);
@@ -443,7 +419,7 @@ void Effects::draw(World& world, const View& view, const Mat4& viewProj, int wid
     if (!screen.empty()) {
         glDisable(GL_DEPTH_TEST);
         const Mat4 identity;
-        glUniformMatrix4fv(d.uViewProj, 1, GL_FALSE, identity.m);
+        glUniformMatrix4fv(d.program.uniform("uViewProj"), 1, GL_FALSE, identity.m);
         d.upload(screen);
     }
     glDisable(GL_BLEND);

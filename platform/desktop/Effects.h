@@ -4,8 +4,8 @@
 // recoil on the view. Everything is read from the shooting kit (its events, its rifle); nothing
 // here changes the world.
 //
-// The shaders are written for both OpenGL 3.3 core and OpenGL ES 3.0: their sources need only a
-// version line in front ("#version 330 core" here, "#version 300 es" on a phone).
+// The shaders are written for both OpenGL 3.3 core and OpenGL ES 3.0 (ShaderProgram puts the
+// version line and the precisions in front).
 #pragma once
 
 #include <memory>
@@ -16,9 +16,6 @@
 #include "platform/desktop/SceneRenderer.h"
 
 namespace platform::desktop {
-
-/// The version line the effects' shaders are compiled with on this machine.
-inline constexpr const char* kEffectsGlslVersion = "#version 330 core\n";
 
 /// Turn the view by the rifle's sway and kick it by its recoil, when the view is the rifle's own
 /// (it looks out from the rifle's muzzle or the rifle): what the eye behind the rifle sees move. The shot goes where the swayed view points; the recoil's kick is the eye's alone.
@@ -53,6 +50,9 @@ public:
     Effects& operator=(const Effects&) = delete;
 
     void draw(World& world, const View& view, const Mat4& viewProj, int width, int height);
+    /// Where the muzzle of the rifle model before the eye is drawn in this frame (its "muzzle"
+    /// node, moved by its clip): the flash shows there rather than at the rifle's `flashPoint`.
+    void muzzleDrawnAt(const Vec3& point);
     const EffectsStats& stats() const;
 
 private:

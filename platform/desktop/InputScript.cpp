@@ -80,8 +80,8 @@ const std::map<std::string, Shape>& shapes() {
         {"screenshot", {1, 1, {}}},      {"until-scene", {2, 2, {1}}},   {"expect-scene", {1, 1, {}}},
         {"expect-active", {1, 1, {}}},   {"expect-inactive", {1, 1, {}}}, {"expect-ad", {1, 1, {}}},
         {"call", {1, 4, {}}},            {"measure-frames", {1, 1, {0}}}, {"quit", {0, 0, {}}},
-        {"inspect", {1, 1, {}}},         {"aim", {2, 2, {1}}},           {"until-heard", {2, 2, {0, 1}}},
-        {"until-marker", {2, 2, {1}}},
+        {"inspect", {1, 1, {}}},         {"set", {2, 2, {}}},            {"expect-text", {2, 2, {}}},
+        {"aim", {2, 2, {1}}},            {"until-heard", {2, 2, {0, 1}}}, {"until-marker", {2, 2, {1}}},
     };
     return s;
 }
@@ -149,6 +149,10 @@ bool check(const ScriptCommand& c, std::string& error) {
         error = "call: Type.Method";
         return false;
     }
+    if (c.verb == "set" && c.args[0].text.find('.') == std::string::npos) {
+        error = "set: Type.field";
+        return false;
+    }
     return true;
 }
 
@@ -195,6 +199,33 @@ Value scriptValue(const ScriptArg& arg) {
     double d = 0;
     if (isNumber(arg.text, &d)) return Value(d);
     return Value(arg.text);
+}
+
+bool setDescribed(World& world, const std::string& typeDotField, const Value& value, std::string& error) {
+    const size_t dot = typeDotField.find('.');
+    const std::string typeName = typeDotField.substr(0, dot);
+    const std::string fieldName = dot == std::string::npos ? "" : typeDotField.substr(dot + 1);
+    const TypeInfo* type = world.types().find(typeName);
+    if (!type) {
+        error = "no component type \"" + typeName + "\"";
+        return false;
+    }
+    const FieldInfo* field = type->findField(fieldName);
+    if (!field) {
+        error = typeName + " has no field \"" + fieldName + "\"";
+        return false;
+    }
+    auto live = world.componentsOf(*type);
+    if (live.empty()) {
+        error = "no live " + typeName;
+        return false;
+    }
+    std::string err;
+    if (!field->set(live.front(), value, err)) {
+        error = typeDotField + ": " + err;
+        return false;
+    }
+    return true;
 }
 
 bool callDescribed(World& world, const std::string& typeDotMethod, const std::vector<Value>& args, std::string& result,

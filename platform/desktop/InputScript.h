@@ -15,6 +15,8 @@
 //   expect-ad KIND          fail unless the full-screen ad on top is of KIND (interstitial,
 //                           rewarded, rewarded-interstitial, app-open), or none is up (none)
 //   call Type.Method ARG... call a described method on the first live component of Type
+//   set Type.field VALUE    write a described field (internal ones too) of that component
+//   expect-text PATH "TEXT" fail unless the text label of the object at PATH shows TEXT
 //   inspect PATH            open the inspector on the object at PATH
 //   aim TARGET S            turn the look with the mouse until the (swayed) shot goes to TARGET,
 //                           led by its motion and held over for the drop; fail after S seconds.
@@ -56,6 +58,10 @@ bool parseInputScript(const std::string& text, std::vector<ScriptCommand>& out, 
 /// A script argument as a value: a quoted string, true or false, a whole number, a number, or
 /// else the word as a string.
 Value scriptValue(const ScriptArg& arg);
+
+/// Write `Type.field` of the first live component of Type. False with `error` when the type, the
+/// component or the field is missing or the value does not fit.
+bool setDescribed(World& world, const std::string& typeDotField, const Value& value, std::string& error);
 
 /// Call `Type.Method` with arguments on the first live component of Type (in scene order).
 /// False with `error` when the type, the component or the method is missing or an argument does

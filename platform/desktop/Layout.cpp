@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/core/World.h"
 
 namespace platform::desktop {
@@ -25,11 +26,19 @@ struct Walker {
     float scale;
 
     // `owner`: the button whose picture and label this object carries (itself, or the button of
-    // a plain label below it); `ownerDisabled` when that button is not interactable.
-    void walk(const SceneObject& o, const Box& parentBox, const Ref<Button>& owner, bool ownerDisabled) {
+    // a plain label below it); `ownerDisabled` when that button is not interactable. `fillOf`
+    // and `fill`: the fill rectangle of the slider above, and the share of it that is drawn.
+    void walk(const SceneObject& o, const Box& parentBox, const Ref<Button>& owner, bool ownerDisabled,
+              const UIRect* fillOf, float fill) {
         if (!o.activeInHierarchy()) return;
         Box box = parentBox;
-        if (UIRect* r = enabledComponent<UIRect>(o)) box = placeRect(parentBox, *r, scale);
+        UIRect* r = enabledComponent<UIRect>(o);
+        if (r) box = placeRect(parentBox, *r, scale);
+
+        Image* img = enabledComponent<Image>(o);
+        // a slider's fill: a filled image covers the slider's share, any other shrinks to it
+        const bool isFill = r && r == fillOf;
+        if (isFill && !(img && img->imageType == ImageType::Filled)) box.w *= fill;
 
         Ref<Button> mine = owner;
         bool disabled = ownerDisabled;
@@ -37,24 +46,36 @@ struct Walker {
         if (button) {
             mine = Ref<Button>(button);
             disabled = !button->interactable;
+            out.targets.push_back({UiTarget::Kind::Ui, box, mine, button->interactable});
         }
 
-        if (Image* img = enabledComponent<Image>(o)) {
+        if (img) {
             UiItem it;
             it.kind = UiItem::Kind::Image;
             it.box = box;
+            it.sprite = img->sprite;
             it.color = img->sprite ? tint(img->sprite->color(), img->color) : img->color;
+            it.imageType = img->imageType;
+            it.fillMethod = img->fillMethod;
+            it.fillOrigin = img->fillOrigin;
+            it.fill = isFill ? fill : std::clamp(img->fillAmount, 0.0f, 1.0f);
+            it.preserveAspect = img->preserveAspect;
             it.button = mine;
             it.disabled = disabled;
             out.items.push_back(std::move(it));
+            if (img->raycastTarget) out.targets.push_back({UiTarget::Kind::Ui, box, mine, !disabled});
         }
+        const UIRect* childFill = fillOf;
+        float childShare = fill;
         if (Slider* s = enabledComponent<Slider>(o)) {
             UiItem it;
             it.kind = UiItem::Kind::Slider;
             it.box = box;
             it.fill = s->fill();
+            it.ownFill = !s->fillRect;
             it.color = {0.95f, 0.8f, 0.3f, 1};
             out.items.push_back(std::move(it));
+            if (s->fillRect) childFill = s->fillRect.get(), childShare = s->fill();
         }
         if (Text* t = enabledComponent<Text>(o); t && !t->text.empty()) {
             UiItem it;
@@ -67,44 +88,59 @@ struct Walker {
             it.button = mine;
             it.disabled = disabled;
             out.items.push_back(std::move(it));
+            if (t->raycastTarget) out.targets.push_back({UiTarget::Kind::Ui, box, mine, !disabled});
         }
-        if (button) out.buttons.push_back({Ref<Button>(button), box, button->interactable});
 
         for (auto& ch : o.children()) {
             // a badge named by its level number shows on a disabled button only, in its own
             // colours: it is what tells the player why the button is off
             if (button && allDigits(ch->name()) && ch->getComponent<Image>()) {
-                if (!button->interactable) walk(*ch, box, {}, false);
+                if (!button->interactable) walk(*ch, box, {}, false, childFill, childShare);
                 continue;
             }
             // a child with a button of its own is shaded by that one; plain labels by ours
-            walk(*ch, box, mine, disabled);
+            walk(*ch, box, mine, disabled, childFill, childShare);
         }
     }
 };
 
+void layoutAds(World& world, UiFrame& frame, int windowW, int windowH) {
+    auto* net = world.findService<SimulatedAdNetwork>();
+    if (!net) return;
+    for (const AdObject* ad : net->liveAds())
+        if (auto* b = dynamic_cast<const BannerView*>(ad); b && b->isVisible())
+            frame.targets.push_back({UiTarget::Kind::Banner, bannerBox(b->position(), b->size(), windowW, windowH, frame.scale), {}, false});
+    if (net->topAd()) {
+        frame.targets.push_back({UiTarget::Kind::FullScreenAd, frame.root, {}, false});
+        frame.targets.push_back({UiTarget::Kind::AdClose, adCloseBox(windowW, windowH, frame.scale), {}, false});
+    }
+}
+
 }  // namespace
 
-Box referenceBox(float referenceW, float referenceH, int windowW, int windowH, float& scale) {
+float canvasScale(float referenceW, float referenceH, int windowW, int windowH) {
     if (referenceW <= 0 || referenceH <= 0) referenceW = 1280, referenceH = 720;
-    const float w = static_cast<float>(windowW), h = static_cast<float>(windowH);
-    scale = std::min(w / referenceW, h / referenceH);
-    const float bw = referenceW * scale, bh = referenceH * scale;
-    return {(w - bw) * 0.5f, (h - bh) * 0.5f, bw, bh};
+    return std::min(static_cast<float>(windowW) / referenceW, static_cast<float>(windowH) / referenceH);
 }
 
 Box placeRect(const Box& parent, const UIRect& rect, float scale) {
+    // the anchors' rectangle in the parent; the pivot's reference point inside it
+    const float ax0 = parent.x + rect.anchorMin.x * parent.w, ax1 = parent.x + rect.anchorMax.x * parent.w;
+    const float ay0 = parent.y + rect.anchorMin.y * parent.h, ay1 = parent.y + rect.anchorMax.y * parent.h;
     Box b;
-    b.w = rect.size.x * scale;
-    b.h = rect.size.y * scale;
-    b.x = parent.x + rect.anchor.x * parent.w + rect.position.x * scale - rect.pivot.x * b.w;
-    b.y = parent.y + rect.anchor.y * parent.h + rect.position.y * scale - rect.pivot.y * b.h;
+    b.w = std::max(0.0f, ax1 - ax0 + rect.size.x * scale);
+    b.h = std::max(0.0f, ay1 - ay0 + rect.size.y * scale);
+    const float px = ax0 + (ax1 - ax0) * rect.pivot.x + rect.position.x * scale;
+    const float py = ay0 + (ay1 - ay0) * rect.pivot.y + rect.position.y * scale;
+    b.x = px - rect.pivot.x * b.w;
+    b.y = py - rect.pivot.y * b.h;
     return b;
 }
 
 UiFrame layoutUi(World& world, int windowW, int windowH) {
     UiFrame frame;
-    frame.root = referenceBox(1280, 720, windowW, windowH, frame.scale);
+    frame.root = {0, 0, static_cast<float>(windowW), static_cast<float>(windowH)};
+    frame.scale = canvasScale(1280, 720, windowW, windowH);
 
     struct Root {
         const Canvas* canvas;
@@ -123,23 +159,26 @@ UiFrame layoutUi(World& world, int windowW, int windowH) {
                      [](const Root& a, const Root& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
 
     for (const Root& r : roots) {
-        float scale = 1;
-        Box box = referenceBox(r.canvas->referenceSize.x, r.canvas->referenceSize.y, windowW, windowH, scale);
+        const float scale = canvasScale(r.canvas->referenceSize.x, r.canvas->referenceSize.y, windowW, windowH);
         Walker w{frame, scale};
-        w.walk(r.canvas->object(), box, {}, false);
+        w.walk(r.canvas->object(), frame.root, {}, false, nullptr, 1);
     }
+    layoutAds(world, frame, windowW, windowH);
     return frame;
 }
 
-Button* buttonAt(const UiFrame& frame, float x, float y) {
-    for (auto it = frame.buttons.rbegin(); it != frame.buttons.rend(); ++it) {
-        if (!it->box.contains(x, y)) continue;
-        Button* b = it->button.get();
-        if (!b || !b->isActiveAndEnabled()) continue;
-        // the topmost button under the pointer takes the press, even a disabled one (it swallows it)
-        return it->interactable && b->interactable ? b : nullptr;
-    }
+const UiTarget* targetAt(const UiFrame& frame, float x, float y) {
+    for (auto it = frame.targets.rbegin(); it != frame.targets.rend(); ++it)
+        if (it->box.contains(x, y)) return &*it;
     return nullptr;
+}
+
+Button* buttonAt(const UiFrame& frame, float x, float y) {
+    const UiTarget* t = targetAt(frame, x, y);
+    if (!t || t->kind != UiTarget::Kind::Ui || !t->interactable) return nullptr;
+    Button* b = t->button.get();
+    // the topmost target takes the press, even one of a disabled button or none (it swallows it)
+    return b && b->isActiveAndEnabled() && b->interactable ? b : nullptr;
 }
 
 Box bannerBox(AdPosition position, const AdSize& size, int windowW, int windowH, float scale) {

@@ -1,8 +1,9 @@
 // Where the UI model lands on the window: the canvases in their sorting order, each UIRect laid
-// out inside its parent's rectangle (a 1280x720 reference scaled uniformly to the window and
-// centred in it), as a flat list of things to paint in order, and the buttons with their
-// rectangles for the pointer. Where the ads sit: banners at their anchors, the close button of a
-// full-screen ad. No drawing here: the painter and the tests read the same lists.
+// out inside its parent's rectangle (a canvas spans the whole window, its layout units scaled so
+// that its reference size fits inside: anchors pin or stretch with the window at any aspect), as a
+// flat list of things to paint in order, and the pointer's targets with their rectangles. Where the
+// ads sit: banners at their anchors, a full-screen ad with its close button. No drawing here: the
+// painter, the pointer and the tests read the same lists.
 #pragma once
 
 #include <string>
@@ -25,40 +26,53 @@ struct UiItem {
     Kind kind = Kind::Image;
     Box box;
     Color color;               ///< image: the sprite's colour tinted by the image's; text: its colour
+    const Sprite* sprite = nullptr;  ///< Image: its sprite (its picture, when it has one)
+    ImageType imageType = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int32_t fillOrigin = 0;
+    float fill = 1;            ///< Image: the share a filled image covers; Slider: its fill, 0..1
+    bool ownFill = true;       ///< Slider: draws its own fill (it has no fill rectangle of the scene)
+    bool preserveAspect = false;
     std::string text;          ///< Text
     float fontSize = 0;        ///< Text, in window pixels
     TextAnchor alignment = TextAnchor::MiddleCenter;
-    float fill = 0;            ///< Slider, 0..1
     /// The button whose own picture or label this is (for hover and press shading), or null.
     Ref<Button> button;
     bool disabled = false;     ///< part of a button that is not interactable (drawn greyed)
 };
 
-struct UiButton {
-    Ref<Button> button;
+/// What takes the pointer at a place: a part of the UI that is a click target (an image or a text
+/// with `raycastTarget`, or a button's own rectangle), a banner, a full-screen ad, its close button.
+struct UiTarget {
+    enum class Kind { Ui, Banner, FullScreenAd, AdClose };
+    Kind kind = Kind::Ui;
     Box box;
-    bool interactable = true;
+    Ref<Button> button;        ///< Ui: the button it belongs to, or null (a panel: it swallows the press)
+    bool interactable = false; ///< Ui: that button takes presses
 };
 
 struct UiFrame {
-    float scale = 1;     ///< window pixels per layout unit
-    Box root;            ///< the reference rectangle on the window
+    float scale = 1;     ///< window pixels per layout unit of a 1280x720 reference
+    Box root;            ///< the window
     std::vector<UiItem> items;      ///< in painting order
-    std::vector<UiButton> buttons;  ///< in painting order (the last is on top)
+    std::vector<UiTarget> targets;  ///< in painting order (the last is on top)
 };
 
-/// The uniform scale and centred rectangle of a reference size on a window.
-Box referenceBox(float referenceW, float referenceH, int windowW, int windowH, float& scale);
+/// The scale of a canvas of a reference size on a window: the largest that fits the reference
+/// inside the window (so nothing laid out for it falls off), whatever the window's aspect.
+float canvasScale(float referenceW, float referenceH, int windowW, int windowH);
 /// A UIRect inside its parent's rectangle, `scale` window pixels per layout unit.
 Box placeRect(const Box& parent, const UIRect& rect, float scale);
 
-/// Lay out every active canvas of the world (lowest sorting order first, scene order on ties).
-/// Inactive objects and disabled components are skipped. A button's child whose object name is
-/// all digits (a badge named by its level number) is drawn only while the button is not
-/// interactable: that is how a disabled button with a badge looks on the desktop.
+/// Lay out every active canvas of the world (lowest sorting order first, scene order on ties),
+/// then the ads the network shows over it. Inactive objects and disabled components are
+/// skipped. A button's child whose object name is all digits (a badge named by its level
+/// number) is drawn only while the button is not interactable.
 UiFrame layoutUi(World& world, int windowW, int windowH);
 
-/// The topmost interactable button under a point, or null.
+/// The topmost target under a point, or null: the only one a press there reaches.
+const UiTarget* targetAt(const UiFrame& frame, float x, float y);
+/// The button a press at a point reaches: the topmost target's, when it is live and interactable.
 Button* buttonAt(const UiFrame& frame, float x, float y);
 
 /// A banner's rectangle: its size in dp times `scale` (the full window width at most) at its

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -9,15 +11,26 @@
 #include "platform/anim/Animation.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Environment.h"
+#include "platform/core/GroundCover.h"
+#include "platform/core/Hash.h"
 #include "platform/core/Renderer.h"
 #include "platform/desktop/Effects.h"
 #include "platform/desktop/GL.h"
+#include "platform/desktop/GpuModel.h"
 #include "platform/desktop/Layout.h"
 #include "platform/desktop/Matrix.h"
 #include "platform/desktop/ModelPose.h"
 #include "platform/desktop/Primitives.h"
+#include "platform/desktop/ShaderProgram.h"
+#include "platform/desktop/Shaders.h"
+#include "platform/desktop/ShadowMap.h"
+#include "platform/desktop/Sky.h"
+#include "platform/desktop/Terrain.h"
+#include "platform/desktop/Vegetation.h"
 #include "platform/kit/Kit.h"
+#include "platform/model/ModelAnimator.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Vehicle.h"
 
 namespace platform::desktop {
 
@@ -45,136 +58,10 @@ View View::of(World& world) {
 
 namespace {
 
-const char* kObjectVS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec3 iN0;
-layout(location = 9) in vec3 iN1;
-layout(location = 10) in vec3 iN2;
-uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 w = m * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(iN0, iN1, iN2) * aNormal;
-    vColor = vec4(aColor, 1.0) * iColor;
-    gl_Position = uViewProj * w;
-}
-)";
+constexpr float kPi = 3.14159265358979f;
 
-const char* kObjectFS = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform vec3 uEye;
-out vec4 outColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float sun = max(dot(n, -uSunDir), 0.0);
-    vec3 ambient = uAmbient * (0.75 + 0.25 * n.y);
-    vec3 c = vColor.rgb * (ambient + uSunColor * sun);
-    float fog = 1.0 - exp(-uFogDensity * length(vWorld - uEye));
-    outColor = vec4(mix(c, uFogColor, clamp(fog, 0.0, 1.0)), vColor.a);
-}
-)";
-
-const char* kSkyVS = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
-}
-)";
-
-const char* kSkyFS = R"(#version 330 core
-in vec2 vNdc;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uForward;
-uniform vec2 uTan;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uFogColor;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-out vec4 outColor;
-void main() {
-    vec3 d = normalize(uForward + uRight * vNdc.x * uTan.x + uUp * vNdc.y * uTan.y);
-    vec3 c;
-    float up = clamp(d.y * 1.4, 0.0, 1.0);
-    if (d.y >= 0.0) c = mix(uHorizon, uTop, up * (2.0 - up));
-    else c = mix(uHorizon, uFogColor, clamp(-d.y * 6.0, 0.0, 1.0));
-    // the sun: a bright disc in a wide glow (powers by squaring: cheap on a software renderer)
-    float s = max(dot(d, -uSunDir), 0.0);
-    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s12 = s8 * s4;
-    c += uSunColor * (smoothstep(0.9993, 0.9997, s) * 2.0 + s12 * 0.12);
-    outColor = vec4(c, 1.0);
-}
-)";
-
-GLuint compile(GLenum kind, const char* src, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("program: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
-struct Instance {
-    float model[16];
-    float color[4];
-    float normal[9];  // the inverse transpose of the model's 3x3, by columns
-};
+float toLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }  // sRGB
+Color linear(const Color& c) { return {toLinear(c.r), toLinear(c.g), toLinear(c.b), c.a}; }
 
 // Normals under a model matrix with any scale: the inverse transpose of its upper 3x3, which is
 // its cofactor matrix over its determinant. Made once per instance here rather than per vertex
@@ -190,6 +77,17 @@ void normalMatrix(const Mat4& m, float out[9]) {
     if (std::fabs(det) < 1e-12f) det = 1e-12f;
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row) out[col * 3 + row] = cof[row][col] / det;
+}
+
+Instance instanceOf(const Mat4& model, const Color& linearColor) {
+    Instance in;
+    std::copy(model.m, model.m + 16, in.model);
+    in.color[0] = linearColor.r;
+    in.color[1] = linearColor.g;
+    in.color[2] = linearColor.b;
+    in.color[3] = linearColor.a;
+    normalMatrix(model, in.normal);
+    return in;
 }
 
 struct GpuMesh {
@@ -213,19 +111,7 @@ struct GpuMesh {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                      m.indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        for (GLuint i = 0; i < 5; ++i) {
-            glEnableVertexAttribArray(3 + i);
-            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(static_cast<uintptr_t>(i * 4 * sizeof(float))));
-            glVertexAttribDivisor(3 + i, 1);
-        }
-        for (GLuint i = 0; i < 3; ++i) {
-            glEnableVertexAttribArray(8 + i);
-            glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(offsetof(Instance, normal) + i * 3 * sizeof(float)));
-            glVertexAttribDivisor(8 + i, 1);
-        }
+        bindInstanceAttributes(instanceBuffer);
         glBindVertexArray(0);
         indexCount = static_cast<GLsizei>(m.indices.size());
     }
@@ -237,67 +123,255 @@ struct GpuMesh {
     }
 };
 
-// Keys of the instanced batches: the primitives by shape, capsules by their proportions.
-enum MeshKey : int { kBox, kSphere, kCylinder, kCone, kPlane, kCapsuleBase = 100 };
+// Keys of the instanced batches: the primitives by shape, capsules by their proportions, the
+// renderer's own plants.
+enum MeshKey : int { kBox, kSphere, kCylinder, kCone, kPlane, kTuft, kBush, kCapsuleBase = 100 };
 
-struct TerrainEntry {
-    Ref<Component> collider;
-    int resolution = 0;
-    Vec3 size, center;
-    Color color;
-    size_t gridSize = 0;
-    double checksum = 0;
-    GpuMesh mesh;
-    bool seen = false;
+// States kept per drawn object, keyed by its handle anchor, dropped once the object is gone or
+// no longer drawn.
+template <class T>
+class PerObject {
+public:
+    T& of(SceneObject& object) {
+        const detail::Anchor* key = object.anchor();
+        auto it = states_.find(key);
+        if (it == states_.end() || it->second.object.get() != &object || it->second.order != object.order()) {
+            Entry e;
+            e.object = Ref<SceneObject>(&object);
+            e.order = object.order();
+            it = states_.insert_or_assign(key, std::move(e)).first;
+        }
+        it->second.seen = true;
+        return it->second.state;
+    }
+    void sweep() {
+        for (auto it = states_.begin(); it != states_.end();) {
+            if (!it->second.seen || !it->second.object) {
+                it = states_.erase(it);
+            } else {
+                it->second.seen = false;
+                ++it;
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        Ref<SceneObject> object;
+        uint64_t order = 0;
+        T state;
+        bool seen = false;
+    };
+    std::unordered_map<const detail::Anchor*, Entry> states_;
 };
 
-double checksumOf(const std::vector<float>& g) {
-    double s = 0;
-    for (size_t i = 0; i < g.size(); i += 7) s += g[i] * static_cast<double>(i % 13 + 1);
-    return s;
+struct ModelState {
+    ModelAnimator animator;
+    Vec3 last;
+    bool hasLast = false;
+    float speed = 0;       // metres a second over the ground, smoothed
+    float wheelTurn = 0;   // radians the wheels have rolled
+    uint64_t shots = 0;    // the kit's shot count last seen (the rifle's "Fire")
+    float sinceShot = 1e9f;
+    Pose pose;
+    std::vector<Mat4> nodes, joints;
+};
+
+struct ModelBatch {
+    const GpuModel* model = nullptr;
+    const GpuPrimitive* primitive = nullptr;
+    std::vector<Instance> instances;
+    bool castShadows = true;
+};
+
+struct SkinnedDraw {
+    const GpuModel* model = nullptr;
+    const GpuPrimitive* primitive = nullptr;
+    Instance instance;
+    size_t joints = 0;  // offset into the frame's joint matrices
+    size_t jointCount = 0;
+    bool castShadows = true;
+};
+
+struct TerrainDraw {
+    TerrainMesh* mesh;
+    Mat4 world;
+    GroundLook look;
+    float base, height;
+};
+
+struct WaterDraw {
+    Mat4 world;
+    Color color;  // linear
+    float distance;
+};
+
+const StateMachine* machineOf(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (auto* sm = p->getComponent<StateMachine>()) return sm;
+    return nullptr;
 }
 
-void setColor(float out[4], const Color& c) {
-    out[0] = c.r;
-    out[1] = c.g;
-    out[2] = c.b;
-    out[3] = c.a;
+template <class T>
+const T* aboveOrOn(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (auto* c = p->getComponent<T>()) return c;
+    return nullptr;
+}
+
+const SceneObject& topOf(const SceneObject& o) {
+    const SceneObject* p = &o;
+    while (p->parent()) p = p->parent();
+    return *p;
 }
 
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GLuint objectProgram = 0, skyProgram = 0, skyVao = 0, instanceBuffer = 0;
-    GLint uViewProj = -1, uSunDir = -1, uSunColor = -1, uAmbient = -1, uFogColor = -1, uFogDensity = -1, uEye = -1;
-    GLint sRight = -1, sUp = -1, sForward = -1, sTan = -1, sTop = -1, sHorizon = -1, sFog = -1, sSunDir = -1,
-          sSunColor = -1;
+    RenderQuality quality;
+    ShaderProgram object, objectMasked, skinned, depth, depthMasked, depthSkinned, blit;
+    SkyRenderer sky;
+    TerrainRenderer ground;
+    ShadowMap shadows;
+    GLuint instanceBuffer = 0, blitVao = 0, whiteTexture = 0;
+    std::unique_ptr<ModelLibrary> library;
     std::map<int, GpuMesh> meshes;
-    std::unordered_map<const Component*, TerrainEntry> terrains;
     std::unordered_map<const Mesh*, ModelExtent> extents;
-    Animator animator;
+    Animator animator;          // the fallback's procedural motion
+    PerObject<ModelState> modelStates;
+    std::vector<PlantField> grassFields, bushFields;
     RenderStats stats;
     Effects effects;
-    RifleKick kick;  // the recoil on the rifle the player sees
+    RifleKick kick;  // the recoil on the rifle the player sees (the primitive's; a model has its "Fire")
+    double clock = 0;
+
+    // the offscreen target (multisampled and/or at a reduced resolution)
+    GLuint targetFbo = 0, targetColor = 0, targetDepth = 0, resolveFbo = 0, resolveTexture = 0;
+    int targetW = 0, targetH = 0, targetSamples = 0;
 
     // this frame's draws
-    std::map<int, std::vector<Instance>> opaque;
+    World* scene = nullptr;
+    std::map<int, std::vector<Instance>> opaque, opaqueShadowless;
+    std::map<const GpuPrimitive*, ModelBatch> modelBatches;
+    std::vector<SkinnedDraw> skinnedDraws;
+    std::vector<Mat4> jointPool;
+    std::vector<ModelBatch> firstPersonRigid;
+    std::vector<SkinnedDraw> firstPersonSkinned;
     struct Translucent {
         int mesh;
         Instance instance;
         float distance;
     };
     std::vector<Translucent> translucent;
-    std::vector<std::pair<GpuMesh*, Instance>> grounds;
+    std::vector<TerrainDraw> terrains;
+    std::vector<WaterDraw> waters;
+    std::vector<WaterArea> waterAreas;
+    struct CoverDraw {
+        const TerrainCollider* terrain;
+        const GroundCover* cover;
+    };
+    std::vector<CoverDraw> covers;
     float dt = 0;
     Vec3 eye;
+    Quat eyeRotation;
+    const SceneObject* cameraTop = nullptr;
+    bool scoped = false;
 
     ~Impl() {
+        library.reset();
         for (auto& [k, m] : meshes) m.release();
-        for (auto& [k, t] : terrains) t.mesh.release();
+        releaseTarget();
         if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
-        if (skyVao) glDeleteVertexArrays(1, &skyVao);
-        if (objectProgram) glDeleteProgram(objectProgram);
-        if (skyProgram) glDeleteProgram(skyProgram);
+        if (blitVao) glDeleteVertexArrays(1, &blitVao);
+        if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+    }
+
+    void releaseTarget() {
+        if (targetFbo) glDeleteFramebuffers(1, &targetFbo);
+        if (targetColor) glDeleteRenderbuffers(1, &targetColor);
+        if (targetDepth) glDeleteRenderbuffers(1, &targetDepth);
+        if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+        if (resolveTexture) glDeleteTextures(1, &resolveTexture);
+        targetFbo = targetColor = targetDepth = resolveFbo = resolveTexture = 0;
+        targetW = targetH = targetSamples = 0;
+    }
+
+    // The framebuffer the view is drawn into: 0 (the window's) at full resolution without
+    // samples, else an offscreen one of the scaled size.
+    GLuint target(int width, int height, int& w, int& h) {
+        const int samples = quality.msaa > 1 ? quality.msaa : 0;
+        const float scale = std::clamp(quality.resolutionScale, 0.25f, 1.0f);
+        w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+        h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+        if (samples == 0 && w == width && h == height) {
+            releaseTarget();
+            return 0;
+        }
+        if (targetFbo && targetW == w && targetH == h && targetSamples == samples) return targetFbo;
+        releaseTarget();
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const int s = std::min(samples, static_cast<int>(maxSamples));
+        glGenFramebuffers(1, &targetFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+        glGenRenderbuffers(1, &targetColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor);
+        glGenRenderbuffers(1, &targetDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (ok && s > 0) {
+            glGenTextures(1, &resolveTexture);
+            glBindTexture(GL_TEXTURE_2D, resolveTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glGenFramebuffers(1, &resolveFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture, 0);
+            ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            // no offscreen drawing on this driver: straight into the window, as the low preset does
+            releaseTarget();
+            quality.msaa = 0;
+            quality.resolutionScale = 1;
+            w = width;
+            h = height;
+            return 0;
+        }
+        targetW = w;
+        targetH = h;
+        targetSamples = s;
+        return targetFbo;
+    }
+
+    // The drawn view onto the window: resolved, then scaled up where it was drawn smaller.
+    void present(int width, int height) {
+        if (!targetFbo) return;
+        glDisable(GL_SCISSOR_TEST);
+        GLuint from = targetFbo;
+        if (targetSamples > 0) {
+            const bool direct = targetW == width && targetH == height && glApi() == GlApi::Core33;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, direct ? 0 : resolveFbo);
+            glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            if (direct) {
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                return;
+            }
+            from = resolveFbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          targetW == width && targetH == height ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     int capsuleKey(const Vec3& size) {
@@ -321,26 +395,19 @@ struct SceneRenderer::Impl {
         }
     }
 
-    void add(int mesh, const Mat4& model, const Color& color) {
-        Instance in;
-        std::copy(model.m, model.m + 16, in.model);
-        setColor(in.color, color);
-        normalMatrix(model, in.normal);
-        if (color.a < 0.999f) {
+    void add(int mesh, const Mat4& model, const Color& screenColor, bool castShadows = true) {
+        const Instance in = instanceOf(model, linear(screenColor));
+        if (screenColor.a < 0.999f) {
             Vec3 p = model.transformPoint({0, 0, 0});
             translucent.push_back({mesh, in, Vec3::distance(p, eye)});
         } else {
-            opaque[mesh].push_back(in);
+            (castShadows ? opaque : opaqueShadowless)[mesh].push_back(in);
         }
     }
 
-    const StateMachine* machineOf(const SceneObject& o) {
-        for (const SceneObject* p = &o; p; p = p->parent())
-            if (auto* sm = p->getComponent<StateMachine>()) return sm;
-        return nullptr;
-    }
+    // ------------------------------------------------------------ the fallback: parts
 
-    void addModel(SceneObject& o, const Renderer& r, const Mat4& world) {
+    void addParts(SceneObject& o, const Renderer& r, const Mat4& world) {
         const Mesh& mesh = *r.mesh;
         auto ext = extents.find(&mesh);
         if (ext == extents.end()) ext = extents.emplace(&mesh, extentOf(mesh)).first;
@@ -362,35 +429,186 @@ struct SceneRenderer::Impl {
             int key = keyOf(part.shape, part.size);
             if (key < 0) continue;
             const Color c = dressed && part.group.empty() ? r.color : part.color;
-            add(key, base * partMotion(part, pose) * partPlacement(part), c);
+            add(key, base * partMotion(part, pose) * partPlacement(part), c, r.castShadows);
+        }
+    }
+
+    void addPrimitive(SceneObject& o, const Renderer& r, const Mat4& world) {
+        switch (r.shape) {
+            case Shape::Mesh:
+                if (r.mesh) addParts(o, r, world);
+                break;
+            case Shape::Terrain: addTerrain(o, r, world); break;
+            case Shape::Water: {
+                Color c2 = r.color;
+                if (c2.a >= 0.999f) c2.a = 0.7f;
+                Mat4 m = world * Mat4::translation(r.offset + Vec3{0, r.size.y * 0.5f, 0}) * Mat4::scaling({r.size.x, 1, r.size.z});
+                const Vec3 p = m.transformPoint({0, 0, 0});
+                waters.push_back({m, linear(c2), Vec3::distance(p, eye)});
+                const Vec3 a = m.transformPoint({-0.5f, 0, -0.5f}), b = m.transformPoint({0.5f, 0, 0.5f});
+                waterAreas.push_back({std::min(a.x, b.x), std::min(a.z, b.z), std::max(a.x, b.x), std::max(a.z, b.z)});
+                break;
+            }
+            case Shape::Plane:
+                add(kPlane, world * Mat4::translation(r.offset) * Mat4::scaling({r.size.x, 1, r.size.z}), r.color, r.castShadows);
+                break;
+            default: {
+                int key = keyOf(static_cast<int>(r.shape), r.size);
+                if (key >= 0) add(key, world * Mat4::translation(r.offset) * Mat4::scaling(r.size), r.color, r.castShadows);
+            }
         }
     }
 
     void addTerrain(SceneObject& o, const Renderer& r, const Mat4& world) {
         auto* tc = o.getComponent<TerrainCollider>();
         if (!tc) return;
-        const std::vector<float>& grid = tc->grid();
-        TerrainEntry& e = terrains[tc];
-        double sum = checksumOf(grid);
-        if (!e.mesh.vao || e.collider.get() != tc || e.resolution != tc->resolution || !(e.size == tc->size) ||
-            !(e.center == tc->center) || !(e.color == r.color) || e.gridSize != grid.size() || e.checksum != sum) {
-            e.mesh.release();
-            e.collider = Ref<Component>(tc);
-            e.resolution = tc->resolution;
-            e.size = tc->size;
-            e.center = tc->center;
-            e.color = r.color;
-            e.gridSize = grid.size();
-            e.checksum = sum;
-            int res = static_cast<int>(std::lround(std::sqrt(static_cast<double>(grid.size()))));
-            e.mesh.upload(makeTerrain(grid, res, tc->size, tc->center, r.color), instanceBuffer);
+        const GroundCover* cover = o.getComponent<GroundCover>();
+        if (cover && !cover->enabled()) cover = nullptr;
+        TerrainMesh* mesh = ground.meshFor(*tc);
+        const float base = o.transform().position().y + tc->center.y;
+        terrains.push_back({mesh, world, groundLook(cover, r.color), base, tc->size.y});
+        if (cover) covers.push_back({tc, cover});
+    }
+
+    // ------------------------------------------------------------ models
+
+    // The clip's pose, the nodes the game drives (wheels, the body), and the matrices to draw.
+    void animate(SceneObject& o, const Renderer& r, const GpuModel& gm, ModelState& st) {
+        const ModelData& md = gm.data();
+        // ground speed from the object's own motion: it serves agents, birds and walkers alike
+        const Vec3 at = o.transform().position();
+        if (st.hasLast && dt > 0) {
+            const Vec3 d = at - st.last;
+            const float v = std::sqrt(d.x * d.x + d.z * d.z) / dt;
+            st.speed += (std::min(v, 60.0f) - st.speed) * std::min(1.0f, dt * 8);
         }
-        e.seen = true;
-        Instance in;
-        std::copy(world.m, world.m + 16, in.model);
-        setColor(in.color, {1, 1, 1, 1});
-        normalMatrix(world, in.normal);
-        grounds.push_back({&e.mesh, in});
+        st.last = at;
+        st.hasLast = true;
+        if (!md.clips.empty()) {
+            AnimationInput in;
+            if (r.firstPerson) {
+                // the rifle's bolt after each shot: "Fire" from its start, then the rest pose
+                const uint64_t shots = ShootingKit::of(*scene).shotsFired;
+                if (shots != st.shots) {
+                    st.shots = shots;
+                    st.sinceShot = 0;
+                } else {
+                    st.sinceShot += dt;
+                }
+                const int fire = md.findClip("Fire");
+                if (fire >= 0 && st.sinceShot < md.clips[static_cast<size_t>(fire)].duration) {
+                    sampleClip(md, md.clips[static_cast<size_t>(fire)], st.sinceShot, st.pose);
+                } else {
+                    restPose(md, st.pose);
+                }
+            } else {
+                if (const StateMachine* sm = machineOf(o)) {
+                    in.walk = sm->getBool("Walk");
+                    in.run = sm->getBool("Run");
+                    in.die = sm->getBool("Die");
+                    in.attack = sm->getBool("Attack");
+                    in.frozen = !sm->enabled();
+                    in.groundSpeed = st.speed;
+                } else if (const ClipPlayer* cp = aboveOrOn<ClipPlayer>(o); cp && cp->enabled()) {
+                    in.driven = false;
+                    in.fixedClip = cp->fadingTo().empty() ? cp->current() : cp->fadingTo();
+                } else {
+                    in.driven = false;
+                    in.fixedClip = r.clip;
+                }
+                st.animator.update(md, r.model, in, dt);
+                st.animator.pose(md, st.pose);
+            }
+        } else {
+            restPose(md, st.pose);
+        }
+        driveNodes(o, md, st);
+        nodeMatrices(md, st.pose, st.nodes);
+    }
+
+    // Vehicles: the wheels roll with the ground speed and the front ones steer; the body leans
+    // into the turn.
+    void driveNodes(SceneObject& o, const ModelData& md, ModelState& st) {
+        static const char* kWheels[] = {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr"};
+        const int first = md.findNode(kWheels[0]);
+        if (first < 0) return;
+        float steer = 0, forward = 1;
+        if (const Vehicle* v = aboveOrOn<Vehicle>(o)) {
+            steer = std::clamp(v->steer, -1.0f, 1.0f);
+            forward = v->speed() < 0 ? -1.0f : 1.0f;
+        }
+        st.wheelTurn = std::fmod(st.wheelTurn + forward * st.speed * dt / 0.36f, 2 * kPi);
+        for (int w = 0; w < 4; ++w) {
+            const int n = md.findNode(kWheels[w]);
+            if (n < 0) continue;
+            NodePose& p = st.pose.nodes[static_cast<size_t>(n)];
+            Quat q = Quat::angleAxis(st.wheelTurn * 180 / kPi, Vec3::right());
+            if (w < 2) q = Quat::angleAxis(steer * 30, Vec3::up()) * q;
+            p.rotation = md.nodes[static_cast<size_t>(n)].rest.rotation * q;
+        }
+        if (const int body = md.findNode("body"); body >= 0) {
+            const float lean = -steer * std::min(st.speed / 12.0f, 1.0f) * 3.0f;
+            st.pose.nodes[static_cast<size_t>(body)].rotation =
+                md.nodes[static_cast<size_t>(body)].rest.rotation * Quat::angleAxis(lean, Vec3::forward());
+        }
+    }
+
+    bool addModel(SceneObject& o, const Renderer& r, const Mat4& objectWorld) {
+        GpuModel* gm = library->get(*r.model, *scene);
+        if (!gm) return false;
+        const ModelData& md = gm->data();
+        Mat4 world = objectWorld;
+        if (r.firstPerson) {
+            // before the eyes of the hunter's own camera, else nowhere (the car's view, the
+            // bullet's) and never through the scope
+            if (!cameraTop || &topOf(o) != cameraTop || scoped) return true;
+            world = Mat4::trs(eye, eyeRotation, {1, 1, 1});
+        }
+        // a model stands at its object's origin: `offset` and `size` shape the primitive, and
+        // place only a first-person model from the eye
+        const Mat4 base = r.firstPerson ? world * Mat4::translation(r.offset) : world;
+        const bool dressed = !(r.color == Color{0.8f, 0.8f, 0.8f, 1});
+        const Color tint = dressed ? linear(r.color) : Color{1, 1, 1, 1};
+        const bool animated = !md.clips.empty() || md.skinned() || md.findNode("wheel_fl") >= 0 || r.firstPerson;
+        const std::vector<Mat4>* nodes = &gm->restNodes();
+        ModelState* st = nullptr;
+        if (animated) {
+            st = &modelStates.of(o);
+            animate(o, r, *gm, *st);
+            nodes = &st->nodes;
+        }
+        stats.models++;
+        if (r.firstPerson)
+            if (const int m = md.findNode("muzzle"); m >= 0) effects.muzzleDrawnAt((base * (*nodes)[static_cast<size_t>(m)]).transformPoint({}));
+        for (size_t n = 0; n < md.nodes.size(); ++n) {
+            const ModelNode& node = md.nodes[n];
+            if (node.mesh < 0) continue;
+            const auto& prims = gm->meshes()[static_cast<size_t>(node.mesh)];
+            if (node.skin >= 0 && st) {
+                const size_t offset = jointPool.size();
+                jointMatrices(md.skins[static_cast<size_t>(node.skin)], *nodes, st->joints);
+                jointPool.insert(jointPool.end(), st->joints.begin(), st->joints.end());
+                for (const GpuPrimitive& p : prims) {
+                    SkinnedDraw d{gm, &p, instanceOf(base, tint), offset, st->joints.size(), r.castShadows};
+                    (r.firstPerson ? firstPersonSkinned : skinnedDraws).push_back(d);
+                }
+                continue;
+            }
+            const Mat4 m = base * (*nodes)[n];
+            for (const GpuPrimitive& p : prims) {
+                if (r.firstPerson) {
+                    ModelBatch b{gm, &p, {instanceOf(m, tint)}, false};
+                    firstPersonRigid.push_back(std::move(b));
+                    continue;
+                }
+                ModelBatch& b = modelBatches[&p];
+                b.model = gm;
+                b.primitive = &p;
+                b.castShadows = b.castShadows && r.castShadows;
+                b.instances.push_back(instanceOf(m, tint));
+            }
+        }
+        return true;
     }
 
     void collect(SceneObject& o, const Mat4& parent) {
@@ -401,40 +619,236 @@ struct SceneRenderer::Impl {
         for (auto& c : o.components()) {
             auto* r = dynamic_cast<Renderer*>(c.get());
             if (!r || !r->enabled()) continue;
-            switch (r->shape) {
-                case Shape::Mesh:
-                    if (r->mesh) addModel(o, *r, world);
-                    break;
-                case Shape::Terrain: addTerrain(o, *r, world); break;
-                case Shape::Water: {
-                    Color c2 = r->color;
-                    if (c2.a >= 0.999f) c2.a = 0.7f;
-                    Mat4 m = world * Mat4::translation(r->offset + Vec3{0, r->size.y * 0.5f, 0}) *
-                             Mat4::scaling({r->size.x, 1, r->size.z});
-                    add(kPlane, m, c2);
-                    break;
-                }
-                case Shape::Plane:
-                    add(kPlane, world * Mat4::translation(r->offset) * Mat4::scaling({r->size.x, 1, r->size.z}), r->color);
-                    break;
-                default: {
-                    int key = keyOf(static_cast<int>(r->shape), r->size);
-                    if (key >= 0) add(key, world * Mat4::translation(r->offset) * Mat4::scaling(r->size), r->color);
-                }
+            if (r->model && r->shape != Shape::Terrain) {
+                if (addModel(o, *r, world)) continue;
+                stats.fallbacks++;
             }
+            addPrimitive(o, *r, world);
         }
         for (auto& ch : o.children()) collect(*ch, world);
     }
 
-    void drawBatch(GpuMesh& mesh, const Instance* data, size_t count) {
-        if (!count || !mesh.vao) return;
+    // ------------------------------------------------------------ vegetation
+
+    PlantField& fieldFor(std::vector<PlantField>& fields, const TerrainCollider& tc, uint64_t key) {
+        for (PlantField& f : fields)
+            if (f.terrain.get() == &tc) {
+                if (f.key != key) f.terrain = nullptr;
+                else return f;
+            }
+        fields.erase(std::remove_if(fields.begin(), fields.end(), [](const PlantField& f) { return !f.terrain; }), fields.end());
+        fields.emplace_back();
+        fields.back().terrain = Ref<Component>(const_cast<TerrainCollider*>(&tc));
+        fields.back().key = ~key;  // made below
+        return fields.back();
+    }
+
+    void addVegetation(const Vec3& forward, float cosHalf) {
+        for (const CoverDraw& cd : covers) {
+            const GroundCover& gc = *cd.cover;
+            uint64_t key = hash::word(hash::kSeed, cd.terrain->gridDigest());
+            for (float f : {gc.grassDensity, gc.bushDensity, gc.bushClearRadius}) {
+                uint32_t bits;
+                std::memcpy(&bits, &f, 4);
+                key = hash::word(key, bits);
+            }
+            for (const WaterArea& w : waterAreas) key = hash::word(key, static_cast<uint64_t>(std::lround(w.x0 * 10 + w.z1 * 1000)));
+            PlantField& grass = fieldFor(grassFields, *cd.terrain, key);
+            if (grass.key != key) {
+                grass.scatter(*cd.terrain, gc.grassDensity, 0, 0.3f, waterAreas, 17, 0.7f, 1.35f);
+                grass.key = key;
+            }
+            PlantField& bushes = fieldFor(bushFields, *cd.terrain, key);
+            if (bushes.key != key) {
+                bushes.scatter(*cd.terrain, gc.bushDensity, gc.bushClearRadius, 0.35f, waterAreas, 29, 0.6f, 1.6f);
+                bushes.key = key;
+            }
+            const Color tint = linear(gc.grassTint);
+            auto place = [&](const Model* model, int fallback, const PlantField& field, float distance, float density) {
+                GpuModel* gm = model ? library->get(*model, *scene) : nullptr;
+                const float fadeFrom = distance * 0.75f;
+                field.gather(eye, forward, cosHalf, distance, density, [&](const Plant& p, float dist) {
+                    const float fade = dist < fadeFrom ? 1 : 1 - (dist - fadeFrom) / (distance - fadeFrom);
+                    const float s = p.scale * fade;
+                    const Mat4 m = Mat4::trs(p.position, Quat::angleAxis(p.yaw * 180 / kPi, Vec3::up()), {s, s, s});
+                    Color c = gm ? Color{1, 1, 1, 1} : tint;
+                    const float k = 1 + 0.18f * p.tint;
+                    c = {c.r * k, c.g * k, c.b * k, 1};
+                    stats.plants++;
+                    if (gm) {
+                        const ModelData& md = gm->data();
+                        for (size_t n = 0; n < md.nodes.size(); ++n) {
+                            if (md.nodes[n].mesh < 0) continue;
+                            for (const GpuPrimitive& prim : gm->meshes()[static_cast<size_t>(md.nodes[n].mesh)]) {
+                                ModelBatch& b = modelBatches[&prim];
+                                b.model = gm;
+                                b.primitive = &prim;
+                                b.castShadows = false;
+                                b.instances.push_back(instanceOf(m * gm->restNodes()[n], c));
+                            }
+                        }
+                    } else {
+                        opaqueShadowless[fallback].push_back(instanceOf(m, c));
+                    }
+                });
+            };
+            place(gc.grass, kTuft, grass, quality.grassDistance, quality.vegetationDensity);
+            place(gc.bush, kBush, bushes, std::max(quality.grassDistance * 3, 120.0f), quality.vegetationDensity);
+        }
+    }
+
+    // ------------------------------------------------------------ drawing
+
+    void upload(const Instance* data, size_t count) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), data, GL_STREAM_DRAW);
-        glBindVertexArray(mesh.vao);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    }
+
+    void drawElements(GLuint vao, GLsizei indexCount, const Instance* data, size_t count) {
+        if (!count || !vao) return;
+        upload(data, count);
+        glBindVertexArray(vao);
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
         stats.drawCalls++;
         stats.instances += static_cast<int>(count);
-        stats.triangles += static_cast<long>(mesh.indexCount / 3) * static_cast<long>(count);
+        stats.triangles += static_cast<long>(indexCount / 3) * static_cast<long>(count);
+    }
+
+    const ModelMaterial* materialOf(const GpuModel& gm, const GpuPrimitive& p) {
+        const auto& mats = gm.data().materials;
+        return p.material >= 0 && p.material < static_cast<int>(mats.size()) ? &mats[static_cast<size_t>(p.material)] : nullptr;
+    }
+
+    // A model primitive's material on the program in use.
+    void bindMaterial(ShaderProgram& prog, const GpuModel& gm, const GpuPrimitive& p) {
+        const ModelMaterial* m = materialOf(gm, p);
+        const Color c = m ? m->baseColor : Color{1, 1, 1, 1};
+        glUniform4f(prog.uniform("uBaseColor"), c.r, c.g, c.b, c.a);
+        const GLuint tex = m ? gm.texture(m->texture) : 0;
+        glUniform1i(prog.uniform("uTextured"), tex ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture);
+        glUniform1f(prog.uniform("uAlphaCutoff"), m && m->alpha == ModelMaterial::Alpha::Mask ? m->alphaCutoff : 0.0f);
+        if (m && m->doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+    }
+
+    bool masked(const GpuModel& gm, const GpuPrimitive& p) {
+        const ModelMaterial* m = materialOf(gm, p);
+        return m && m->alpha == ModelMaterial::Alpha::Mask;
+    }
+
+    void setJoints(ShaderProgram& prog, const SkinnedDraw& d) {
+        glUniformMatrix4fv(prog.uniform("uJoints"), static_cast<GLsizei>(std::min<size_t>(d.jointCount, kMaxJoints)), GL_FALSE,
+                           jointPool[d.joints].m);
+    }
+
+    void setLighting(ShaderProgram& p, const Environment& env, const Vec3& sun, bool withShadows) {
+        const Color sc = linear(env.sunColor), amb = linear(env.ambientColor), fog = linear(env.fogColor);
+        const Color top = linear(env.skyTop);
+        glUniform3f(p.uniform("uSunDir"), sun.x, sun.y, sun.z);
+        // the sun's strength falls as it nears the horizon
+        const float high = std::clamp(-sun.y * 3, 0.0f, 1.0f);
+        glUniform3f(p.uniform("uSunColor"), sc.r * high, sc.g * high, sc.b * high);
+        glUniform3f(p.uniform("uSkyAmbient"), amb.r * 1.1f + top.r * 0.08f, amb.g * 1.1f + top.g * 0.08f, amb.b * 1.1f + top.b * 0.08f);
+        glUniform3f(p.uniform("uGroundAmbient"), amb.r * 0.55f, amb.g * 0.5f, amb.b * 0.45f);
+        glUniform3f(p.uniform("uFogColor"), fog.r, fog.g, fog.b);
+        glUniform1f(p.uniform("uFogDensity"), std::max(0.0f, env.fogDensity));
+        glUniform3f(p.uniform("uEye"), eye.x, eye.y, eye.z);
+        const int cascades = withShadows ? shadows.cascades() : 0;
+        glUniform1i(p.uniform("uCascades"), cascades);
+        glUniform1i(p.uniform("uShadowMap"), 1);
+        glUniform1i(p.uniform("uTexture"), 0);
+        glUniform1i(p.uniform("uDetail"), 0);
+        if (cascades) {
+            const Mat4 m0 = shadows.lookup(0), m1 = shadows.lookup(cascades > 1 ? 1 : 0);
+            glUniformMatrix4fv(p.uniform("uShadowMat0"), 1, GL_FALSE, m0.m);
+            glUniformMatrix4fv(p.uniform("uShadowMat1"), 1, GL_FALSE, m1.m);
+            glUniform2f(p.uniform("uShadowOffset"), shadows.texelMetres(0) * 1.5f,
+                        shadows.texelMetres(cascades > 1 ? 1 : 0) * 1.5f);
+            glUniform1f(p.uniform("uCascadeSplit"), shadows.split());
+            glUniform1f(p.uniform("uShadowFar"), shadows.farDistance());
+            glUniform1i(p.uniform("uShadowTaps"), quality.shadowMapSize >= 2048 ? 4 : 1);
+            glUniform2f(p.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadows.size() * cascades),
+                        1.0f / static_cast<float>(shadows.size()));
+        }
+    }
+
+    void drawShadows(const Vec3& sun, float aspect, float fov) {
+        stats.shadowCascades = 0;
+        if (!shadows.configure(quality.shadowMapSize, quality.shadowCascades) || !shadows.cascades() || sun.y > -0.05f) return;
+        ShadowView sv{eye, eyeRotation, fov, aspect, 0.1f};
+        const float far = quality.shadowDistance;
+        shadows.fit(sv, sun, far, scoped ? far * 0.4f : far * 0.2f);
+        stats.shadowCascades = shadows.cascades();
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glDisable(GL_CULL_FACE);  // thin things (ears, leaves) throw shadows from both sides
+        shadows.begin(0);
+        glViewport(0, 0, shadows.size() * shadows.cascades(), shadows.size());
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (int c = 0; c < shadows.cascades(); ++c) {
+            shadows.begin(c);
+            const Mat4& vp = shadows.lightViewProj(c);
+            depth.use();
+            glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, vp.m);
+            for (auto& [key, list] : opaque) drawElements(meshes[key].vao, meshes[key].indexCount, list.data(), list.size());
+            for (auto& [prim, b] : modelBatches)
+                if (b.castShadows && !masked(*b.model, *prim))
+                    drawElements(prim->vao, prim->indexCount, b.instances.data(), b.instances.size());
+            depthMasked.use();
+            glUniformMatrix4fv(depthMasked.uniform("uViewProj"), 1, GL_FALSE, vp.m);
+            glUniform1i(depthMasked.uniform("uTexture"), 0);
+            for (auto& [prim, b] : modelBatches)
+                if (b.castShadows && masked(*b.model, *prim)) {
+                    bindMaterial(depthMasked, *b.model, *prim);
+                    drawElements(prim->vao, prim->indexCount, b.instances.data(), b.instances.size());
+                }
+            depthSkinned.use();
+            glUniformMatrix4fv(depthSkinned.uniform("uViewProj"), 1, GL_FALSE, vp.m);
+            for (const SkinnedDraw& d : skinnedDraws)
+                if (d.castShadows) {
+                    setJoints(depthSkinned, d);
+                    drawElements(d.primitive->vao, d.primitive->indexCount, &d.instance, 1);
+                }
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void drawModels(const Mat4& viewProj, const Environment& env, const Vec3& sun, bool withShadows,
+                    std::vector<ModelBatch>* rigidList, std::vector<SkinnedDraw>& skinnedList) {
+        for (ShaderProgram* prog : {&object, &objectMasked}) {
+            prog->use();
+            glUniformMatrix4fv(prog->uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+            setLighting(*prog, env, sun, withShadows);
+            const bool wantMasked = prog == &objectMasked;
+            auto each = [&](ModelBatch& b) {
+                if (masked(*b.model, *b.primitive) != wantMasked) return;
+                bindMaterial(*prog, *b.model, *b.primitive);
+                drawElements(b.primitive->vao, b.primitive->indexCount, b.instances.data(), b.instances.size());
+            };
+            if (rigidList) {
+                for (ModelBatch& b : *rigidList) each(b);
+            } else {
+                for (auto& [prim, b] : modelBatches) each(b);
+            }
+        }
+        if (!skinnedList.empty()) {
+            skinned.use();
+            glUniformMatrix4fv(skinned.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+            setLighting(skinned, env, sun, withShadows);
+            for (const SkinnedDraw& d : skinnedList) {
+                bindMaterial(skinned, *d.model, *d.primitive);
+                setJoints(skinned, d);
+                drawElements(d.primitive->vao, d.primitive->indexCount, &d.instance, 1);
+            }
+        }
+        glEnable(GL_CULL_FACE);
     }
 };
 
@@ -442,48 +856,64 @@ SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 const RenderStats& SceneRenderer::stats() const { return impl_->stats; }
+const RenderQuality& SceneRenderer::quality() const { return impl_->quality; }
+void SceneRenderer::setQuality(const RenderQuality& quality) { impl_->quality = quality; }
 
-bool SceneRenderer::init(std::string& error) {
+bool SceneRenderer::init(std::string& error, const RenderQuality& quality) {
     Impl& d = *impl_;
-    d.objectProgram = link(kObjectVS, kObjectFS, error);
-    if (!d.objectProgram) return false;
-    d.skyProgram = link(kSkyVS, kSkyFS, error);
-    if (!d.skyProgram) return false;
-    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    d.uViewProj = u(d.objectProgram, "uViewProj");
-    d.uSunDir = u(d.objectProgram, "uSunDir");
-    d.uSunColor = u(d.objectProgram, "uSunColor");
-    d.uAmbient = u(d.objectProgram, "uAmbient");
-    d.uFogColor = u(d.objectProgram, "uFogColor");
-    d.uFogDensity = u(d.objectProgram, "uFogDensity");
-    d.uEye = u(d.objectProgram, "uEye");
-    d.sRight = u(d.skyProgram, "uRight");
-    d.sUp = u(d.skyProgram, "uUp");
-    d.sForward = u(d.skyProgram, "uForward");
-    d.sTan = u(d.skyProgram, "uTan");
-    d.sTop = u(d.skyProgram, "uTop");
-    d.sHorizon = u(d.skyProgram, "uHorizon");
-    d.sFog = u(d.skyProgram, "uFogColor");
-    d.sSunDir = u(d.skyProgram, "uSunDir");
-    d.sSunColor = u(d.skyProgram, "uSunColor");
-    glGenVertexArrays(1, &d.skyVao);
+    d.quality = quality;
+    const std::string lit = std::string(shaders::kLighting) + shaders::kObjectFS;
+    const std::string vs = std::string(shaders::kShadowVS) + shaders::kObjectVS;
+    if (!d.object.build("object", vs.c_str(), lit.c_str(), error)) return false;
+    if (!d.objectMasked.build("masked object", vs.c_str(), lit.c_str(), error, "ALPHA_TEST 1")) return false;
+    if (!d.skinned.build("skinned object", vs.c_str(), lit.c_str(), error, "SKINNED 1")) return false;
+    if (!d.depth.build("shadow", shaders::kDepthVS, shaders::kDepthFS, error)) return false;
+    if (!d.depthMasked.build("masked shadow", shaders::kDepthVS, shaders::kDepthFS, error, "ALPHA_TEST 1")) return false;
+    if (!d.depthSkinned.build("skinned shadow", shaders::kDepthVS, shaders::kDepthFS, error, "SKINNED 1")) return false;
+    if (!d.sky.init(error) || !d.ground.init(error)) return false;
     glGenBuffers(1, &d.instanceBuffer);
+    glGenVertexArrays(1, &d.blitVao);
+    glGenTextures(1, &d.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, d.whiteTexture);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    d.library = std::make_unique<ModelLibrary>(d.instanceBuffer);
     d.meshes[kBox].upload(makeBox(), d.instanceBuffer);
     d.meshes[kSphere].upload(makeSphere(), d.instanceBuffer);
     d.meshes[kCylinder].upload(makeCylinder(), d.instanceBuffer);
     d.meshes[kCone].upload(makeCone(), d.instanceBuffer);
     d.meshes[kPlane].upload(makePlane(), d.instanceBuffer);
+    d.meshes[kTuft].upload(makeGrassTuft(), d.instanceBuffer);
+    d.meshes[kBush].upload(makeBush(), d.instanceBuffer);
     return true;
 }
 
 void SceneRenderer::draw(World& world, const View& view, int width, int height, float dt) {
     Impl& d = *impl_;
     d.stats = {};
+    d.scene = &world;
     d.dt = dt;
+    d.clock += dt;
     d.eye = view.eye;
+    d.eyeRotation = view.rotation;
+    d.scoped = view.scoped;
+    d.cameraTop = nullptr;
+    if (Camera* cam = Camera::current(world)) d.cameraTop = &topOf(cam->object());
     d.opaque.clear();
+    d.opaqueShadowless.clear();
+    d.modelBatches.clear();
+    d.skinnedDraws.clear();
+    d.firstPersonRigid.clear();
+    d.firstPersonSkinned.clear();
+    d.jointPool.clear();
     d.translucent.clear();
-    d.grounds.clear();
+    d.terrains.clear();
+    d.waters.clear();
+    d.waterAreas.clear();
+    d.covers.clear();
 
     Environment fallback;
     const Environment* env = Environment::current(world);
@@ -491,41 +921,49 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
     Vec3 sun = env->sunDirection.normalized();
     if (sun.sqrLength() == 0) sun = Vec3{0, -1, 0};
 
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    const Vec3 fwd = view.rotation * Vec3::forward();
+    const float tanY = std::tan(view.fieldOfView * 0.5f * kPi / 180.0f);
+    const float cosHalf = 1.0f / std::sqrt(1 + tanY * tanY * (1 + aspect * aspect));
+
     // ---- gather ----
     d.kick = rifleKick(world);
     for (auto* roots : {&world.persistentRoots(), &world.sceneRoots()})
         for (auto& r : *roots) d.collect(*r, Mat4::identity());
+    d.addVegetation(fwd, cosHalf);
     d.animator.sweep();
-    for (auto it = d.terrains.begin(); it != d.terrains.end();) {
-        if (!it->second.seen) {
-            it->second.mesh.release();
-            it = d.terrains.erase(it);
-        } else {
-            it->second.seen = false;
-            ++it;
-        }
+    d.modelStates.sweep();
+    d.ground.sweep();
+
+    // ---- the sun's shadows ----
+    d.drawShadows(sun, aspect, view.fieldOfView);
+    const bool withShadows = d.stats.shadowCascades > 0;
+    if (withShadows) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, d.shadows.texture());
+        glActiveTexture(GL_TEXTURE0);
     }
 
     // ---- the frame ----
-    glViewport(0, 0, width, height);
+    int w = width, h = height;
+    const GLuint target = d.target(width, height, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     if (view.scoped) {
         // Through the scope only the lens shows the world: draw no more than its square.
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const int r = static_cast<int>(std::ceil(scopeLensRadius(width, height))) + 2;
-        glScissor(width / 2 - r, height / 2 - r, 2 * r, 2 * r);
+        const float s = static_cast<float>(w) / static_cast<float>(std::max(width, 1));
+        const int r = static_cast<int>(std::ceil(scopeLensRadius(width, height) * s)) + 2;
+        glScissor(w / 2 - r, h / 2 - r, 2 * r, 2 * r);
         glEnable(GL_SCISSOR_TEST);
     } else {
         glClearColor(env->fogColor.r, env->fogColor.g, env->fogColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    const float tanY = std::tan(view.fieldOfView * 0.5f * 3.14159265f / 180.0f);
-    const Vec3 right = view.rotation * Vec3::right(), up = view.rotation * Vec3::up(), fwd = view.rotation * Vec3::forward();
 
-    // ---- objects ----
     const Mat4 viewProj = Mat4::perspective(view.fieldOfView, aspect, view.nearClip, view.farClip) *
                           Mat4::view(view.eye, view.rotation);
     glEnable(GL_DEPTH_TEST);
@@ -534,58 +972,103 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
-    glUseProgram(d.objectProgram);
-    glUniformMatrix4fv(d.uViewProj, 1, GL_FALSE, viewProj.m);
-    glUniform3f(d.uSunDir, sun.x, sun.y, sun.z);
-    glUniform3f(d.uSunColor, env->sunColor.r, env->sunColor.g, env->sunColor.b);
-    glUniform3f(d.uAmbient, env->ambientColor.r, env->ambientColor.g, env->ambientColor.b);
-    glUniform3f(d.uFogColor, env->fogColor.r, env->fogColor.g, env->fogColor.b);
-    glUniform1f(d.uFogDensity, std::max(0.0f, env->fogDensity));
-    glUniform3f(d.uEye, view.eye.x, view.eye.y, view.eye.z);
-
-    for (auto& [mesh, inst] : d.grounds) d.drawBatch(*mesh, &inst, 1);
-    for (auto& [key, list] : d.opaque) d.drawBatch(d.meshes[key], list.data(), list.size());
-
-    // the sky last of the solid things, on the far plane: only what nothing covers is shaded
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glUseProgram(d.skyProgram);
-    glUniform3f(d.sRight, right.x, right.y, right.z);
-    glUniform3f(d.sUp, up.x, up.y, up.z);
-    glUniform3f(d.sForward, fwd.x, fwd.y, fwd.z);
-    glUniform2f(d.sTan, tanY * aspect, tanY);
-    glUniform3f(d.sTop, env->skyTop.r, env->skyTop.g, env->skyTop.b);
-    glUniform3f(d.sHorizon, env->skyHorizon.r, env->skyHorizon.g, env->skyHorizon.b);
-    glUniform3f(d.sFog, env->fogColor.r, env->fogColor.g, env->fogColor.b);
-    glUniform3f(d.sSunDir, sun.x, sun.y, sun.z);
-    glUniform3f(d.sSunColor, env->sunColor.r, env->sunColor.g, env->sunColor.b);
-    glBindVertexArray(d.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    d.stats.drawCalls++;
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
 
-    // translucent last, far to near, over what is behind them, without hiding each other
+    // the ground
+    if (!d.terrains.empty()) {
+        ShaderProgram& tp = d.ground.terrain;
+        tp.use();
+        glUniformMatrix4fv(tp.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+        d.setLighting(tp, *env, sun, withShadows);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.ground.detailTexture);
+        for (const TerrainDraw& t : d.terrains) {
+            const GroundLook& g = t.look;
+            glUniformMatrix4fv(tp.uniform("uModel"), 1, GL_FALSE, t.world.m);
+            glUniform3f(tp.uniform("uGrass"), g.grass.x, g.grass.y, g.grass.z);
+            glUniform3f(tp.uniform("uDry"), g.dry.x, g.dry.y, g.dry.z);
+            glUniform3f(tp.uniform("uEarth"), g.earth.x, g.earth.y, g.earth.z);
+            glUniform3f(tp.uniform("uRock"), g.rock.x, g.rock.y, g.rock.z);
+            glUniform3f(tp.uniform("uSnow"), g.snow.x, g.snow.y, g.snow.z);
+            glUniform4f(tp.uniform("uAmounts"), g.dryAmount, g.earthAmount, g.snowAmount, g.snowLine);
+            glUniform2f(tp.uniform("uHeightRange"), t.base, t.height);
+            glBindVertexArray(t.mesh->vao);
+            glDrawElements(GL_TRIANGLES, t.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            d.stats.drawCalls++;
+            d.stats.instances++;
+            d.stats.triangles += t.mesh->indexCount / 3;
+        }
+    }
+
+    // primitives and the renderer's own plants
+    d.object.use();
+    glUniformMatrix4fv(d.object.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+    d.setLighting(d.object, *env, sun, withShadows);
+    glUniform4f(d.object.uniform("uBaseColor"), 1, 1, 1, 1);
+    glUniform1i(d.object.uniform("uTextured"), 0);
+    glUniform1f(d.object.uniform("uAlphaCutoff"), 0);
+    for (auto* lists : {&d.opaque, &d.opaqueShadowless})
+        for (auto& [key, list] : *lists) d.drawElements(d.meshes[key].vao, d.meshes[key].indexCount, list.data(), list.size());
+
+    // models
+    d.drawModels(viewProj, *env, sun, withShadows, nullptr, d.skinnedDraws);
+
+    // the sky last of the solid things
+    d.sky.draw(*env, sun, view.rotation, view.fieldOfView, aspect);
+    d.stats.drawCalls++;
+
+    // water, then the translucent things, far to near, over what is behind them
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    if (!d.waters.empty()) {
+        ShaderProgram& wp = d.ground.water;
+        wp.use();
+        glUniformMatrix4fv(wp.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+        d.setLighting(wp, *env, sun, withShadows);
+        glUniform1f(wp.uniform("uTime"), static_cast<float>(std::fmod(d.clock, 1000.0)));
+        const Color sk = linear(env->skyHorizon);
+        glUniform3f(wp.uniform("uSkyColor"), sk.r, sk.g, sk.b);
+        std::sort(d.waters.begin(), d.waters.end(), [](const WaterDraw& a, const WaterDraw& b) { return a.distance > b.distance; });
+        glBindVertexArray(d.ground.planeVao);
+        for (const WaterDraw& wd : d.waters) {
+            glUniformMatrix4fv(wp.uniform("uModel"), 1, GL_FALSE, wd.world.m);
+            glUniform4f(wp.uniform("uColor"), wd.color.r, wd.color.g, wd.color.b, wd.color.a);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            d.stats.drawCalls++;
+            d.stats.triangles += 2;
+        }
+    }
     if (!d.translucent.empty()) {
         std::sort(d.translucent.begin(), d.translucent.end(),
                   [](const auto& a, const auto& b) { return a.distance > b.distance; });
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(d.objectProgram);
-        for (auto& t : d.translucent) d.drawBatch(d.meshes[t.mesh], &t.instance, 1);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+        d.object.use();
+        for (auto& t : d.translucent) d.drawElements(d.meshes[t.mesh].vao, d.meshes[t.mesh].indexCount, &t.instance, 1);
     }
     d.effects.draw(world, view, viewProj, width, height);  // flash, smoke, dust, the bullet's trace
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    // the first-person weapon, in a depth range of its own
+    if (!d.firstPersonRigid.empty() || !d.firstPersonSkinned.empty()) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const Mat4 near = Mat4::perspective(view.fieldOfView, aspect, 0.01f, 10.0f) * Mat4::view(view.eye, view.rotation);
+        glEnable(GL_CULL_FACE);
+        d.drawModels(near, *env, sun, false, &d.firstPersonRigid, d.firstPersonSkinned);
+    }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    d.present(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
 }
 
 }  // namespace platform::desktop

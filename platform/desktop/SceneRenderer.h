@@ -1,16 +1,18 @@
-// The 3-D view: every active object with an enabled Renderer, drawn from the camera in force
-// with one sun, ambient light, distance fog and a sky gradient taken from the scene's
-// Environment. Primitives are built once and drawn instanced (one draw per kind of shape and
-// frame); a terrain's ground is built once from its collider's heightfield; models of the
-// content are drawn part by part, moved by their state machines (see ModelPose.h); a model's
-// renderer with a colour other than the default grey dresses the model's ungrouped parts (its
-// body) in that colour, so one model serves figures told apart by their clothes.
+// The 3-D view, a small forward renderer: every active object with an enabled Renderer, drawn
+// from the camera in force. Models of the content (glTF) are skinned on the GPU and animated by
+// their state machines (ModelAnimator), static ones instanced; primitives and meshes of parts
+// are the fallback, instanced by shape. One sun with a cascaded shadow map fitted to the view,
+// hemispheric ambient light, distance fog and the sky from the scene's Environment, in linear
+// light written out as sRGB, multisampled. Terrains are shaded by height and slope in layers
+// (Terrain.h), grass and bushes scattered over them (Vegetation.h), water moves. The quality
+// (RenderQuality.h) decides shadows, vegetation, resolution and samples.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/core/World.h"
+#include "platform/desktop/RenderQuality.h"
 
 namespace platform::desktop {
 
@@ -33,6 +35,10 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     long triangles = 0;
+    int models = 0;         ///< objects drawn as models this frame
+    int fallbacks = 0;      ///< objects with a model drawn as their primitive (the model failed)
+    int plants = 0;         ///< grass tufts and bushes drawn
+    int shadowCascades = 0;
 };
 
 class SceneRenderer {
@@ -43,9 +49,11 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     /// Compile the shaders and build the primitives; needs the window's OpenGL context.
-    bool init(std::string& error);
-    /// Draw the world into the current framebuffer of `width` x `height` pixels. `dt` (game
-    /// seconds) moves the models' motion.
+    bool init(std::string& error, const RenderQuality& quality = {});
+    void setQuality(const RenderQuality& quality);
+    const RenderQuality& quality() const;
+    /// Draw the world into the window's framebuffer of `width` x `height` pixels. `dt` (game
+    /// seconds) moves the models' motion. Leaves the window's framebuffer bound.
     void draw(World& world, const View& view, int width, int height, float dt);
     const RenderStats& stats() const;
 

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/desktop/Contrast.h"
+#include "platform/desktop/GL.h"
 #include "platform/ui/Overlay.h"
 
 namespace platform::desktop {
@@ -24,11 +27,7 @@ ImU32 rgba(const Color& c, float alphaScale = 1) {
 
 Color lighten(const Color& c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
 Color darken(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color greyed(const Color& c) {
-    float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-    float g = 0.35f + 0.3f * l;
-    return {g, g, g, c.a * 0.8f};
-}
+float lightness(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 bool horizontalLeft(TextAnchor a) {
     return a == TextAnchor::UpperLeft || a == TextAnchor::MiddleLeft || a == TextAnchor::LowerLeft;
@@ -43,10 +42,11 @@ bool verticalLower(TextAnchor a) {
     return a == TextAnchor::LowerLeft || a == TextAnchor::LowerCenter || a == TextAnchor::LowerRight;
 }
 
-// Text in a box: wrapped to its width, each line aligned, the block aligned vertically.
-void drawText(ImDrawList* dl, ImFont* font, float size, const Box& box, ImU32 color, const std::string& text,
-              TextAnchor align, bool shadow) {
-    if (text.empty() || size <= 0) return;
+// Text in a box: wrapped to its width, each line aligned, the block aligned vertically. Returns
+// the rectangle the lines cover (for a plate behind them); `draw` false only measures.
+Box drawText(ImDrawList* dl, ImFont* font, float size, const Box& box, ImU32 color, const std::string& text,
+             TextAnchor align, bool shadow, bool draw = true) {
+    if (text.empty() || size <= 0) return {box.x, box.y, 0, 0};
     const float scale = size / font->FontSize;
     const char* begin = text.c_str();
     const char* end = begin + text.size();
@@ -73,8 +73,16 @@ void drawText(ImDrawList* dl, ImFont* font, float size, const Box& box, ImU32 co
     const float lineH = size * 1.1f;
     const float blockH = lineH * static_cast<float>(lines.size());
     float y = verticalUpper(align) ? box.y : verticalLower(align) ? box.y + box.h - blockH : box.y + (box.h - blockH) * 0.5f;
+    Box covered{FLT_MAX, y, 0, blockH};
+    float right = -FLT_MAX;
     for (const Line& l : lines) {
         float x = horizontalLeft(align) ? box.x : horizontalRight(align) ? box.x + box.w - l.w : box.x + (box.w - l.w) * 0.5f;
+        covered.x = std::min(covered.x, x);
+        right = std::max(right, x + l.w);
+        if (!draw) {
+            y += lineH;
+            continue;
+        }
         if (shadow) {
             float o = std::max(1.0f, size / 24);
             dl->AddText(font, size, ImVec2(std::round(x + o), std::round(y + o)), IM_COL32(0, 0, 0, (color >> 24) * 3 / 5),
@@ -83,6 +91,19 @@ void drawText(ImDrawList* dl, ImFont* font, float size, const Box& box, ImU32 co
         dl->AddText(font, size, ImVec2(std::round(x), std::round(y + (lineH - size) * 0.5f)), color, l.b, l.e);
         y += lineH;
     }
+    covered.w = right - covered.x;
+    return covered;
+}
+
+Box grown(const Box& b, float k) {
+    return {b.x + b.w * (1 - k) * 0.5f, b.y + b.h * (1 - k) * 0.5f, b.w * k, b.h * k};
+}
+
+void addImage(ImDrawList* dl, unsigned tex, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+              ImU32 col) {
+    if (x1 <= x0 || y1 <= y0) return;
+    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), ImVec2(x0, y0), ImVec2(x1, y1), ImVec2(u0, v0),
+                 ImVec2(u1, v1), col);
 }
 
 void fillBox(ImDrawList* dl, const Box& b, ImU32 color, float rounding) {
@@ -90,6 +111,125 @@ void fillBox(ImDrawList* dl, const Box& b, ImU32 color, float rounding) {
 }
 
 }  // namespace
+
+UiPainter::UiPainter() = default;
+
+UiPainter::~UiPainter() = default;  // textures go with the context (releaseTextures while it lives)
+
+Color paintedColor(const UiItem& it) {
+    if (!it.disabled) return it.color;
+    const float l = lightness(it.color);
+    if (it.kind == UiItem::Kind::Text) {
+        const float g = l < 0.5f ? 0.12f : 0.86f;
+        return {g, g, g, it.color.a};
+    }
+    const float g = l < 0.5f ? 0.22f + 0.25f * l : 0.5f + 0.3f * l;
+    return {g, g, g, it.color.a};
+}
+
+void UiPainter::releaseTextures() {
+    for (auto& [sprite, t] : textures_)
+        if (t.id) glDeleteTextures(1, &t.id);
+    textures_.clear();
+}
+
+const UiPainter::Texture* UiPainter::texture(const Sprite* sprite) {
+    if (!sprite || sprite->image().empty() || !images_) return nullptr;
+    auto it = textures_.find(sprite);
+    if (it == textures_.end()) {
+        Texture t;
+        if (const SpritePixels* px = images_->pixels(*sprite)) {
+            glGenTextures(1, &t.id);
+            glBindTexture(GL_TEXTURE_2D, t.id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, px->width, px->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px->rgba.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            t.width = px->width;
+            t.height = px->height;
+        }
+        it = textures_.emplace(sprite, t).first;
+    }
+    return it->second.id ? &it->second : nullptr;
+}
+
+void UiPainter::paintImage(const UiItem& it, const Box& box, const Color& c, float uiScale) {
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const Texture* tex = texture(it.sprite);
+    if (!tex) {
+        // a sprite without a picture: a rounded rectangle in its colour (panels that fill the
+        // screen keep square corners)
+        Box b = box;
+        if (it.imageType == ImageType::Filled) {
+            const float f = it.fill;
+            if (it.fillMethod == FillMethod::Horizontal) {
+                if (it.fillOrigin == 1) b.x += b.w * (1 - f);
+                b.w *= f;
+            } else {
+                if (it.fillOrigin == 0) b.y += b.h * (1 - f);
+                b.h *= f;
+            }
+        }
+        if (b.w <= 0.5f || b.h <= 0.5f) return;
+        const ImGuiIO& io = ImGui::GetIO();
+        const bool full = box.w >= io.DisplaySize.x * 0.98f && box.h >= io.DisplaySize.y * 0.98f;
+        const float rounding = full ? 0 : std::min(10 * uiScale, 0.22f * std::min(box.w, box.h));
+        fillBox(dl, b, rgba(c), rounding);
+        return;
+    }
+    const ImU32 col = rgba(c);
+    const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+    switch (it.imageType) {
+        case ImageType::Sliced: {
+            const Sprite::Border& bd = it.sprite->border();
+            const float k = uiScale / it.sprite->pixelsPerUnit();
+            // the borders keep their size, shrunk together where the rectangle is smaller than both
+            float l = bd.left * k, r = bd.right * k, t = bd.top * k, b = bd.bottom * k;
+            if (l + r > box.w && l + r > 0) {
+                const float s = box.w / (l + r);
+                l *= s, r *= s;
+            }
+            if (t + b > box.h && t + b > 0) {
+                const float s = box.h / (t + b);
+                t *= s, b *= s;
+            }
+            const float xs[4] = {box.x, box.x + l, box.x + box.w - r, box.x + box.w};
+            const float ys[4] = {box.y, box.y + t, box.y + box.h - b, box.y + box.h};
+            const float us[4] = {0, bd.left / tw, 1 - bd.right / tw, 1};
+            const float vs[4] = {0, bd.top / th, 1 - bd.bottom / th, 1};
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i)
+                    addImage(dl, tex->id, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], col);
+            return;
+        }
+        case ImageType::Filled: {
+            const float f = it.fill;
+            float x0 = box.x, y0 = box.y, x1 = box.x + box.w, y1 = box.y + box.h, u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+            if (it.fillMethod == FillMethod::Horizontal) {
+                if (it.fillOrigin == 1) x0 = x1 - box.w * f, u0 = 1 - f;
+                else x1 = x0 + box.w * f, u1 = f;
+            } else {
+                if (it.fillOrigin == 1) y1 = y0 + box.h * f, v1 = f;
+                else y0 = y1 - box.h * f, v0 = 1 - f;
+            }
+            addImage(dl, tex->id, x0, y0, x1, y1, u0, v0, u1, v1, col);
+            return;
+        }
+        case ImageType::Simple: {
+            Box b = box;
+            if (it.preserveAspect && tw > 0 && th > 0) {
+                const float k = std::min(box.w / tw, box.h / th);
+                b = {box.centerX() - tw * k * 0.5f, box.centerY() - th * k * 0.5f, tw * k, th * k};
+            }
+            addImage(dl, tex->id, b.x, b.y, b.x + b.w, b.y + b.h, 0, 0, 1, 1, col);
+            return;
+        }
+    }
+}
 
 void UiPainter::loadFonts() {
     ImGuiIO& io = ImGui::GetIO();
@@ -174,30 +314,30 @@ void UiPainter::paintUi(const UiFrame& frame, const PointerState& pointer) {
         const Button* b = it.button.get();
         const bool isHovered = b && b == hovered;
         const bool isPressed = isHovered && pointer.leftDown && pointer.pressed == b;
+        // a button under the pointer rises a little; pressed, it sinks
+        const Box box = isPressed ? grown(it.box, 0.96f) : isHovered ? grown(it.box, 1.04f) : it.box;
         switch (it.kind) {
             case UiItem::Kind::Image: {
-                Color c = it.color;
-                if (it.disabled) c = greyed(c);
-                else if (isPressed) c = darken(c, 0.72f);
-                else if (isHovered) c = lighten(c, 0.18f);
-                // panels that fill the screen keep square corners; buttons and badges are rounded
-                const bool full = it.box.w >= frame.root.w * 0.98f && it.box.h >= frame.root.h * 0.98f;
-                const float rounding = full ? 0 : std::min(10 * frame.scale, 0.22f * std::min(it.box.w, it.box.h));
-                fillBox(dl, it.box, rgba(c), rounding);
+                Color c = paintedColor(it);
+                if (!it.disabled && isPressed) c = darken(c, 0.78f);
+                else if (!it.disabled && isHovered) c = lighten(c, 0.12f);
+                paintImage(it, box, c, frame.scale);
                 break;
             }
             case UiItem::Kind::Slider: {
-                const float rounding = std::min(it.box.h * 0.5f, 6 * frame.scale);
-                fillBox(dl, it.box, IM_COL32(0, 0, 0, 115), rounding);
-                Box f = it.box;
+                const float rounding = std::min(box.h * 0.5f, 6 * frame.scale);
+                fillBox(dl, box, IM_COL32(0, 0, 0, 115), rounding);
+                if (!it.ownFill) break;  // its fill rectangle is drawn as its own image
+                Box f = box;
                 f.w *= it.fill;
                 if (f.w > 0.5f) fillBox(dl, f, rgba(it.color), rounding);
                 break;
             }
             case UiItem::Kind::Text: {
-                Color c = it.color;
-                if (it.disabled) c.a *= 0.55f;
-                drawText(dl, fontFor(it.fontSize), it.fontSize, it.box, rgba(c), it.text, it.alignment, false);
+                const Color c = paintedColor(it);
+                const float size = isPressed ? it.fontSize * 0.96f : isHovered ? it.fontSize * 1.04f : it.fontSize;
+                // light lettering gets a soft drop shadow, as printed on a button
+                drawText(dl, fontFor(size), size, box, rgba(c), it.text, it.alignment, relativeLuminance(c) > 0.5f);
                 break;
             }
         }
@@ -208,9 +348,30 @@ void UiPainter::paintOverlay(World& world) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     for (const Overlay::DrawnLabel& l : Overlay::of(world).lastFrame()) {
         const float size = static_cast<float>(l.style.fontSize > 0 ? l.style.fontSize : 14);
-        Box box{l.rect.x, l.rect.y, l.rect.width, l.rect.height};
-        drawText(dl, fontFor(size), size, box, rgba(l.style.normalTextColor), l.text, l.style.alignment, true);
+        const Box box{l.rect.x, l.rect.y, l.rect.width, l.rect.height};
+        ImFont* font = fontFor(size);
+        const Box lines = drawText(dl, font, size, box, 0, l.text, l.style.alignment, false, false);
+        if (lines.w > 0) {
+            const float pad = std::max(3.0f, size * 0.25f);
+            fillBox(dl, {lines.x - pad, lines.y - pad * 0.5f, lines.w + 2 * pad, lines.h + pad}, rgba(overlayBacking(l.style.normalTextColor)),
+                    pad);
+        }
+        drawText(dl, font, size, box, rgba(l.style.normalTextColor), l.text, l.style.alignment, false);
     }
+}
+
+void UiPainter::paintNotice(const std::string& text, int width, int height, float scale, float alpha) {
+    if (text.empty() || alpha <= 0) return;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const float size = 22 * scale;
+    ImFont* font = fontFor(size);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const Box area{w * 0.1f, h - 200 * scale - size * 2.4f, w * 0.8f, size * 2.4f};  // above the bottom row of buttons
+    const Box lines = drawText(dl, font, size, area, 0, text, TextAnchor::MiddleCenter, false, false);
+    const float pad = 14 * scale;
+    fillBox(dl, {lines.x - pad, lines.y - pad * 0.6f, lines.w + 2 * pad, lines.h + pad * 1.2f}, IM_COL32(20, 22, 20, static_cast<int>(225 * alpha)),
+            12 * scale);
+    drawText(dl, font, size, area, rgba({1, 1, 1, 1}, alpha), text, TextAnchor::MiddleCenter, false);
 }
 
 void UiPainter::paintAds(World& world, int width, int height, float scale, const PointerState& pointer) {

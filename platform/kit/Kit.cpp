@@ -85,6 +85,8 @@ void Rifle::toggleZoom() {
     bool wasZoomed = zoomed();
     kit.setRifle(this);
     kit.setScopeZoomed(!wasZoomed);
+    // through the scope its reticle is the only aim mark
+    if (SceneObject* sight = openSight.get()) sight->setActive(wasZoomed);
 }
 
 void Rifle::onEnabled() { ShootingKit::of(world()).setRifle(this); }
@@ -212,6 +214,7 @@ void Rifle::describe(TypeBuilder<Rifle>& d) {
         .field("hitForce", &Rifle::hitForce)
         .field("fireInterval", &Rifle::fireInterval)
         .field("muzzle", &Rifle::muzzle)
+        .field("openSight", &Rifle::openSight)
         .field("flashPoint", &Rifle::flashPoint)
         .field("model", &Rifle::model)
         .field("fireSound", &Rifle::fireSound)

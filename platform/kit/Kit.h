@@ -114,6 +114,7 @@ public:
     int32_t hitForce = 20;
     float fireInterval = 0.6f;     ///< seconds of game time between shots (bolt action)
     Ref<Transform> muzzle;         ///< where bullets start and which way they go; the rifle's own transform when empty
+    Ref<SceneObject> openSight;    ///< shown in the open sight and hidden through the scope (the crosshair)
     Ref<Transform> flashPoint;     ///< the end of the barrel the player sees, where the muzzle flash shows
     Ref<SceneObject> model;        ///< the rifle the player sees, which the recoil throws back
     const AudioClip* fireSound = nullptr;    ///< the report, played once a shot on this object's audio source

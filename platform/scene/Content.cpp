@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Model.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/World.h"
 #include "platform/reflect/Describe.h"
@@ -291,7 +293,7 @@ bool Content::init(std::string& error) {
             issues_.push_back({ContentIssue::Severity::Warning, assetsFile, "", "", note});
         if (!doc->is_object()) issues_.push_back({ContentIssue::Severity::Error, assetsFile, "", "", "must hold an object; no asset is read"});
         auto readKind = [&](const char* kind, auto make) {
-            const std::string group = std::string(kind) == "mesh" ? "meshes" : std::string(kind) + "s";
+            const std::string group = std::string(kind) == "mesh" ? "meshes" : std::string(kind) + "s";  // "models" too
             auto it = doc->find(group);
             if (it == doc->end()) return;
             if (!it->is_object()) {
@@ -324,7 +326,16 @@ bool Content::init(std::string& error) {
                 col.b = assetNumber((*c)[2]);
                 if (c->size() == 4) col.a = assetNumber((*c)[3]);
             }
-            return std::make_unique<Sprite>(name, col, j.value("image", std::string()));
+            std::string image = j.value("image", std::string());
+            if (!image.empty() && !Sprite::validImageName(image)) return nullptr;  // a name, never a path
+            Sprite::Border border;
+            if (auto b = j.find("border"); b != j.end()) {
+                if (!b->is_array() || b->size() != 4) return nullptr;
+                border = {assetNumber((*b)[0]), assetNumber((*b)[1]), assetNumber((*b)[2]), assetNumber((*b)[3])};
+            }
+            const float ppu = j.contains("pixelsPerUnit") ? assetNumber(j["pixelsPerUnit"]) : 1.0f;
+            if (!(ppu > 0)) return nullptr;
+            return std::make_unique<Sprite>(name, col, std::move(image), border, ppu);
         });
         readKind("mesh", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
             if (!j.is_object() || !j.contains("parts") || !j["parts"].is_array()) return nullptr;
@@ -352,6 +363,56 @@ bool Content::init(std::string& error) {
                 parts.push_back(std::move(part));
             }
             return std::make_unique<Mesh>(name, std::move(parts));
+        });
+        // models: binary glTF files in the content's models/ folder, named by a plain file name
+        // (never a path); the file is not read here, only looked for, so `hunt validate` can
+        // report one that is missing
+        readKind("model", [this, assetsFile](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
+            if (!j.is_object()) return nullptr;
+            Model::Info info;
+            info.file = j.value("file", name + ".glb");
+            const std::string& f = info.file;
+            if (f.size() < 5 || f.compare(f.size() - 4, 4, ".glb") != 0 || !safeName(f.substr(0, f.size() - 4)) ||
+                f.find(' ') != std::string::npos) {
+                issues_.push_back({ContentIssue::Severity::Error, assetsFile, name, "file",
+                                   "\"" + f + "\" is not a model file name (letters, digits, _ and - before .glb)"});
+                return nullptr;
+            }
+            info.category = j.value("kind", std::string());
+            if (auto c = j.find("clips"); c != j.end()) {
+                if (!c->is_object()) return nullptr;
+                for (auto it = c->begin(); it != c->end(); ++it) {
+                    Model::Clip clip;
+                    clip.name = it.key();
+                    if (!it->is_object()) return nullptr;
+                    if (auto d = it->find("duration"); d != it->end()) clip.duration = assetNumber(*d);
+                    if (auto v = it->find("speed"); v != it->end()) clip.speed = assetNumber(*v);
+                    if (clip.duration < 0 || clip.speed < 0) return nullptr;
+                    info.clips.push_back(std::move(clip));
+                }
+            }
+            if (auto n = j.find("nodes"); n != j.end()) {
+                if (!n->is_array()) return nullptr;
+                for (auto& e : *n) info.nodes.push_back(e.get<std::string>());
+            }
+            if (auto b = j.find("bounds"); b != j.end()) {
+                if (!b->is_array() || b->size() != 2 || !(*b)[0].is_array() || (*b)[0].size() != 3 || !(*b)[1].is_array() ||
+                    (*b)[1].size() != 3)
+                    return nullptr;
+                info.boundsMin = {assetNumber((*b)[0][0]), assetNumber((*b)[0][1]), assetNumber((*b)[0][2])};
+                info.boundsMax = {assetNumber((*b)[1][0]), assetNumber((*b)[1][1]), assetNumber((*b)[1][2])};
+            }
+            info.triangles = static_cast<long>(j.value("triangles", 0.0));
+            info.joints = static_cast<int>(j.value("joints", 0.0));
+            info.bytes = static_cast<long>(j.value("bytes", 0.0));
+            if (!impl_->inMemory) {
+                info.path = dir_ + "/models/" + f;
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(info.path, ec))
+                    issues_.push_back({ContentIssue::Severity::Error, assetsFile, name, "file",
+                                       "models/" + f + " is missing; the renderer draws the object's primitive shape instead"});
+            }
+            return std::make_unique<Model>(name, std::move(info));
         });
         readKind("skin", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
             if (!j.is_object()) return nullptr;

@@ -47,13 +47,19 @@ public:
         char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
         int rc = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
         if (rc != 0) {
-            err = "could not start xdg-open to open " + url;
+            err = "could not open " + url + ": no browser found (xdg-open is not installed)";
             return false;
         }
         // The opener detaches quickly; reap it so it leaves no zombie.
         int status = 0;
         waitpid(pid, &status, 0);
-        return true;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+        // xdg-open's 3: no tool for the address (no browser); 4: the one it found failed
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 3) err = "could not open " + url + ": no browser found";
+        else if (WIFEXITED(status)) err = "could not open " + url + ": the browser failed (xdg-open ended with " +
+                                          std::to_string(WEXITSTATUS(status)) + ")";
+        else err = "could not open " + url + ": xdg-open was stopped";
+        return false;
     }
 };
 }  // namespace
@@ -69,7 +75,14 @@ bool SystemServices::openUrl(const std::string& url, std::string& err) {
         return false;
     }
     if (!opener_) return true;  // headless: recorded only
-    return opener_->open(url, err);
+    if (opener_->open(url, err)) return true;
+    notify(err);
+    return false;
+}
+
+void SystemServices::notify(std::string text) {
+    if (onNotice) onNotice(text);
+    notices_.push_back(std::move(text));
 }
 
 }  // namespace platform

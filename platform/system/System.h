@@ -2,6 +2,7 @@
 // pointer's visibility and lock.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +32,17 @@ public:
     int deviceMemoryMB() const { return deviceMemoryMB_; }
     void setDeviceMemoryMB(int mb) { deviceMemoryMB_ = mb; }
 
-    /// Open a web address. Every request is recorded; a refused or failed one is reported in `err`.
+    /// Open a web address. Every request is recorded; a refused or failed one is reported in `err`,
+    /// and one the device could not open (no browser) is also told to the player as a notice.
     bool openUrl(const std::string& url, std::string& err);
     const std::vector<std::string>& openedUrls() const { return opened_; }
     void setLinkOpener(std::unique_ptr<LinkOpener> opener) { opener_ = std::move(opener); }
+
+    /// A short message of the device to the player (the desktop shows it for a few seconds).
+    void notify(std::string text);
+    const std::vector<std::string>& notices() const { return notices_; }
+    /// Told every notice as it is made (the command line writes it to its log).
+    std::function<void(const std::string&)> onNotice;
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -47,6 +55,7 @@ public:
 private:
     int deviceMemoryMB_;
     std::vector<std::string> opened_;
+    std::vector<std::string> notices_;
     std::unique_ptr<LinkOpener> opener_;
     bool quitRequested_ = false;
     bool pointerVisible_ = true;

@@ -1,5 +1,7 @@
 #include "platform/ui/Widgets.h"
 
+#include <string_view>
+
 #include "platform/core/Bindings.h"
 
 namespace platform {
@@ -8,9 +10,21 @@ void Canvas::describe(TypeBuilder<Canvas>& d) {
     d.engine().field("sortingOrder", &Canvas::sortingOrder).field("referenceSize", &Canvas::referenceSize);
 }
 
+bool Sprite::validImageName(const std::string& name) {
+    constexpr std::string_view ext = ".png";
+    if (name.size() <= ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0) return false;
+    for (size_t i = 0; i + ext.size() < name.size(); ++i) {
+        const char c = name[i];
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 void UIRect::describe(TypeBuilder<UIRect>& d) {
     d.engine()
-        .field("anchor", &UIRect::anchor)
+        .field("anchorMin", &UIRect::anchorMin)
+        .field("anchorMax", &UIRect::anchorMax)
         .field("pivot", &UIRect::pivot)
         .field("position", &UIRect::position)
         .field("size", &UIRect::size);
@@ -21,11 +35,20 @@ void Text::describe(TypeBuilder<Text>& d) {
         .field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
         .field("color", &Text::color)
-        .field("alignment", &Text::alignment);
+        .field("alignment", &Text::alignment)
+        .field("raycastTarget", &Text::raycastTarget);
 }
 
 void Image::describe(TypeBuilder<Image>& d) {
-    d.engine().field("sprite", &Image::sprite).field("color", &Image::color);
+    d.engine()
+        .field("sprite", &Image::sprite)
+        .field("color", &Image::color)
+        .field("imageType", &Image::imageType)
+        .field("fillMethod", &Image::fillMethod)
+        .field("fillOrigin", &Image::fillOrigin)
+        .field("fillAmount", &Image::fillAmount)
+        .field("preserveAspect", &Image::preserveAspect)
+        .field("raycastTarget", &Image::raycastTarget);
 }
 
 bool Button::click() {
@@ -49,7 +72,8 @@ void Slider::describe(TypeBuilder<Slider>& d) {
         .field("minValue", &Slider::minValue)
         .field("maxValue", &Slider::maxValue)
         .field("value", &Slider::value)
-        .field("wholeNumbers", &Slider::wholeNumbers);
+        .field("wholeNumbers", &Slider::wholeNumbers)
+        .field("fillRect", &Slider::fillRect);
 }
 
 namespace detail {

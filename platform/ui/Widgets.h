@@ -10,18 +10,36 @@
 
 namespace platform {
 
-/// A picture of the content, drawn as a tinted rectangle (or an image file, when it names one).
+/// A picture of the content: an image file of the content's `sprites/` folder tinted by `color`,
+/// or, without one, a rectangle of that colour. `border` (left, top, right, bottom, in the
+/// image's pixels) marks the edges a sliced image keeps unstretched.
+struct SpriteBorder {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 class Sprite final : public Asset {
 public:
-    Sprite(std::string name, Color color, std::string image = {})
-        : Asset(std::move(name)), color_(color), image_(std::move(image)) {}
+    using Border = SpriteBorder;
+    Sprite(std::string name, Color color, std::string image = {}, Border border = {}, float pixelsPerUnit = 1)
+        : Asset(std::move(name)), color_(color), image_(std::move(image)), border_(border),
+          pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 1) {}
     const char* kind() const override { return "sprite"; }
     const Color& color() const { return color_; }
+    /// The file name under the content's `sprites/` folder, or empty.
     const std::string& image() const { return image_; }
+    const Border& border() const { return border_; }
+    /// Image pixels per layout unit: what a sliced image's borders measure on the screen.
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+
+    /// Whether a name may name a sprite's image: letters, digits, '_' and '-', ending in ".png"
+    /// (it is joined to the content's folder, so it never holds a separator or "..").
+    static bool validImageName(const std::string& name);
 
 private:
     Color color_;
     std::string image_;
+    Border border_;
+    float pixelsPerUnit_;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -42,14 +60,20 @@ public:
     static void describe(TypeBuilder<Canvas>& d);
 };
 
-/// Where a UI object sits inside its parent's rectangle: `anchor` (0..1 of the parent, y down)
-/// plus `position` in layout units, `size` in layout units, `pivot` (0..1 of its own size).
+/// Where a UI object sits inside its parent's rectangle. `anchorMin` and `anchorMax` are shares
+/// of the parent (0..1, y down): equal, they pin a point of it and `size` is the rectangle's size;
+/// apart, the rectangle stretches with the parent between them and `size` is added to that span
+/// (a size of 0,0 with anchors 0,0 and 1,1 fills the parent). `position` moves the pivot from the
+/// anchors' point, `pivot` is a share of the rectangle's own size; all in layout units.
 class UIRect : public Component {
 public:
-    Vec2 anchor{0.5f, 0.5f};
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 position{0, 0};
     Vec2 size{100, 100};
+    /// Pin one point of the parent (both anchors there).
+    void setAnchor(Vec2 a) { anchorMin = anchorMax = a; }
     static void describe(TypeBuilder<UIRect>& d);
 };
 
@@ -59,13 +83,34 @@ public:
     int32_t fontSize = 24;
     Color color{0, 0, 0, 1};
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool raycastTarget = true;  ///< takes the pointer (for the button it belongs to) where it is drawn
     static void describe(TypeBuilder<Text>& d);
+};
+
+/// How an image covers its rectangle: stretched whole, sliced (the sprite's borders keep their
+/// size, the middle stretches), or filled (only `fillAmount` of it, from `fillOrigin`).
+enum class ImageType { Simple, Sliced, Filled };
+enum class FillMethod { Horizontal, Vertical };
+
+template <>
+struct EnumNames<ImageType> {
+    static std::vector<std::string> names() { return {"Simple", "Sliced", "Filled"}; }
+};
+template <>
+struct EnumNames<FillMethod> {
+    static std::vector<std::string> names() { return {"Horizontal", "Vertical"}; }
 };
 
 class Image : public Component {
 public:
     const Sprite* sprite = nullptr;
     Color color{1, 1, 1, 1};
+    ImageType imageType = ImageType::Simple;  ///< (not "type": scene files name the component so)
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int32_t fillOrigin = 0;     ///< 0: from the left (horizontal) or the bottom (vertical); 1: the other end
+    float fillAmount = 1;       ///< 0..1, for a filled image
+    bool preserveAspect = false;  ///< a simple image keeps its sprite's proportions, centred in its rectangle
+    bool raycastTarget = true;  ///< takes the pointer where it is drawn: what lies under it gets nothing
     static void describe(TypeBuilder<Image>& d);
 };
 
@@ -89,13 +134,16 @@ public:
 };
 
 /// A bar between `minValue` and `maxValue`. The value is kept as given (a health bar may go
-/// below its range); `fill` is what is drawn.
+/// below its range); `fill` is what is drawn. With a `fillRect`, that rectangle is the bar's fill:
+/// it is drawn over `fill` of the bar's width from the left (a filled image takes it as its fill
+/// amount); without one the front end draws a bar of its own.
 class Slider : public Component {
 public:
     float minValue = 0;
     float maxValue = 1;
     float value = 0;
     bool wholeNumbers = false;
+    Ref<UIRect> fillRect;
     /// Drawn fill, 0..1.
     float fill() const;
     static void describe(TypeBuilder<Slider>& d);

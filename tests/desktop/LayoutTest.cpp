@@ -1,8 +1,9 @@
-// Where the UI model lands on the window: rectangles from anchor, pivot, position and size in a
-// 1280x720 reference scaled uniformly and centred; what is painted and in which order; which
-// button takes the pointer; where banners and the ad's close button sit.
+// Where the UI model lands on the window: rectangles from anchors, pivot, position and size on a
+// canvas that spans the window, its units scaled so the 1280x720 reference fits; what is painted
+// and in which order; what takes the pointer; where banners and the ad's close button sit.
 #include <gtest/gtest.h>
 
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/desktop/Layout.h"
 #include "tests/desktop/DesktopSupport.h"
 
@@ -30,7 +31,7 @@ struct Ui {
                       Vec2 position = {}) {
         SceneObject* o = w->createObject(name, parent);
         auto* r = o->addComponent<UIRect>();
-        r->anchor = anchor;
+        r->setAnchor(anchor);
         r->size = size;
         r->pivot = pivot;
         r->position = position;
@@ -43,25 +44,29 @@ struct Ui {
     }
 };
 
-TEST(Layout, RectanglesScaleUniformlyAndCentreOnAnyWindow) {
+TEST(Layout, RectanglesPinOrStretchWithTheWindowAtAnyAspect) {
     struct Case {
         const char* what;
         int windowW, windowH;
-        Vec2 anchor, pivot, position;
+        Vec2 anchorMin, anchorMax, pivot, position, size;
         float x, y, w, h;  // expected, in window pixels
     };
     const Case cases[] = {
-        {"the reference window, centred", 1280, 720, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, 540, 310, 200, 100},
-        {"twice the reference: twice the size", 2560, 1440, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, 1080, 620, 400, 200},
-        {"wider: bars left and right", 1920, 720, {0, 0}, {0, 0}, {0, 0}, 320, 0, 200, 100},
-        {"taller: bars above and below", 1280, 1024, {1, 1}, {1, 1}, {0, 0}, 1080, 772, 200, 100},
-        {"a position offset is scaled and y runs down", 2560, 1440, {0, 0}, {0, 0}, {10, 20}, 20, 40, 400, 200},
-        {"the pivot is a share of the rect's own size", 1280, 720, {0.5f, 0}, {0.25f, 0}, {0, 0}, 590, 0, 200, 100},
+        {"the reference window, centred", 1280, 720, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, 540, 310, 200, 100},
+        {"twice the reference: twice the size", 2560, 1440, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, 1080, 620, 400, 200},
+        {"wider: a corner pin stays in the window's corner", 1920, 720, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {200, 100}, 0, 0, 200, 100},
+        {"taller: the bottom right stays there", 1280, 1024, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {200, 100}, 1080, 924, 200, 100},
+        {"a position offset is scaled and y runs down", 2560, 1440, {0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 100}, 20, 40, 400, 200},
+        {"the pivot is a share of the rect's own size", 1280, 720, {0.5f, 0}, {0.5f, 0}, {0.25f, 0}, {0, 0}, {200, 100}, 590, 0, 200, 100},
+        {"stretched anchors fill the window, less a scaled inset", 1920, 720, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, 10, 10, 1900, 700},
+        {"a narrow window scales down to fit the reference", 960, 720, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}, 15, 0, 930, 720},
+        {"a bar stretched along the bottom edge", 2000, 600, {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 50}, 0, 550, 2000, 50 * 600 / 720.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Ui ui;
-        SceneObject* panel = ui.rect(ui.canvas(), "Panel", c.anchor, {200, 100}, c.pivot, c.position);
+        SceneObject* panel = ui.rect(ui.canvas(), "Panel", c.anchorMin, c.size, c.pivot, c.position);
+        panel->getComponent<UIRect>()->anchorMax = c.anchorMax;
         ui.image(panel, {1, 0, 0, 1});
         auto frame = desktop::layoutUi(*ui.w, c.windowW, c.windowH);
         ASSERT_EQ(frame.items.size(), 1u);
@@ -106,26 +111,68 @@ TEST(Layout, PaintsCanvasesBySortingOrderAndSkipsWhatIsOff) {
     EXPECT_EQ(frame.items[1].color, (Color{1, 0, 0, 1}));
 }
 
-TEST(Layout, TheTopmostButtonTakesThePointerAndADisabledOneSwallowsIt) {
+TEST(Layout, OnlyTheTopmostTargetAnswersSoClicksNeverGoThroughAPanel) {
     Ui ui;
     SceneObject* root = ui.canvas();
     SceneObject* under = ui.rect(root, "Under", {0.5f, 0.5f}, {300, 300});
+    ui.image(under, {0, 0, 1, 1});
     auto* underButton = under->addComponent<Button>();
     SceneObject* over = ui.rect(root, "Over", {0.5f, 0.5f}, {100, 100});
     auto* overButton = over->addComponent<Button>();
+    auto* overLabel = ui.w->createObject("Label", over)->addComponent<Text>();  // its label shares its box
+    overLabel->text = "OK";
+    // a dialog opened over both, with a button of its own at its right
+    SceneObject* dialog = ui.rect(root, "Dialog", {0.5f, 0.5f}, {400, 200});
+    ui.image(dialog, {0.2f, 0.2f, 0.2f, 1});
+    SceneObject* yes = ui.rect(dialog, "Yes", {1, 0.5f}, {80, 60}, {1, 0.5f});
+    ui.image(yes, {0.6f, 0.1f, 0.1f, 1});
+    auto* yesButton = yes->addComponent<Button>();
+    SceneObject* hint = ui.rect(root, "Hint", {0.5f, 0.5f}, {1280, 40});  // a label over everything
+    auto* hintText = hint->addComponent<Text>();
+    hintText->text = "a hint";
+    hintText->raycastTarget = false;
+    dialog->setActive(false);
 
     auto frame = desktop::layoutUi(*ui.w, 1280, 720);
-    EXPECT_EQ(desktop::buttonAt(frame, 640, 360), overButton);
-    EXPECT_EQ(desktop::buttonAt(frame, 520, 360), underButton);  // outside the small one
+    EXPECT_EQ(desktop::buttonAt(frame, 640, 360), overButton);  // through a label that lets the pointer by, onto OK's own label
+    EXPECT_EQ(desktop::buttonAt(frame, 520, 340), underButton); // outside the small one
     EXPECT_EQ(desktop::buttonAt(frame, 100, 100), nullptr);
 
-    overButton->interactable = false;
+    dialog->setActive(true);  // the dialog's empty area takes the press: nothing under it answers
     frame = desktop::layoutUi(*ui.w, 1280, 720);
-    EXPECT_EQ(desktop::buttonAt(frame, 640, 360), nullptr);  // not passed through to the one below
+    EXPECT_EQ(desktop::buttonAt(frame, 640, 340), nullptr);
+    EXPECT_EQ(desktop::buttonAt(frame, 520, 340), nullptr);
+    ASSERT_NE(desktop::targetAt(frame, 640, 340), nullptr);
+    EXPECT_EQ(desktop::buttonAt(frame, 800, 360), yesButton);
+    EXPECT_EQ(desktop::buttonAt(frame, 520, 480), underButton);  // below the dialog, still the one under it
+    dialog->setActive(false);
 
+    overButton->interactable = false;  // a disabled button swallows the press too
+    frame = desktop::layoutUi(*ui.w, 1280, 720);
+    EXPECT_EQ(desktop::buttonAt(frame, 640, 360), nullptr);
     over->setActive(false);
     frame = desktop::layoutUi(*ui.w, 1280, 720);
     EXPECT_EQ(desktop::buttonAt(frame, 640, 360), underButton);
+}
+
+TEST(Layout, ABannerOrAFullScreenAdTakesThePressOverTheUi) {
+    Ui ui;
+    SimulatedAdNetwork& net = ui.w->addService<SimulatedAdNetwork>(*ui.w);
+    SceneObject* corner = ui.rect(ui.canvas(), "Corner", {0, 0}, {200, 100}, {0, 0});
+    ui.image(corner, {1, 1, 1, 1});
+    auto* button = corner->addComponent<Button>();
+    auto frame = desktop::layoutUi(*ui.w, 1280, 720);
+    EXPECT_EQ(desktop::buttonAt(frame, 20, 20), button);
+
+    Ref<BannerView> banner = net.createBanner("unit", AdSize::standard(), AdPosition::TopLeft);
+    banner->load(AdRequest{});
+    ui.w->runFrame(0.5f);  // the network fills it and shows it
+    ASSERT_TRUE(banner->isVisible());
+    frame = desktop::layoutUi(*ui.w, 1280, 720);
+    ASSERT_NE(desktop::targetAt(frame, 20, 20), nullptr);
+    EXPECT_EQ(desktop::targetAt(frame, 20, 20)->kind, desktop::UiTarget::Kind::Banner);
+    EXPECT_EQ(desktop::buttonAt(frame, 20, 20), nullptr);
+    EXPECT_EQ(desktop::buttonAt(frame, 20, 80), button);  // below the 50 dp banner
 }
 
 TEST(Layout, ALevelBadgeShowsOnlyOnADisabledButtonWhichIsGreyedAroundIt) {
@@ -151,6 +198,42 @@ TEST(Layout, ALevelBadgeShowsOnlyOnADisabledButtonWhichIsGreyedAroundIt) {
     EXPECT_TRUE(frame.items[0].disabled);
     EXPECT_FALSE(frame.items[1].disabled);  // the badge keeps its own colours
     EXPECT_TRUE(frame.items[2].disabled);
+}
+
+TEST(Layout, ASlidersFillRectangleShowsItsValueAndAFilledImageItsAmount) {
+    Ui ui;
+    SceneObject* bar = ui.rect(ui.canvas(), "Health", {0.5f, 0.5f}, {400, 30});
+    auto* slider = bar->addComponent<Slider>();
+    slider->maxValue = 100;
+    slider->value = 100;
+    SceneObject* fill = ui.rect(bar, "Fill", {0, 0}, {0, 0}, {0, 0});
+    fill->getComponent<UIRect>()->anchorMax = {1, 1};
+    Image* fillImage = ui.image(fill, {1, 0, 0, 1});
+    slider->fillRect = Ref<UIRect>(fill->getComponent<UIRect>());
+
+    struct Case {
+        float value;
+        float width;  // of the fill, in pixels
+    } cases[] = {{100, 400}, {66, 264}, {32, 128}, {-2, 0}};
+    for (const Case& c : cases) {
+        slider->value = c.value;
+        auto frame = desktop::layoutUi(*ui.w, 1280, 720);
+        ASSERT_EQ(frame.items.size(), 2u);
+        EXPECT_FALSE(frame.items[0].ownFill);  // the bar does not draw a fill of its own over the scene's
+        expectBox(frame.items[1].box, 440, 345, c.width, 30);
+    }
+    // a filled image keeps its rectangle and covers the slider's share of it
+    fillImage->imageType = ImageType::Filled;
+    slider->value = 66;
+    auto frame = desktop::layoutUi(*ui.w, 1280, 720);
+    expectBox(frame.items[1].box, 440, 345, 400, 30);
+    EXPECT_NEAR(frame.items[1].fill, 0.66f, 1e-5f);
+    // on its own, a filled image draws its fill amount
+    slider->fillRect = {};
+    fillImage->fillAmount = 0.25f;
+    frame = desktop::layoutUi(*ui.w, 1280, 720);
+    EXPECT_TRUE(frame.items[0].ownFill);
+    EXPECT_NEAR(frame.items[1].fill, 0.25f, 1e-5f);
 }
 
 TEST(Layout, BannersSitAtTheirAnchorsInTheirSizeAndTheCloseButtonTopRight) {

@@ -117,25 +117,32 @@ TEST(Window, APlayThroughShowsEachScreenAndItsButtonsWork) {
         ASSERT_EQ(title.width(), 1280);
         ASSERT_EQ(title.height(), 720);
         EXPECT_GT(title.variance(), 200);
-        // the title panel (panel_dark) fills the screen behind the title and the PLAY button
-        EXPECT_TRUE(near(title.at(640, 250), screen(0.08f, 0.1f, 0.08f), 30));
-        EXPECT_TRUE(near(title.at(500, 360), screen(0.25f, 0.45f, 0.2f), 12));  // PLAY (sprite "button")
-        // the yellow title is written across the top
-        int yellow = title.count(400, 100, 880, 190, [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < 140; });
-        EXPECT_GT(yellow, 3000);
+        // the backdrop's dusk sky behind the title, the amber PLAY plate (its picture, tinted)
+        EXPECT_TRUE(near(title.at(640, 250), {78, 64, 47}, 25));
+        EXPECT_TRUE(near(title.at(560, 340), {230, 161, 47}, 20));
+        // the gold title is written across the top
+        int gold = title.count(340, 110, 940, 190, [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < 140; });
+        EXPECT_GT(gold, 3000);
         // and the banners sit in the top corners
         EXPECT_TRUE(near(title.at(5, 45), screen(0.8f, 0.8f, 0.78f), 30));
         EXPECT_TRUE(near(title.at(1275, 45), screen(0.8f, 0.8f, 0.78f), 30));
 
-        // PLAY, clicked where it was drawn, brought up the ground selection
+        // QUIT brought up its question; the clicks on the dialog's empty area (over PLAY) did
+        // nothing: the script checked that the ground selection stayed away, and NO closed it
+        Picture quit(shots / "quit.png");
+        ASSERT_TRUE(quit.loaded());
+        EXPECT_TRUE(near(quit.at(640, 300), {33, 38, 31}, 12));   // the dialog's plate
+        EXPECT_TRUE(near(quit.at(560, 450), {155, 39, 28}, 20));  // YES, red
+
+        // PLAY, clicked where it was drawn, brought up the ground selection with its pictures
         Picture mode(shots / "mode.png");
         ASSERT_TRUE(mode.loaded());
-        EXPECT_TRUE(near(mode.at(140, 290), screen(0.2f, 0.4f, 0.15f), 12));   // FOREST (env_forest)
-        EXPECT_TRUE(near(mode.at(1140, 290), screen(0.85f, 0.9f, 0.95f), 12)); // SNOW (env_snow)
-        EXPECT_FALSE(near(title.at(140, 290), mode.at(140, 290), 30));
+        EXPECT_TRUE(near(mode.at(200, 300), {141, 175, 189}, 20));   // the forest's sky
+        EXPECT_TRUE(near(mode.at(1000, 300), {158, 182, 218}, 20));  // the snow's mountains
+        EXPECT_FALSE(near(title.at(200, 300), mode.at(200, 300), 30));
     }
     {
-        // the animal, in 3-D under a see-through panel: the sky above, the ground below, the deer between
+        // the animal, in 3-D with the showcase's buttons over it: the sky above, the ground below, the deer between
         Picture animals(shots / "animals.png");
         ASSERT_TRUE(animals.loaded());
         Rgb sky = animals.at(640, 200), ground = animals.at(300, 560);
@@ -145,20 +152,29 @@ TEST(Window, APlayThroughShowsEachScreenAndItsButtonsWork) {
         EXPECT_GT(deer, 2000);
     }
     {
-        // the level panel: level 1 open (a green button), level 2 not yet (greyed, with its badge)
+        // the level panel: level 1 open (amber), level 2 not yet (greyed, with its dark lock)
         Picture levels(shots / "levels.png");
         ASSERT_TRUE(levels.loaded());
-        EXPECT_TRUE(near(levels.at(185, 470), screen(0.25f, 0.45f, 0.2f), 12));
-        Rgb locked = levels.at(383, 470);
+        EXPECT_TRUE(near(levels.at(200, 340), {233, 164, 48}, 20));
+        Rgb locked = levels.at(400, 340);
         EXPECT_LT(std::abs(locked.r - locked.g) + std::abs(locked.g - locked.b), 12) << locked;  // grey
-        EXPECT_TRUE(near(levels.at(494, 361), screen(0.3f, 0.3f, 0.3f), 12));  // the lock badge
+        EXPECT_GT(locked.r, 140) << locked;
+        EXPECT_TRUE(near(levels.at(442, 430), {41, 41, 38}, 16));  // the lock
 
         Picture advert(shots / "advert.png");
         ASSERT_TRUE(advert.loaded());
         EXPECT_TRUE(near(advert.at(200, 600), {28, 30, 34}, 4));  // the full-screen ad covers everything
     }
     {
-        // through the scope: black all round the lens, the view inside it, the crosshair across
+        // in the open sight: a thin crosshair with a gap at the aim point
+        Picture hunt(shots / "hunt.png");
+        ASSERT_TRUE(hunt.loaded());
+        auto white = [](Rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; };
+        EXPECT_TRUE(white(hunt.at(640, 345))) << hunt.at(640, 345);  // the upper hair
+        EXPECT_TRUE(white(hunt.at(625, 360))) << hunt.at(625, 360);  // the left hair
+        EXPECT_FALSE(white(hunt.at(640, 354))) << hunt.at(640, 354); // the gap
+        EXPECT_FALSE(white(hunt.at(660, 380))) << hunt.at(660, 380); // nothing of a square around it
+        // through the scope: black all round the lens, the view inside it, the reticle alone
         Picture scope(shots / "scope.png");
         ASSERT_TRUE(scope.loaded());
         for (auto [x, y] : {std::pair{20, 700}, {1260, 700}, {300, 360}, {980, 360}, {640, 710}})
@@ -167,19 +183,39 @@ TEST(Window, APlayThroughShowsEachScreenAndItsButtonsWork) {
         EXPECT_GT(lit, 60000);
         EXPECT_TRUE(isBlack(scope.at(640, 250)));  // the vertical hair
         EXPECT_TRUE(isBlack(scope.at(540, 360)));  // the horizontal hair
+        EXPECT_EQ(scope.count(620, 330, 660, 390, white), 0);  // no open-sight crosshair in the lens
     }
     {
-        // the completion panel (panel_light), called into the game, and the level's progress kept
+        // the completion panel, called into the game: its stars and the amber NEXT
         Picture complete(shots / "complete.png");
         ASSERT_TRUE(complete.loaded());
-        EXPECT_TRUE(near(complete.at(300, 260), screen(0.9f, 0.88f, 0.8f), 20));
-        EXPECT_TRUE(near(complete.at(560, 360), screen(0.25f, 0.45f, 0.2f), 12));  // NEXT
+        EXPECT_TRUE(near(complete.at(640, 250), {255, 204, 56}, 20));  // the middle star, won
+        EXPECT_TRUE(near(complete.at(740, 500), {230, 161, 47}, 25));
     }
     std::string message;
     auto store = platform::SqliteStore::open((dir / "progress.db").string(), message);
     ASSERT_TRUE(store) << message;
     EXPECT_EQ(store->readInt("Levels_no"), 1);
     EXPECT_EQ(store->readInt("Level1"), 2);  // completing level 1 opened level 2, saved at the quit
+    fs::remove_all(dir);
+}
+
+TEST(Window, ALevelLostToTheClockSaysWhyOnItsFailurePanel) {
+    if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = freshDir("timeout");
+    const fs::path shots = dir / "shots", out = dir / "output.txt";
+    // the script checks the reason's text (expect-text) after playing level 1 through the buttons
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
+                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/timeout.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+    ASSERT_EQ(run(command), 0) << slurp(out);
+    Picture failed(shots / "failed.png");
+    ASSERT_TRUE(failed.loaded());
+    EXPECT_TRUE(near(failed.at(640, 300), {33, 38, 31}, 12));  // the failure's plate
+    // the reason is written across its middle in cream, the amber RESTART below it
+    int letters = failed.count(330, 320, 950, 360, [](Rgb c) { return c.r > 200 && c.g > 190 && c.b > 160; });
+    EXPECT_GT(letters, 1500);
+    EXPECT_TRUE(near(failed.at(500, 480), {222, 155, 46}, 25));
     fs::remove_all(dir);
 }
 

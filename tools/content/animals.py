@@ -1,4 +1,5 @@
-"""The animals: their models (meshes of primitive parts) and their templates.
+"""The animals: their models (meshes of primitive parts, and the glTF models where the art has
+one) and their templates.
 
 Every animal template is laid out the same way: the top object carries the damage holder, the
 behaviour, the navigation agent, the state machine, the patrol component, its voice and its
@@ -13,6 +14,8 @@ the way the game applies it (a float product, truncated), so the table holds for
 """
 import math
 import struct
+
+from assets import model_field
 
 RIFLE_DAMAGE = 50  # what one bullet of the player's rifle does before a part's multiplier (gameplay.py)
 SHOTS_TO_KILL = {"vital": 1, "body": 2}
@@ -200,14 +203,16 @@ def quadruped_template(name, s, tag="Hunt", lion=False):
         ],
         "children": [
             hitboxes(s, body_y),
-            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": mesh}]},
+            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": mesh, **model_field(mesh)}]},
         ],
     }
 
 
 def carcass_template(name):
+    # the model plays its "Die" from the moment of death and holds the last pose, in step with
+    # the animal it replaces
     return {"name": name + "Carcass", "components": [
-        {"type": "Renderer", "shape": "Mesh", "mesh": name.lower() + "_dead"}]}
+        {"type": "Renderer", "shape": "Mesh", "mesh": name.lower() + "_dead", **model_field(name.lower(), clip="Die")}]}
 
 
 EAGLE_HP = 40
@@ -239,7 +244,7 @@ def eagle_template(tag="Hunt"):
                     {"type": "BoxCollider", "size": [2.2, 0.15, 0.4], **animal},
                     receiver(2, dmg["body"])]},
             ]},
-            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "eagle"}]},
+            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "eagle", **model_field("eagle")}]},
         ],
     }
 
@@ -261,7 +266,7 @@ def enemy_template():
         ],
         "children": [
             hitboxes(s, body_y),
-            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "boar"}]},
+            {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "boar", **model_field("boar")}]},
         ],
     }
 

@@ -6,6 +6,7 @@ import math
 
 import animals as A
 import levels as L
+from assets import has_model, model_field
 
 LEVEL_ROOTS = 76  # index 0 to 75: the jeep rule reaches Levelno 75
 PLAYER_START = (0.0, -40.0)
@@ -16,26 +17,32 @@ def level_name(i):
     return f"Level{i + 1:02d}"
 
 
-def ui(name, anchor, size, *components, children=None, active=True):
-    obj = {"name": name, "components": [{"type": "UIRect", "anchor": list(anchor), "size": list(size)}, *components]}
-    if not active:
-        obj["active"] = False
-    if children:
-        obj["children"] = children
-    return obj
+from uikit import ALERT, CREAM, GOLD, MUTED, button as plate_button, chip, dialog, fill, icon, image, label, scrim, text, ui
 
 
-def button(name, anchor, label, arg, size=(220, 70), sprite="button"):
-    return ui(name, anchor, size,
-              {"type": "Image", "sprite": sprite},
-              {"type": "Button", "onClick": [{"target": "GameManager", "method": "GameManagerUIFunc", "arg": arg}]},
-              children=[ui("Label", (0.5, 0.5), size, {"type": "Text", "text": label, "fontSize": 30})])
+def button(name, anchor, label_text, arg, size=(230, 76), style="primary", icon_sprite=None, position=(0, 0),
+           pivot=(0.5, 0.5), font=30):
+    return plate_button(name, anchor, label_text, {"target": "GameManager", "method": "GameManagerUIFunc", "arg": arg},
+                        size=size, style=style, icon_sprite=icon_sprite, position=position, pivot=pivot, font=font)
 
 
-def panel(name, title, buttons, active=False):
-    return ui(name, (0.5, 0.5), (760, 460), {"type": "Image", "sprite": "panel_light"},
-              children=[ui("Title", (0.5, 0.2), (700, 90), {"type": "Text", "text": title, "fontSize": 52})] + buttons,
-              active=active)
+def closing_buttons(buttons):
+    """A closing panel's row of buttons along the dialog's foot."""
+    return buttons
+
+
+# why a level is lost, in the order of the game's FailCause
+FAIL_REASONS = [
+    "The hunt is over.",
+    "Time ran out before the hunt was done.",
+    "You shot an animal that was not your quarry.",
+    "The lion reached you.",
+    "Your quarry got away.",
+    "The lion caught its prey first.",
+    "Too few kills in time.",
+    "The poacher reached the camp.",
+    "The car is wrecked.",
+]
 
 
 def binding(target, method, arg=None, component=None):
@@ -51,6 +58,41 @@ def renderer(shape, size, color, offset=(0, 0, 0), **extra):
     r = {"type": "Renderer", "shape": shape, "size": list(size), "color": list(color), "offset": list(offset)}
     r.update(extra)
     return r
+
+
+# What covers each ground: its layers and plants (GroundCover), and its trees' models.
+COVERS = {
+    "Forest": dict(grassColor=[0.26, 0.42, 0.16, 1], dryColor=[0.5, 0.5, 0.26, 1], earthColor=[0.36, 0.27, 0.18, 1],
+                   rockColor=[0.45, 0.44, 0.42, 1], dryAmount=0.15, earthAmount=0.35, snowAmount=0,
+                   grassDensity=1.0, bushDensity=0.006, grassTint=[0.34, 0.52, 0.2, 1],
+                   plants=("grass_tuft", "fern"), trees=("tree_pine", "tree_broadleaf")),
+    "Savanna": dict(grassColor=[0.5, 0.52, 0.26, 1], dryColor=[0.78, 0.66, 0.38, 1], earthColor=[0.52, 0.4, 0.28, 1],
+                    rockColor=[0.55, 0.5, 0.44, 1], dryAmount=0.8, earthAmount=0.45, snowAmount=0,
+                    grassDensity=0.9, bushDensity=0.002, grassTint=[0.82, 0.7, 0.4, 1],
+                    plants=("grass_tall", "bush"), trees=("tree_acacia",)),
+    "Snow": dict(grassColor=[0.4, 0.45, 0.36, 1], dryColor=[0.6, 0.58, 0.5, 1], earthColor=[0.4, 0.36, 0.32, 1],
+                 rockColor=[0.42, 0.43, 0.46, 1], snowColor=[0.94, 0.96, 1.0, 1], dryAmount=0.3, earthAmount=0.1,
+                 snowAmount=1, snowLine=0, grassDensity=0.06, bushDensity=0.002, grassTint=[0.45, 0.48, 0.36, 1],
+                 plants=("grass_tuft", "bush"), trees=("tree_pine_snow", "tree_pine")),
+}
+
+
+def ground_cover(env):
+    c = dict(COVERS[env["name"]])
+    grass, bush = c.pop("plants")
+    c.pop("trees")
+    cover = {"type": "GroundCover", **c}
+    if has_model(grass):
+        cover["grass"] = grass
+    if has_model(bush):
+        cover["bush"] = bush
+    return cover
+
+
+def tree_model(env, i):
+    """The model of the i-th tree of a ground: its kinds in turn, those the art has."""
+    kinds = [k for k in COVERS[env["name"]]["trees"] if has_model(k)]
+    return model_field(kinds[i % len(kinds)]) if kinds else {}
 
 
 ENVIRONMENTS = [
@@ -78,13 +120,14 @@ def environment(env):
         x, z = round(r * math.cos(math.radians(a)), 1), round(r * math.sin(math.radians(a)), 1)
         trees.append({"name": f"Tree{i:02d}", "position": [x, 0, z], "components": [
             {"type": "BoxCollider", "size": [1.2, 8, 1.2], "center": [0, 4, 0], "navArea": "Not Walkable"},
-            renderer("Cone", (3.2, 7, 3.2), env["tree"], offset=(0, 4.5, 0))]})
+            renderer("Cone", (3.2, 7, 3.2), env["tree"], offset=(0, 4.5, 0), **tree_model(env, i))]})
     sky = {"type": "Environment", **env["sky"]}
     return {"name": env["name"], "active": False, "components": [sky], "children": [
         {"name": "Ground", "position": [0, 0, 0], "components": [
             {"type": "TerrainCollider", "size": [300, 18, 300], "resolution": 129, "seed": env["seed"],
              "roughness": env["roughness"], "flatRadius": 200, "navArea": "Walkable"},
-            {"type": "Renderer", "shape": "Terrain", "color": env["ground"]}]},
+            {"type": "Renderer", "shape": "Terrain", "color": env["ground"]},
+            ground_cover(env)]},
         {"name": "Lake", "position": [-85, 0.05, 85], "components": [
             renderer("Water", (40, 0.1, 28), (0.2, 0.4, 0.6, 0.8))]},
         {"name": "Trees", "children": trees},
@@ -94,7 +137,8 @@ def environment(env):
 def person(name, position, color, extra_components=(), children=()):
     return {"name": name, "position": list(position), "components": list(extra_components),
             "children": [{"name": "Figure", "components": [
-                {"type": "Renderer", "shape": "Mesh", "mesh": "person", "color": list(color)}]}, *children]}
+                {"type": "Renderer", "shape": "Mesh", "mesh": "person", "color": list(color),
+                 **model_field(name.lower() if has_model(name.lower()) else "ranger")}]}, *children]}
 
 
 def hunt_parts(n, root):
@@ -118,6 +162,13 @@ def hunt_parts(n, root):
             {"name": f"Point{k}", "position": [x, 0, z]} for k, (x, z) in enumerate(L.patrol_circuit())]})
 
 
+def marker():
+    """The arrow over the gate to drive through next (only the current gate is shown): a cone
+    pointing down, high enough to be seen over the car."""
+    return {"name": "Marker", "position": [0, 7.5, 0], "rotation": [180, 0, 0], "components": [
+        renderer("Cone", (1.6, 2.4, 1.6), (1.0, 0.55, 0.1, 1))]}
+
+
 def drive_parts(n, root):
     gates, barriers, pond, drop = L.route(n)
     root["components"] = [{"type": "ActivateOnEnable",
@@ -128,7 +179,8 @@ def drive_parts(n, root):
         {"name": "Route", "children": [
             {"name": f"Gate{k}", "tag": "CheckPoint", "position": [x, 0, z], "components": [
                 {"type": "BoxCollider", "size": [10, 4, 2], "center": [0, 2, 0], "isTrigger": True},
-                renderer("Box", (10, 0.3, 1.5), (1.0, 0.85, 0.1, 0.8), offset=(0, 3.8, 0))]}
+                renderer("Box", (10, 0.3, 1.5), (1.0, 0.85, 0.1, 0.8), offset=(0, 3.8, 0))],
+             "children": [marker()]}
             for k, (x, z) in enumerate(gates)]},
         {"name": "Barriers", "children": [
             {"name": f"Barrier{k}", "tag": "Barrier", "position": [x, 0, z], "components": [
@@ -140,7 +192,7 @@ def drive_parts(n, root):
             renderer("Water", (10, 0.1, 8), (0.2, 0.4, 0.65, 0.8), offset=(0, 0.35, 0))]},
         {"name": "DropZone", "tag": "Drop", "position": [drop[0], 0, drop[1]], "components": [
             {"type": "BoxCollider", "size": [8, 4, 6], "center": [0, 2, 0], "isTrigger": True},
-            renderer("Cylinder", (8, 0.1, 8), (0.2, 0.8, 0.3, 0.6))]},
+            renderer("Cylinder", (8, 0.1, 8), (0.2, 0.8, 0.3, 0.6))], "children": [marker()]},
         {"name": "Path", "components": [{"type": "MyPathManager", "CheckPoint": [f"Levels/{level_name(n)}/Route"]}]},
     ]
 
@@ -239,10 +291,16 @@ def player():
             {"name": "Eyes", "position": [0, 1.7, 0], "components": [
                 {"type": "Camera", "fieldOfView": 60, "depth": 0},
                 {"type": "AudioSource"},  # the report, heard at the shooter's ear
-                {"type": "Rifle", "muzzle": "MyPlayer/Eyes", "damage": A.RIFLE_DAMAGE, "flashPoint": "MyPlayer/Gun/Muzzle",
-                 "model": "MyPlayer/Gun", "fireSound": "rifle_shot", "impactSound": "impact_earth"}]},
+                {"type": "Rifle", "muzzle": "MyPlayer/Eyes", "openSight": "Canvas/FPSPanel/Crosshair",
+                 "damage": A.RIFLE_DAMAGE, "flashPoint": "MyPlayer/Gun/Muzzle", "model": "MyPlayer/Gun",
+                 "fireSound": "rifle_shot", "impactSound": "impact_earth"}]},
+            # the rifle in the hunter's hands: the model before the eye (its eyepiece a little
+            # below and right of it), or a box where the gun is held; the flash shows at the
+            # model's own muzzle, or at the box's end
             {"name": "Gun", "position": [0.25, 1.45, 0.4], "components": [
-                renderer("Box", (0.08, 0.1, 1.1), (0.15, 0.12, 0.1))],
+                renderer("Box", (0.08, 0.1, 1.1), (0.15, 0.12, 0.1),
+                         **({"model": "rifle", "firstPerson": True, "offset": [0.16, -0.17, 0.1]}
+                            if has_model("rifle") else {}))],
              "children": [{"name": "Muzzle", "position": [0, 0.02, 0.58]}]},
         ]}
 
@@ -253,8 +311,8 @@ def car():
                 {"type": "Rigidbody", "mass": 1200, "angularDrag": 2},
                 {"type": "BoxCollider", "size": [2.0, 1.2, 4.2], "center": [0, 0.2, 0], "layer": 10},
                 {"type": "Vehicle"},
-                {"type": "CheckPointManager", "HealthSlider": "Canvas/RccCarPanel/Health",
-                 "FillHealthImage": "Canvas/RccCarPanel/Health/Fill", "MainCamra": "RccCam"}],
+                {"type": "CheckPointManager", "HealthSlider": "Canvas/RccCarPanel/CarBar/Health",
+                 "FillHealthImage": "Canvas/RccCarPanel/CarBar/Health/Fill", "MainCamra": "RccCam"}],
             "children": [
                 {"name": "Body", "components": [renderer("Box", (2.0, 1.0, 4.2), (0.15, 0.3, 0.55), offset=(0, 0.4, 0))]},
                 {"name": "Cabin", "components": [renderer("Box", (1.8, 0.7, 2.0), (0.12, 0.22, 0.4), offset=(0, 1.2, -0.3))]},
@@ -286,38 +344,82 @@ def music():
     ]
 
 
+def stat(name, title, x):
+    return ui(name, (0.5, 0.5), (170, 96), position=(x, 18), children=[
+        ui("Title", (0.5, 0), (170, 30), text(title, 20, MUTED), position=(0, 14)),
+        ui("Value", (0.5, 1), (170, 52), text("-", 36, CREAM), position=(0, -30))])
+
+
 def canvas():
+    top = (0.5, 0)
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        ui("Timer", (0.5, 0.05), (240, 60), {"type": "Text", "text": "01:00", "fontSize": 40, "color": [1, 1, 1, 1]}),
-        button("PauseButton", (0.95, 0.16), "II", "Pause", size=(80, 80)),  # below the top-right banner
-        ui("FPSPanel", (0.5, 0.5), (1280, 720), children=[
-            ui("Crosshair", (0.5, 0.5), (24, 24), {"type": "Image", "sprite": "crosshair"})]),
-        ui("RccCarPanel", (0.5, 0.5), (1280, 720), children=[
-            ui("Health", (0.5, 0.93), (400, 30), {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100},
-               children=[ui("Fill", (0.5, 0.5), (400, 30), {"type": "Image", "sprite": "health"})]),
-            ui("Hint", (0.5, 0.85), (700, 40), {"type": "Text", "text": "W/S drive - A/D steer - Space brake",
-                                                "fontSize": 24, "color": [1, 1, 1, 1]})], active=False),
-        ui("InstructionPanel", (0.5, 0.5), (800, 420), {"type": "Image", "sprite": "panel_light"}, children=[
-            ui("Text", (0.5, 0.35), (720, 220), {"type": "Text", "text": "", "fontSize": 30}),
-            button("OK", (0.5, 0.8), "OK", "OK"),
+        chip("Timer", top, (260, 64), text("01:00", 40, CREAM), position=(0, 50), children=[
+            icon("timer", (34, 34), position=(-102, 0), color=CREAM)]),
+        button("PauseButton", (1, 0), None, "Pause", size=(84, 84), style="secondary", icon_sprite="pause",
+               position=(-70, 126)),  # below the top-right banner
+        fill("FPSPanel", children=[
+            ui("Crosshair", (0.5, 0.5), (64, 64), image("crosshair", target=False))]),
+        fill("RccCarPanel", {"type": "RideHud", "Vehicle": "Car", "GateText": "Canvas/RccCarPanel/Gate/Text",
+                             "PassengerText": "Canvas/RccCarPanel/Passengers/Text",
+                             "GateBox": "Canvas/RccCarPanel/Gate", "PassengerBox": "Canvas/RccCarPanel/Passengers",
+                             "MessageBox": "Canvas/RccCarPanel/Message", "MessageText": "Canvas/RccCarPanel/Message",
+                             "GateFormat": "GATE {0} OF {1}  \u00b7  {2} M", "DropZoneFormat": "DROP ZONE  \u00b7  {0} M",
+                             "PassengersFormat": "PASSENGERS TO DROP: {0}", "GatePassedMessage": "GATE PASSED!",
+                             "LastGateMessage": "LAST GATE! ON TO THE DROP ZONE",
+                             "BarrierMessage": "BARRIER HIT! CAR AT {0}%",
+                             "DropOffMessage": "PASSENGER DROPPED OFF! {0} TO GO",
+                             "AllDroppedMessage": "ALL PASSENGERS DROPPED OFF!"}, children=[
+            chip("CarBar", (0.5, 1), (560, 64), position=(0, -56), children=[
+                ui("Title", (0, 0.5), (100, 40), text("CAR", 24, CREAM), position=(60, 0)),
+                ui("Health", (0.5, 0.5), (400, 26), {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100,
+                                                     "fillRect": "Canvas/RccCarPanel/CarBar/Health/Fill"},
+                   position=(40, 0), children=[fill("Fill", image("health", kind="Filled", target=False,
+                                                                   fillMethod="Horizontal"))])]),
+            chip("Hint", (0.5, 1), (640, 44), text("W/S drive  \u00b7  A/D steer  \u00b7  Space brake", 22, MUTED),
+                 position=(0, -120)),
+            chip("Gate", top, (420, 52), position=(0, 122), active=False, children=[
+                icon("arrow", (30, 30), position=(-180, 0), color=GOLD),
+                ui("Text", (0.5, 0.5), (360, 52), text("", 26, CREAM), position=(16, 0))]),
+            chip("Passengers", top, (420, 52), position=(0, 122), active=False, children=[
+                icon("person", (30, 30), position=(-180, 0), color=GOLD),
+                ui("Text", (0.5, 0.5), (360, 52), text("", 26, CREAM), position=(16, 0))]),
+            chip("Message", (0.5, 0.5), (640, 70), text("", 32, GOLD), position=(0, -70), active=False),
+        ], active=False),
+        scrim("InstructionPanel", dialog((820, 440), "YOUR HUNT", sprite_icon="target") + [
+            ui("Text", (0.5, 0.5), (720, 200), text("", 30, CREAM), position=(0, -10)),
+            button("OK", (0.5, 0.5), "OK", "OK", size=(260, 80), icon_sprite="play", position=(0, 136)),
+        ], active=True),
+        scrim("CompletePanel", dialog((780, 500), "LEVEL COMPLETE", sprite_icon="trophy") + [
+            ui("Stars", (0.5, 0.5), (260, 80), position=(0, -110), children=[
+                ui(f"Star{k}", (0.5, 0.5), (72, 72), image("star_off", target=False), position=((k - 1) * 84, 0))
+                for k in range(3)]),
+            stat("Kills", "KILLS", -270), stat("BestShot", "BEST SHOT", -90), stat("TimeLeft", "TIME LEFT", 90),
+            stat("Score", "SCORE", 270),
+            button("Next", (0.5, 0.5), "NEXT", "Next", size=(240, 80), icon_sprite="next", position=(0, 160)),
+            button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(220, 70), style="secondary", icon_sprite="restart",
+                   position=(-250, 160), font=26),
+            button("Menu", (0.5, 0.5), "MENU", "Menu", size=(220, 70), style="secondary", icon_sprite="home",
+                   position=(250, 160), font=26),
         ]),
-        panel("CompletePanel", "LEVEL COMPLETE", [
-            button("Next", (0.5, 0.5), "NEXT", "Next"),
-            button("Restart", (0.25, 0.8), "RESTART", "Restart"),
-            button("Menu", (0.75, 0.8), "MENU", "Menu"),
+        scrim("FailPanel", dialog((760, 440), "LEVEL FAILED", ALERT, sprite_icon="failed", icon_color=ALERT) + [
+            ui("Reason", (0.5, 0.5), (680, 110), text("", 32, CREAM), position=(0, -20)),
+            button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(250, 80), icon_sprite="restart",
+                   position=(-140, 120)),
+            button("Menu", (0.5, 0.5), "MENU", "Menu", size=(250, 80), style="secondary", icon_sprite="home",
+                   position=(140, 120)),
         ]),
-        panel("FailPanel", "LEVEL FAILED", [
-            button("Restart", (0.3, 0.7), "RESTART", "Restart"),
-            button("Menu", (0.7, 0.7), "MENU", "Menu"),
+        scrim("PausePanel", dialog((700, 420), "PAUSED", sprite_icon="pause") + [
+            button("Resume", (0.5, 0.5), "RESUME", "Resume", size=(300, 84), icon_sprite="play", position=(0, -10)),
+            button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(240, 76), style="secondary", icon_sprite="restart",
+                   position=(-140, 110), font=26),
+            button("Menu", (0.5, 0.5), "MENU", "Menu", size=(240, 76), style="secondary", icon_sprite="home",
+                   position=(140, 110), font=26),
         ]),
-        panel("PausePanel", "PAUSED", [
-            button("Resume", (0.5, 0.45), "RESUME", "Resume"),
-            button("Restart", (0.3, 0.75), "RESTART", "Restart"),
-            button("Menu", (0.7, 0.75), "MENU", "Menu"),
-        ]),
-        panel("RatePanel", "ENJOYING THE HUNT?", [
-            button("Review", (0.3, 0.7), "REVIEW", "Review"),
-            button("Later", (0.7, 0.7), "LATER", "Later"),
+        scrim("RatePanel", dialog((720, 400), "ENJOYING THE HUNT?", sprite_icon="star") + [
+            ui("Text", (0.5, 0.5), (620, 60), text("A review helps other hunters find the game.", 24, MUTED),
+               position=(0, -20)),
+            button("Review", (0.5, 0.5), "REVIEW", "Review", size=(250, 80), icon_sprite="star", position=(-140, 100)),
+            button("Later", (0.5, 0.5), "LATER", "Later", size=(250, 80), style="secondary", position=(140, 100)),
         ]),
     ]}
 
@@ -346,7 +448,16 @@ def scene():
         "Mode2_S": "Music/Jeep",
         "All_Level": "Music/Levels",
         "Car": "Car",
-        "ZoomingSlider": "Canvas/RccCarPanel/Health",
+        "ZoomingSlider": "Canvas/RccCarPanel/CarBar/Health",
+        "FailReasons": FAIL_REASONS,
+        "FailReasonText": "Canvas/FailPanel/Reason",
+        "KillsText": "Canvas/CompletePanel/Kills/Value",
+        "BestShotText": "Canvas/CompletePanel/BestShot/Value",
+        "TimeLeftText": "Canvas/CompletePanel/TimeLeft/Value",
+        "ScoreText": "Canvas/CompletePanel/Score/Value",
+        "StarImages": [f"Canvas/CompletePanel/Stars/Star{k}" for k in range(3)],
+        "StarOn": "star_on",
+        "StarOff": "star_off",
     }]}
     objects = [
         manager,            # first: its set-up gives the level number the others read

@@ -5,6 +5,7 @@ level panels with their three environment groups, and the 75 level buttons in la
 Mode k (1 to 15) holds levels 5(k-1)+1 to 5k; its buttons sit in the level panel of animal
 (k-1) // 3 (deer, bear, lion, wolf, elephant), in the group of environment (k-1) % 3.
 """
+from assets import model_field
 
 ANIMALS = ["Deer", "Bear", "Lion", "Wolf", "Elephant"]
 PANEL_FIELDS = ["level_Deer_P", "level_Bear_P", "level_Lion_P", "level_Wolf_P", "level_Ele_P"]
@@ -14,50 +15,72 @@ ENVIRONMENTS = ["Forest", "Savanna", "Snow"]
 CALLS = ["call_deer", "call_bear", "call_lion", "call_wolf", "call_elephant"]
 
 
-def ui(name, anchor, size, *components, children=None, active=True):
-    obj = {"name": name, "components": [{"type": "UIRect", "anchor": list(anchor), "size": list(size)}, *components]}
-    if not active:
-        obj["active"] = False
-    if children:
-        obj["children"] = children
-    return obj
+from uikit import CREAM, GOLD, INK, MUTED, button, chip, dialog, fill, icon, image, label, scrim, text, ui
 
 
-def label(text, size, font=30, color=(1, 1, 1, 1)):
-    return ui("Label", (0.5, 0.5), size, {"type": "Text", "text": text, "fontSize": font, "color": list(color)})
-
-
-def menu_button(name, anchor, text, arg, size=(260, 76), sprite="button", method="MainMenuFunc", interactable=True):
+def menu_button(name, anchor, label_text, arg, size=(260, 76), style="primary", method="MainMenuFunc", font=30,
+                icon_sprite=None, position=(0, 0), pivot=(0.5, 0.5), interactable=True):
     binding = {"target": "MenuManager", "method": method}
     if arg is not None:
         binding["arg"] = arg
-    button = {"type": "Button", "onClick": [binding]}
-    if not interactable:
-        button["interactable"] = False
-    return ui(name, anchor, size, {"type": "Image", "sprite": sprite}, button, children=[label(text, size)])
+    return button(name, anchor, label_text, binding, size=size, style=style, font=font, icon_sprite=icon_sprite,
+                  position=position, pivot=pivot, interactable=interactable)
+
+
+def back_button(arg):
+    # top left, kept clear of the banner that sits in the top-left corner
+    return menu_button("Back", (0, 0), "BACK", arg, size=(170, 64), style="secondary", icon_sprite="back",
+                       position=(28, 96), pivot=(0, 0), font=26)
+
+
+def heading(title, sub=None, y=70):
+    kids = [ui("Title", (0.5, 0), (1000, 80), text(title, 56, GOLD), position=(0, y))]
+    if sub:
+        kids.append(ui("Subtitle", (0.5, 0), (1000, 40), text(sub, 24, MUTED), position=(0, y + 52)))
+    return kids
+
+
+def level_button(n, j, base):
+    """Level n of a mode, j-th of five: amber while open, olive with its stars once won, grey
+    with a lock while closed."""
+    stars = [ui(f"Star{s}", (0.5, 0.5), (34, 34), image("star_off", target=False), position=((s - 1) * 36, 0))
+             for s in range(3)]
+    base = f"{base}/Level {n}"
+    return ui(f"Level {n}", (0.14 + 0.18 * j, 0.58), (150, 150),
+              image("button", kind="Sliced"),
+              {"type": "Button", "onClick": [{"target": "MenuManager", "method": "Level", "arg": n}]},
+              {"type": "LevelStars", "Level": n, "Row": f"{base}/Stars", "Stars": [f"{base}/Stars/Star{s}" for s in range(3)],
+               "StarOn": "star_on", "StarOff": "star_off", "Plate": base, "Label": f"{base}/Label",
+               "OpenColor": [1, 1, 1, 1], "CompletedColor": [0.31, 0.55, 1.0, 1],  # amber times this: olive
+               "OpenTextColor": INK, "CompletedTextColor": CREAM},
+              children=[ui("Label", (0.5, 0.5), (150, 90), text(str(n), 56, INK), position=(0, -10)),
+                        ui("Stars", (0.5, 1), (120, 36), position=(0, -30), children=stars, active=False),
+                        ui(str(n), (0.5, 0.5), (64, 64), image("lock", [0.16, 0.16, 0.15, 1], aspect=True),
+                           {"type": "LevelUnlock", "Locked": "lock"}, position=(0, 38))])
 
 
 def level_panel(a):
     groups = []
     for e, env in enumerate(ENVIRONMENTS):
         k = a * 3 + e + 1  # the mode
-        buttons = []
-        for j in range(5):
-            n = 5 * (k - 1) + j + 1
-            buttons.append(ui(f"Level {n}", (0.14 + 0.18 * j, 0.55), (150, 150),
-                              {"type": "Image", "sprite": "button"},
-                              {"type": "Button", "onClick": [{"target": "MenuManager", "method": "Level", "arg": n}]},
-                              children=[label(str(n), (150, 150), font=48),
-                                        ui(str(n), (0.85, 0.15), (36, 36), {"type": "Image", "sprite": "badge"},
-                                           {"type": "LevelUnlock", "Locked": "lock"})]))
-        groups.append(ui(env, (0.5, 0.55), (1100, 360), children=[
-            ui("Title", (0.5, 0.1), (600, 50), {"type": "Text", "text": f"{env.upper()}  -  MODE {k}", "fontSize": 30})
+        buttons = [level_button(5 * (k - 1) + j + 1, j, f"Canvas/{ANIMALS[a]}Levels/{env}") for j in range(5)]
+        groups.append(ui(env, (0.5, 0.5), (1100, 380), children=[
+            ui("Plate", (0.5, 0.5), (1100, 380), image("panel", kind="Sliced")),
+            ui("Title", (0.5, 0), (700, 50), text(f"{env.upper()}  \u00b7  MODE {k}", 30, GOLD), position=(0, 50)),
         ] + buttons, active=(e == 0)))
-    return ui(ANIMALS[a] + "Levels", (0.5, 0.5), (1280, 720), {"type": "Image", "sprite": "panel_dark"}, children=[
-        ui("Title", (0.5, 0.1), (900, 80), {"type": "Text", "text": f"{ANIMALS[a].upper()} HUNT", "fontSize": 56,
-                                           "color": [0.95, 0.85, 0.4, 1]}),
-        menu_button("Back", (0.08, 0.08), "BACK", BACK_NAMES[a], size=(160, 64)),
+    return fill(ANIMALS[a] + "Levels", image("backdrop"), children=[
+        fill("Shade", image("scrim", target=False)),
+        *heading(f"{ANIMALS[a].upper()} HUNT", "Win a level to open the next one. Finish fast for three stars."),
+        back_button(BACK_NAMES[a]),
     ] + groups, active=False)
+
+
+def ground_card(env, x, arg):
+    # a picture of the ground, its name on the dark band along its foot
+    return ui(env, (0.5, 0.5), (320, 236), image(f"env_{env.lower()}"),
+              {"type": "Button", "onClick": [{"target": "MenuManager", "method": "EnvirmentS", "arg": arg}]},
+              position=(x, 0), children=[ui("Label", (0.5, 1), (320, 64), text(env.upper(), 34, CREAM),
+                                            position=(0, -38))])
 
 
 def showcase():
@@ -66,7 +89,7 @@ def showcase():
         comps = [
             {"type": "VehicleProperty", "Name": name.upper(), "Price": 0},
             {"type": "AudioSource", "clip": CALLS[i], "playOnAwake": True, "enabled": i == 0},
-            {"type": "Renderer", "shape": "Mesh", "mesh": name.lower()},
+            {"type": "Renderer", "shape": "Mesh", "mesh": name.lower(), **model_field(name.lower())},
         ]
         if i == 3:
             comps.append({"type": "StateMachine", "parameters": ["Run", "Walk", "Die", "Attack"]})
@@ -78,46 +101,57 @@ def showcase():
 def scene():
     entries, points = showcase()
     level_panels = [level_panel(a) for a in range(5)]
+    bottom = lambda x: (x, 1)  # a point on the bottom edge: the row of small buttons stays there
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        ui("MainCanvas", (0.5, 0.5), (1280, 720), {"type": "Image", "sprite": "panel_dark"}, children=[
-            ui("Title", (0.5, 0.2), (900, 120), {"type": "Text", "text": "SNIPER HUNT", "fontSize": 72,
-                                                "color": [0.95, 0.85, 0.4, 1]}),
-            menu_button("Play", (0.5, 0.5), "PLAY", "Play", size=(320, 90)),
-            ui("Sound", (0.1, 0.85), (90, 90), {"type": "Image", "sprite": "sound_on"},
-               {"type": "Button", "onClick": [{"target": "MenuManager", "method": "MainMenuFunc", "arg": "Sound"}]}),
-            menu_button("Rate", (0.32, 0.85), "RATE", "Rate", size=(200, 70)),
-            menu_button("PP", (0.55, 0.85), "PRIVACY", "PP", size=(200, 70)),
-            menu_button("Quit", (0.85, 0.85), "QUIT", "Quit", size=(200, 70), sprite="button_red"),
-            ui("Message", (0.5, 0.7), (600, 60), {"type": "Text", "text": "More animals coming soon!", "fontSize": 30},
-               active=False),
+        fill("MainCanvas", image("backdrop"), children=[
+            ui("Title", (0.5, 0), (1000, 110), text("SNIPER HUNT", 92, GOLD), position=(0, 150)),
+            ui("Subtitle", (0.5, 0), (1000, 40), text("FIVE ANIMALS  \u00b7  THREE GROUNDS  \u00b7  75 HUNTS", 24, CREAM),
+               position=(0, 222)),
+            menu_button("Play", (0.5, 0.5), "PLAY", "Play", size=(340, 100), font=44, icon_sprite="play"),
+            ui("SoundPlate", bottom(0.5), (88, 88), image("button_dark", kind="Sliced"), position=(-330, -84)),
+            ui("Sound", bottom(0.5), (88, 88), image("sound_on", [0.96, 0.93, 0.85, 1]),
+               {"type": "Button", "onClick": [{"target": "MenuManager", "method": "MainMenuFunc", "arg": "Sound"}]},
+               position=(-330, -84)),
+            menu_button("Rate", bottom(0.5), "RATE", "Rate", size=(210, 76), style="secondary", icon_sprite="star",
+                        position=(-150, -84), font=28),
+            menu_button("PP", bottom(0.5), "PRIVACY", "PP", size=(230, 76), style="secondary", icon_sprite="shield",
+                        position=(85, -84), font=28),
+            menu_button("Quit", bottom(0.5), "QUIT", "Quit", size=(190, 76), style="danger", icon_sprite="power",
+                        position=(315, -84), font=28),
+            chip("Message", (0.5, 0.5), (620, 64), text("More animals coming soon!", 28, CREAM), position=(0, 110),
+                 active=False),
         ]),
-        ui("Quite", (0.5, 0.5), (640, 320), {"type": "Image", "sprite": "panel_light"}, children=[
-            ui("Question", (0.5, 0.3), (600, 80), {"type": "Text", "text": "Leave the hunt?", "fontSize": 44}),
-            menu_button("Yes", (0.3, 0.75), "YES", "Yes", size=(200, 70), sprite="button_red"),
-            menu_button("No", (0.7, 0.75), "NO", "No", size=(200, 70)),
+        scrim("Quite", dialog((640, 340), "LEAVE THE HUNT?", sprite_icon="power") + [
+            ui("Question", (0.5, 0.5), (560, 60), text("Your progress is saved.", 26, MUTED), position=(0, -20)),
+            menu_button("Yes", (0.5, 0.5), "YES", "Yes", size=(220, 76), style="danger", position=(-130, 90)),
+            menu_button("No", (0.5, 0.5), "NO", "No", size=(220, 76), style="primary", position=(130, 90)),
+        ]),
+        fill("ModeSelection", image("backdrop"), children=[
+            fill("Shade", image("scrim", target=False)),
+            *heading("CHOOSE YOUR GROUND", "Each ground has its own animals, light and weather."),
+            ground_card("Forest", -360, 0), ground_card("Savanna", 0, 1), ground_card("Snow", 360, 2),
+            menu_button("FreeMode", (0.5, 1), "FREE MODE", "ModeSelect", size=(320, 76), style="secondary",
+                        icon_sprite="target", position=(0, -90), interactable=False),
+            chip("FreeModeLock", (0.5, 1), (320, 76), position=(0, -90), children=[
+                icon("lock", (34, 34), position=(-124, 0), color=CREAM),
+                label("OPENS AFTER LEVEL 10", (260, 76), 22, CREAM, position=(22, 0))]),
+            back_button("MBack"),
         ], active=False),
-        ui("ModeSelection", (0.5, 0.5), (1280, 720), {"type": "Image", "sprite": "panel_dark"}, children=[
-            ui("Title", (0.5, 0.12), (900, 90), {"type": "Text", "text": "CHOOSE YOUR GROUND", "fontSize": 56,
-                                                "color": [0.95, 0.85, 0.4, 1]}),
-            menu_button("Forest", (0.2, 0.5), "FOREST", 0, size=(300, 220), sprite="env_forest", method="EnvirmentS"),
-            menu_button("Savanna", (0.5, 0.5), "SAVANNA", 1, size=(300, 220), sprite="env_savanna", method="EnvirmentS"),
-            menu_button("Snow", (0.8, 0.5), "SNOW", 2, size=(300, 220), sprite="env_snow", method="EnvirmentS"),
-            menu_button("FreeMode", (0.5, 0.85), "FREE MODE", "ModeSelect", size=(300, 70), interactable=False),
-            ui("FreeModeLock", (0.5, 0.85), (300, 70), {"type": "Image", "sprite": "lock"},
-               children=[label("OPENS AFTER LEVEL 10", (300, 70), font=22)]),
-            menu_button("Back", (0.08, 0.08), "BACK", "MBack", size=(160, 64)),
-        ], active=False),
-        ui("AnimalSelection", (0.5, 0.5), (1280, 720), children=[
-            ui("Name", (0.5, 0.12), (700, 90), {"type": "Text", "text": "DEER", "fontSize": 60,
-                                               "color": [0.95, 0.85, 0.4, 1]}),
-            menu_button("Previous", (0.1, 0.5), "<", -1, size=(110, 110), method="levelsInventroy_explore"),
-            menu_button("Next", (0.9, 0.5), ">", 1, size=(110, 110), method="levelsInventroy_explore"),
-            menu_button("Select", (0.5, 0.88), "HUNT", None, size=(320, 90), method="SelectFun"),
-            menu_button("Back", (0.08, 0.08), "BACK", "ABack", size=(160, 64)),
+        fill("AnimalSelection", children=[
+            ui("NamePlate", (0.5, 0), (560, 96), image("chip", kind="Sliced", target=False), position=(0, 92)),
+            ui("Name", (0.5, 0), (520, 90), text("DEER", 60, GOLD), position=(0, 92)),
+            menu_button("Previous", (0, 0.5), None, -1, size=(104, 104), style="secondary", icon_sprite="back",
+                        method="levelsInventroy_explore", position=(110, 0)),
+            menu_button("Next", (1, 0.5), None, 1, size=(104, 104), style="secondary", icon_sprite="next",
+                        method="levelsInventroy_explore", position=(-110, 0)),
+            menu_button("Select", (0.5, 1), "HUNT", None, size=(340, 96), method="SelectFun", font=40,
+                        icon_sprite="target", position=(0, -96)),
+            back_button("ABack"),
         ], active=False),
         *level_panels,
-        ui("Loading", (0.5, 0.5), (1280, 720), {"type": "Image", "sprite": "panel_dark"}, children=[
-            ui("Text", (0.5, 0.5), (700, 90), {"type": "Text", "text": "LOADING...", "fontSize": 56})], active=False),
+        fill("Loading", image("backdrop"), children=[
+            fill("Shade", image("scrim", target=False)),
+            ui("Text", (0.5, 0.5), (700, 90), text("LOADING...", 56, GOLD))], active=False),
     ]}
     groups = {}
     for a in range(5):

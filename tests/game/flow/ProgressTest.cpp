@@ -93,4 +93,27 @@ TEST(LadderReading, ResetsTheSelectionFlagButNotTheContinueFlag) {
     EXPECT_EQ(s.saveCount(), saves + 1);
 }
 
+TEST(Stars, AWonLevelKeepsTheBestStarsItsTimeLeftEarned) {
+    struct Case {
+        double left;
+        int32_t stars;
+    } cases[] = {{60, 3}, {40, 3}, {39.99, 2}, {20, 2}, {19.9, 1}, {0, 1}, {-3, 1}};
+    for (const Case& c : cases) EXPECT_EQ(starsFor(c.left), c.stars) << c.left;
+
+    MemoryStore s;
+    EXPECT_EQ(storedStars(s, 6), 0);  // never won
+    recordStars(s, 6, 2);
+    EXPECT_EQ(s.readInt("Stars7"), 2);  // keyed by the level counted from 1
+    recordStars(s, 6, 1);               // a worse win keeps the better
+    EXPECT_EQ(storedStars(s, 6), 2);
+    recordStars(s, 6, 3);
+    EXPECT_EQ(storedStars(s, 6), 3);
+    EXPECT_EQ(s.saveCount(), 2u);       // saved with each better win
+    recordStars(s, -1, 3);              // no level: nothing written
+    recordStars(s, kLevels, 3);
+    EXPECT_EQ(s.snapshot().size(), 1u);
+    s.writeInt("Stars9", 1000);         // a damaged count shows as the most there is
+    EXPECT_EQ(storedStars(s, 8), 3);
+}
+
 }  // namespace

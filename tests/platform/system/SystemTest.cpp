@@ -1,5 +1,10 @@
 // The device's services: which web addresses may be opened, device memory, quit and the pointer.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/system/System.h"
 
@@ -39,6 +44,53 @@ TEST(SystemServices, RecordsEveryRequestAndRefusesUnsafeOnes) {
     EXPECT_FALSE(s.quitRequested());
     s.quit();
     EXPECT_TRUE(s.quitRequested());
+}
+
+// The desktop's opener where no browser answers: the player is told (a notice) and so is the log.
+TEST(SystemServices, ALinkTheDesktopCannotOpenIsSaidWithItsAddress) {
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::temp_directory_path() / ("hunt-opener-" + std::to_string(::getpid()));
+    fs::create_directories(bin);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    struct Case {
+        const char* what;
+        const char* script;  // the xdg-open put on the PATH, or none
+        const char* said;
+    } cases[] = {
+        {"no opener installed", nullptr, "could not open https://example.org/rate: no browser found"},
+        {"an opener with no browser to hand to", "exit 3", "could not open https://example.org/rate: no browser found"},
+        {"a browser that fails", "exit 4", "could not open https://example.org/rate: the browser failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(bin / "xdg-open");
+        if (c.script) {
+            std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << c.script << "\n";
+            fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        }
+        ::setenv("PATH", bin.c_str(), 1);
+        platform::SystemServices s;
+        s.setLinkOpener(platform::makeDesktopLinkOpener());
+        std::vector<std::string> logged;
+        s.onNotice = [&](const std::string& t) { logged.push_back(t); };
+        std::string err;
+        EXPECT_FALSE(s.openUrl("https://example.org/rate", err));
+        ::setenv("PATH", oldPath.c_str(), 1);
+        EXPECT_EQ(err.rfind(c.said, 0), 0u) << err;
+        ASSERT_EQ(s.notices().size(), 1u);
+        EXPECT_EQ(s.notices()[0], err);
+        EXPECT_EQ(logged, s.notices());
+    }
+    // one that opens it says nothing
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    ::setenv("PATH", bin.c_str(), 1);
+    platform::SystemServices s;
+    s.setLinkOpener(platform::makeDesktopLinkOpener());
+    std::string err;
+    EXPECT_TRUE(s.openUrl("https://example.org/rate", err));
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_TRUE(s.notices().empty());
+    fs::remove_all(bin);
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+// The 3-D view's cost: a frame of level 1 at 1280x720 in the open with the herd, the same through
+// the scope, and a drive (level 5), at each quality, in a real OpenGL context (under Xvfb on
+// Mesa's software renderer: `make bench` runs it under xvfb-run when there is no display).
+// Counters: draw calls and triangles a frame, models and plants drawn.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "cli/Runtime.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/MainMenuManager.h"
+#include "platform/desktop/GL.h"
+#include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/ShaderProgram.h"
+#include "platform/kit/Kit.h"
+#include "platform/scene/Content.h"
+#include "platform/ui/Widgets.h"
+
+namespace {
+
+using platform::World;
+using namespace platform::desktop;
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool ok = false;
+    Window() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+        const bool es = std::getenv("HUNT_BENCH_GLES") != nullptr;
+        setGlApi(es ? GlApi::Es30 : GlApi::Core33);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window = SDL_CreateWindow("bench_render", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) return;
+        gl = SDL_GL_CreateContext(window);
+        if (!gl) return;
+        SDL_GL_SetSwapInterval(0);
+        ok = true;
+    }
+    ~Window() {
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+Window& window() {
+    static Window w;
+    return w;
+}
+
+std::shared_ptr<const platform::Content> content() {
+    static std::shared_ptr<const platform::Content> c = [] {
+        std::string error;
+        auto loaded = platform::Content::load(HUNT_SOURCE_CONTENT, error);
+        if (!loaded) std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        return loaded;
+    }();
+    return c;
+}
+
+// The game in level `level`, the instruction closed, a few seconds in.
+std::unique_ptr<World> level(int number) {
+    hunt::RuntimeOptions ro;
+    ro.content = content();
+    ro.deviceMemoryMB = 4096;
+    auto w = hunt::makeWorld(std::move(ro));
+    w->loadSceneNow(0);
+    for (int i = 0; i < 600 && w->activeSceneName() != "MainMenu"; ++i) w->runFrame(kStep);
+    w->runFrame(kStep);
+    if (auto* menu = w->findComponent<game::MainMenuManager>()) {
+        menu->EnvirmentS(((number - 1) / 5) % 3);
+        menu->Level(number);
+    }
+    for (int i = 0; i < 600 && w->activeSceneName() != "GamePlay"; ++i) w->runFrame(kStep);
+    w->runFrame(kStep);
+    w->runFrame(kStep);
+    if (auto* gm = game::GameManager::instance.get())
+        if (platform::SceneObject* panel = gm->InstructionPanal.get())
+            if (platform::SceneObject* ok = panel->findChild("OK"))
+                if (auto* b = ok->getComponent<platform::Button>()) b->click();
+    for (int i = 0; i < 60; ++i) w->runFrame(kStep);
+    return w;
+}
+
+enum class Shot { Open, Scope, Drive };
+
+void BM_Frame(benchmark::State& state, Shot shot, const char* qualityName) {
+    Window& win = window();
+    if (!win.ok) {
+        state.SkipWithError("no OpenGL window (run under xvfb-run)");
+        return;
+    }
+    RenderQuality quality;
+    RenderQuality::preset(qualityName, quality);
+    auto w = level(shot == Shot::Drive ? 5 : 1);
+    if (shot == Shot::Scope) platform::ShootingKit::of(*w).toggleZoom();
+    SceneRenderer renderer;
+    std::string error;
+    if (!renderer.init(error, quality)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // the first frames load the models and scatter the plants
+    for (int i = 0; i < 3; ++i) renderer.draw(*w, View::of(*w), kWidth, kHeight, kStep);
+    glFinish();
+    for (auto _ : state) {
+        w->runFrame(kStep);
+        renderer.draw(*w, View::of(*w), kWidth, kHeight, kStep);
+        SDL_GL_SwapWindow(win.window);
+        glFinish();
+    }
+    const RenderStats& st = renderer.stats();
+    state.counters["drawCalls"] = st.drawCalls;
+    state.counters["triangles"] = static_cast<double>(st.triangles);
+    state.counters["models"] = st.models;
+    state.counters["plants"] = st.plants;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Frame, open_low, Shot::Open, "low")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Frame, open_medium, Shot::Open, "medium")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Frame, open_high, Shot::Open, "high")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Frame, scope_low, Shot::Scope, "low")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Frame, scope_medium, Shot::Scope, "medium")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Frame, scope_high, Shot::Scope, "high")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Frame, drive_low, Shot::Drive, "low")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Frame, drive_medium, Shot::Drive, "medium")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Frame, drive_high, Shot::Drive, "high")->Unit(benchmark::kMillisecond)->MinTime(2);
+
+BENCHMARK_MAIN();

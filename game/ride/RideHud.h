@@ -1,0 +1,59 @@
+// What the driver reads on the car's panel: the next gate (its number and distance, then the
+// drop zone's), the passengers still to drop on an escort, and a short message when a gate is
+// passed, a barrier hit or a passenger dropped off. The texts are scene data; `{0}`, `{1}` and
+// `{2}` in them take the numbers.
+#pragma once
+
+#include <string>
+
+#include "platform/reflect/Describe.h"
+#include "platform/ui/Widgets.h"
+
+namespace game {
+
+class MyPathManager;
+
+class RideHud : public platform::Component {
+public:
+    static platform::Ref<RideHud> _instance;
+
+    platform::Ref<platform::SceneObject> Vehicle;
+    platform::Ref<platform::Text> GateText;
+    platform::Ref<platform::Text> PassengerText;
+    platform::Ref<platform::SceneObject> GateBox;       ///< shown while there is a gate to tell
+    platform::Ref<platform::SceneObject> PassengerBox;  ///< shown on an escort
+    platform::Ref<platform::SceneObject> MessageBox;  ///< shown while a message is up
+    platform::Ref<platform::Text> MessageText;
+    std::string GateFormat = "GATE {0} OF {1}  {2} M";
+    std::string DropZoneFormat = "DROP ZONE  {0} M";
+    std::string PassengersFormat = "PASSENGERS TO DROP: {0}";
+    std::string GatePassedMessage = "GATE PASSED";
+    std::string LastGateMessage = "LAST GATE! ON TO THE DROP ZONE";
+    std::string BarrierMessage = "BARRIER HIT! CAR AT {0}%";
+    std::string DropOffMessage = "PASSENGER DROPPED OFF! {0} TO GO";
+    std::string AllDroppedMessage = "ALL PASSENGERS DROPPED OFF!";
+    float MessageSeconds = 2.5f;
+
+    void onEnabled() override;
+    void onFrame() override;
+
+    /// The vehicle passed the route's current gate (before the route moved on).
+    void GatePassed(int32_t gate, int32_t gates);
+    /// A barrier left the car with this much health (of 100).
+    void BarrierHit(int32_t health);
+    /// A passenger was dropped off; this many are still to drop.
+    void PassengerDropped(int32_t left);
+    /// Show a message for `MessageSeconds` of game time.
+    void Say(const std::string& text);
+
+    static void describe(platform::TypeBuilder<RideHud>& d);
+
+private:
+    bool lastGatePassed_ = false;
+    double messageUntil_ = -1;
+};
+
+/// `format` with `{0}`, `{1}`, `{2}` replaced by the numbers given.
+std::string fillIn(const std::string& format, int a, int b = 0, int c = 0);
+
+}  // namespace game

@@ -1,0 +1,50 @@
+// What covers a terrain, beside its collider: the colours of its layers (grass, dry grass, earth,
+// rock, snow) and how much of each shows, and the plants scattered over it (grass tufts and
+// bushes, models of the content or the renderer's own simple ones). Scene data for the desktop
+// front end; without one a terrain is shaded from its renderer's colour.
+#pragma once
+
+#include "platform/core/Model.h"
+#include "platform/reflect/Describe.h"
+
+namespace platform {
+
+class GroundCover : public Component {
+public:
+    Color grassColor{0.3f, 0.45f, 0.2f, 1};
+    Color dryColor{0.62f, 0.55f, 0.32f, 1};
+    Color earthColor{0.42f, 0.33f, 0.24f, 1};
+    Color rockColor{0.48f, 0.46f, 0.43f, 1};
+    Color snowColor{0.93f, 0.95f, 0.98f, 1};
+    float dryAmount = 0.25f;   ///< 0 all green, 1 all dry grass
+    float earthAmount = 0.3f;  ///< bare patches
+    float snowAmount = 0;      ///< 0 no snow, 1 snow wherever the ground is not too steep
+    float snowLine = 0.7f;     ///< share of the terrain's height above which snow lies (with snowAmount)
+    const Model* grass = nullptr;  ///< the tuft scattered by the thousand; null: the renderer's own
+    const Model* bush = nullptr;
+    float grassDensity = 0.7f;     ///< tufts a square metre (at the highest quality)
+    float bushDensity = 0.004f;    ///< bushes a square metre
+    float bushClearRadius = 95;    ///< no bush this close to the ground's centre, where the animals run
+    Color grassTint{0.38f, 0.5f, 0.22f, 1};  ///< colour of the renderer's own tufts
+
+    static void describe(TypeBuilder<GroundCover>& d) {
+        d.engine()
+            .field("grassColor", &GroundCover::grassColor)
+            .field("dryColor", &GroundCover::dryColor)
+            .field("earthColor", &GroundCover::earthColor)
+            .field("rockColor", &GroundCover::rockColor)
+            .field("snowColor", &GroundCover::snowColor)
+            .field("dryAmount", &GroundCover::dryAmount)
+            .field("earthAmount", &GroundCover::earthAmount)
+            .field("snowAmount", &GroundCover::snowAmount)
+            .field("snowLine", &GroundCover::snowLine)
+            .field("grass", &GroundCover::grass)
+            .field("bush", &GroundCover::bush)
+            .field("grassDensity", &GroundCover::grassDensity)
+            .field("bushDensity", &GroundCover::bushDensity)
+            .field("bushClearRadius", &GroundCover::bushClearRadius)
+            .field("grassTint", &GroundCover::grassTint);
+    }
+};
+
+}  // namespace platform

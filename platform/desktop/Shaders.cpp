@@ -1,0 +1,335 @@
+#include "platform/desktop/Shaders.h"
+
+namespace platform::desktop::shaders {
+
+const char* kLighting = R"(
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uEye;
+uniform int uCascades;
+uniform float uCascadeSplit;
+uniform float uShadowFar;
+uniform int uShadowTaps;
+uniform vec2 uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+in vec3 vShadow0;
+in vec3 vShadow1;
+
+float shadowAt(vec3 world, vec3 n) {
+    if (uCascades == 0) return 1.0;
+    float d = length(world - uEye);
+    if (d > uShadowFar) return 1.0;
+    vec3 s = (uCascades > 1 && d > uCascadeSplit) ? vShadow1 : vShadow0;
+    if (s.z >= 1.0) return 1.0;
+    float lit;
+    if (uShadowTaps > 1) {
+        vec2 o = uShadowTexel * 0.75;
+        lit = 0.25 * (texture(uShadowMap, vec3(s.xy + vec2(-o.x, -o.y), s.z)) +
+                      texture(uShadowMap, vec3(s.xy + vec2(o.x, -o.y), s.z)) +
+                      texture(uShadowMap, vec3(s.xy + vec2(-o.x, o.y), s.z)) +
+                      texture(uShadowMap, vec3(s.xy + vec2(o.x, o.y), s.z)));
+    } else {
+        lit = texture(uShadowMap, s);
+    }
+    // the far end of the shadows fades instead of stopping at a line
+    return mix(lit, 1.0, smoothstep(uShadowFar * 0.85, uShadowFar, d));
+}
+
+vec3 lightSurface(vec3 albedo, vec3 n, vec3 world) {
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    float sh = ndl > 0.0 ? shadowAt(world, n) : 1.0;
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    return albedo * (ambient + uSunColor * (ndl * sh));
+}
+
+vec3 fogged(vec3 c, vec3 world) {
+    float f = 1.0 - exp(-uFogDensity * length(world - uEye));
+    return mix(c, uFogColor, clamp(f, 0.0, 1.0));
+}
+
+// sRGB's curve, closely: a square root blended toward a fourth root (within 1 % above the
+// darkest tones), far cheaper than a power on a software renderer
+vec3 toSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+}
+)";
+
+const char* kShadowVS = R"(
+uniform mat4 uShadowMat0;
+uniform mat4 uShadowMat1;
+uniform vec2 uShadowOffset;   // metres along the normal each cascade's lookup moves out
+out vec3 vShadow0;
+out vec3 vShadow1;
+void passShadow(vec3 world, vec3 n) {
+    vShadow0 = (uShadowMat0 * vec4(world + n * uShadowOffset.x, 1.0)).xyz;
+    vShadow1 = (uShadowMat1 * vec4(world + n * uShadowOffset.y, 1.0)).xyz;
+}
+)";
+
+const char* kObjectVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+layout(location = 6) in vec4 iM0;
+layout(location = 7) in vec4 iM1;
+layout(location = 8) in vec4 iM2;
+layout(location = 9) in vec4 iM3;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec3 iN0;
+layout(location = 12) in vec3 iN1;
+layout(location = 13) in vec3 iN2;
+uniform mat4 uViewProj;
+#ifdef SKINNED
+uniform mat4 uJoints[48];
+#endif
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+    vec3 n = aNormal;
+#ifdef SKINNED
+    mat4 s = uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+             uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+    p = s * p;
+    n = mat3(s) * n;
+#endif
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * p;
+    vWorld = w.xyz;
+    vNormal = mat3(iN0, iN1, iN2) * n;
+    vColor = aColor * iColor;
+    vUv = aUv;
+    passShadow(w.xyz, normalize(vNormal));
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kObjectFS = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vUv;
+uniform vec4 uBaseColor;
+uniform int uTextured;
+uniform sampler2D uTexture;
+uniform float uAlphaCutoff;
+out vec4 outColor;
+void main() {
+    vec4 c = vColor * uBaseColor;
+    if (uTextured != 0) c *= texture(uTexture, vUv);
+#ifdef ALPHA_TEST
+    if (c.a < uAlphaCutoff) discard;
+    c.a = 1.0;
+#endif
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+#ifdef ALPHA_TEST
+    // leaves and grass cards: thin, lit through from any side, so their normals lean up
+    n = normalize(n + vec3(0.0, 1.2, 0.0));
+#endif
+    outColor = vec4(toSrgb(fogged(lightSurface(c.rgb, n, vWorld), vWorld)), c.a);
+}
+)";
+
+const char* kDepthVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+layout(location = 6) in vec4 iM0;
+layout(location = 7) in vec4 iM1;
+layout(location = 8) in vec4 iM2;
+layout(location = 9) in vec4 iM3;
+uniform mat4 uViewProj;
+#ifdef SKINNED
+uniform mat4 uJoints[48];
+#endif
+out vec2 vUv;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+#ifdef SKINNED
+    mat4 s = uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+             uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+    p = s * p;
+#endif
+    vUv = aUv;
+    gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * p);
+}
+)";
+
+const char* kDepthFS = R"(
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform float uAlphaCutoff;
+uniform vec4 uBaseColor;
+out vec4 outColor;
+void main() {
+#ifdef ALPHA_TEST
+    if (texture(uTexture, vUv).a * uBaseColor.a < uAlphaCutoff) discard;
+#endif
+    outColor = vec4(1.0);
+}
+)";
+
+const char* kTerrainVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(uModel) * aNormal;
+    passShadow(w.xyz, aNormal);
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Layers by height and slope over two scales of one tiling detail texture: its red, green,
+// blue and alpha hold four unrelated noises (grass blades, dry stalks, earth, rock).
+const char* kTerrainFS = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+uniform sampler2D uDetail;
+uniform vec3 uGrass;
+uniform vec3 uDry;
+uniform vec3 uEarth;
+uniform vec3 uRock;
+uniform vec3 uSnow;
+uniform vec4 uAmounts;     // dry, earth, snow, snow line
+uniform vec2 uHeightRange; // base and height of the terrain
+out vec4 outColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float h = clamp((vWorld.y - uHeightRange.x) / max(uHeightRange.y, 0.001), 0.0, 1.0);
+    float slope = 1.0 - n.y;
+    vec4 fine = texture(uDetail, vWorld.xz * 0.31);
+    vec4 broad = texture(uDetail, vWorld.xz * 0.021);
+    vec3 grass = uGrass * (0.7 + 0.6 * fine.r);
+    vec3 dry = uDry * (0.78 + 0.45 * fine.g);
+    vec3 earth = uEarth * (0.65 + 0.7 * fine.b);
+    vec3 rock = uRock * (0.55 + 0.9 * fine.a);
+    vec3 snow = uSnow * (0.9 + 0.12 * fine.r);
+    // each amount moves its layer's threshold over the broad noise: more of it, lower the bar
+    float dryBar = 0.72 - 0.45 * uAmounts.x;
+    float wDry = smoothstep(dryBar - 0.05, dryBar + 0.05, broad.r * 0.8 + h * 0.2 + fine.g * 0.1);
+    vec3 c = mix(grass, dry, wDry * step(0.001, uAmounts.x));
+    float earthBar = 0.95 - 0.35 * uAmounts.y;
+    float wEarth = smoothstep(earthBar - 0.04, earthBar + 0.04, broad.g + fine.b * 0.15) * step(0.001, uAmounts.y);
+    c = mix(c, earth, wEarth);
+    float wSnow = uAmounts.z * smoothstep(uAmounts.w - 0.08, uAmounts.w + 0.08, h + (broad.b - 0.5) * 0.25) *
+                  (1.0 - smoothstep(0.3, 0.5, slope));
+    c = mix(c, snow, clamp(wSnow, 0.0, 1.0));
+    float wRock = smoothstep(0.16, 0.3, slope + (fine.a - 0.5) * 0.12);
+    c = mix(c, rock, wRock);
+    outColor = vec4(toSrgb(fogged(lightSurface(c, n, vWorld), vWorld)), 1.0);
+}
+)";
+
+const char* kWaterVS = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    passShadow(w.xyz, vec3(0.0, 1.0, 0.0));
+    gl_Position = uViewProj * w;
+}
+)";
+
+// A moving surface: the normal of a few travelling waves, the sky mirrored by it (more at a
+// grazing angle), the sun's glint.
+const char* kWaterFS = R"(
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform float uTime;
+uniform vec3 uSkyColor;
+out vec4 outColor;
+void main() {
+    vec2 p = vWorld.xz;
+    float t = uTime;
+    vec2 g = vec2(0.0);
+    g += 0.06 * cos(dot(p, vec2(0.8, 0.6)) * 1.3 + t * 1.7) * vec2(0.8, 0.6);
+    g += 0.04 * cos(dot(p, vec2(-0.5, 0.85)) * 2.1 + t * 2.3) * vec2(-0.5, 0.85);
+    g += 0.025 * cos(dot(p, vec2(0.95, -0.3)) * 4.7 + t * 3.1) * vec2(0.95, -0.3);
+    vec3 n = normalize(vec3(-g.x, 1.0, -g.y));
+    vec3 v = normalize(uEye - vWorld);
+    float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    vec3 body = lightSurface(uColor.rgb, vec3(0.0, 1.0, 0.0), vWorld) * 0.8;
+    vec3 r = reflect(-v, n);
+    float glint = pow(max(dot(r, -uSunDir), 0.0), 80.0);
+    vec3 c = mix(body, uSkyColor, fresnel) + uSunColor * glint * 1.5;
+    outColor = vec4(toSrgb(fogged(c, vWorld)), mix(uColor.a, 1.0, fresnel));
+}
+)";
+
+const char* kSkyVS = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
+}
+)";
+
+// Sky colours are screen colours already: written as they are.
+const char* kSkyFS = R"(
+in vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTan;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uFogColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 outColor;
+void main() {
+    vec3 d = normalize(uForward + uRight * vNdc.x * uTan.x + uUp * vNdc.y * uTan.y);
+    vec3 c;
+    float up = clamp(d.y * 1.4, 0.0, 1.0);
+    if (d.y >= 0.0) c = mix(uHorizon, uTop, up * (2.0 - up));
+    else c = mix(uHorizon, uFogColor, clamp(-d.y * 6.0, 0.0, 1.0));
+    // the sun: a bright disc in a wide glow (powers by squaring: cheap on a software renderer)
+    float s = max(dot(d, -uSunDir), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s12 = s8 * s4;
+    c += uSunColor * (smoothstep(0.9993, 0.9997, s) * 2.0 + s12 * 0.12);
+    outColor = vec4(c, 1.0);
+}
+)";
+
+const char* kBlitVS = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kBlitFS = R"(
+in vec2 vUv;
+uniform sampler2D uImage;
+out vec4 outColor;
+void main() { outColor = texture(uImage, vUv); }
+)";
+
+}  // namespace platform::desktop::shaders

@@ -1,0 +1,204 @@
+#include "platform/desktop/Terrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/core/GroundCover.h"
+#include "platform/desktop/Shaders.h"
+#include "platform/physics/Physics.h"
+
+namespace platform::desktop {
+
+namespace {
+
+float linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+Vec3 lin(const Color& c) { return {linear(c.r), linear(c.g), linear(c.b)}; }
+
+// Tiling value noise: a lattice of `cx` by `cy` cells wrapping round (more cells one way than
+// the other stretch the pattern), smoothly interpolated.
+struct TileNoise {
+    int cx, cy;
+    uint32_t seed;
+    float lattice(int x, int y) const {
+        x = ((x % cx) + cx) % cx;
+        y = ((y % cy) + cy) % cy;
+        uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+    }
+    float at(float u, float v) const {  // u, v in 0..1
+        const float x = u * static_cast<float>(cx), y = v * static_cast<float>(cy);
+        const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+        float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+        fx = fx * fx * (3 - 2 * fx);
+        fy = fy * fy * (3 - 2 * fy);
+        const float a = lattice(x0, y0), b = lattice(x0 + 1, y0), c = lattice(x0, y0 + 1), d = lattice(x0 + 1, y0 + 1);
+        return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+    }
+};
+
+float fbm(float u, float v, int cellsX, int cellsY, int octaves, uint32_t seed) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amp * TileNoise{cellsX << o, cellsY << o, seed + static_cast<uint32_t>(o) * 31u}.at(u, v);
+        norm += amp;
+        amp *= 0.5f;
+    }
+    return sum / norm;
+}
+
+}  // namespace
+
+GroundLook groundLook(const GroundCover* cover, const Color& rendererColor) {
+    GroundLook g;
+    if (cover) {
+        g.grass = lin(cover->grassColor);
+        g.dry = lin(cover->dryColor);
+        g.earth = lin(cover->earthColor);
+        g.rock = lin(cover->rockColor);
+        g.snow = lin(cover->snowColor);
+        g.dryAmount = std::clamp(cover->dryAmount, 0.0f, 1.0f);
+        g.earthAmount = std::clamp(cover->earthAmount, 0.0f, 1.0f);
+        g.snowAmount = std::clamp(cover->snowAmount, 0.0f, 1.0f);
+        g.snowLine = std::clamp(cover->snowLine, 0.0f, 1.0f);
+        return g;
+    }
+    const Color& c = rendererColor;
+    const Vec3 base = lin(c);
+    g.grass = base;
+    g.dry = lin({std::min(1.0f, c.r * 1.1f + 0.15f), std::min(1.0f, c.g * 1.05f + 0.1f), c.b * 0.8f, 1});
+    g.earth = lin({0.42f, 0.33f, 0.24f, 1});
+    g.rock = lin({0.47f, 0.45f, 0.42f, 1});
+    g.snow = lin({0.93f, 0.95f, 0.98f, 1});
+    const float brightness = (c.r + c.g + c.b) / 3;
+    if (brightness > 0.8f) {  // snow: white all over, blue in the shade, rock where it is steep
+        g.snowAmount = 1;
+        g.snowLine = 0;
+        g.earthAmount = 0.15f;
+    } else if (c.r > c.g) {  // savanna: dry grass, bare earth, a little green
+        g.grass = lin({c.r * 0.6f, c.g * 0.85f, c.b * 0.6f, 1});
+        g.dry = base;
+        g.dryAmount = 0.75f;
+        g.earthAmount = 0.45f;
+    } else {
+        g.dryAmount = 0.2f;
+        g.earthAmount = 0.3f;
+    }
+    return g;
+}
+
+std::vector<uint8_t> makeDetailTexture(int size) {
+    std::vector<uint8_t> px(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+            // grass: fine blades, stretched one way; dry stalks: streaks; earth: clods; rock: cracks
+            // every pattern tiles: whole numbers of cells across the texture, one way and the other
+            const float grass = std::clamp((fbm(u, v, 32, 12, 3, 11) - 0.5f) * 1.8f + 0.5f, 0.0f, 1.0f);
+            const float dry = std::clamp((fbm(u, v, 10, 28, 3, 23) - 0.5f) * 1.8f + 0.5f, 0.0f, 1.0f);
+            const float earth = fbm(u, v, 8, 8, 5, 37);
+            const float crack = 1 - std::fabs(fbm(u, v, 6, 6, 4, 51) * 2 - 1);
+            const float rock = std::clamp(fbm(u, v, 10, 10, 4, 67) * 0.7f + std::pow(crack, 6.0f) * -0.5f + 0.25f, 0.0f, 1.0f);
+            uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+            auto b = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
+            p[0] = b(grass);
+            p[1] = b(dry);
+            p[2] = b(earth);
+            p[3] = b(rock);
+        }
+    return px;
+}
+
+void TerrainMesh::release() {
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ebo) glDeleteBuffers(1, &ebo);
+    vao = vbo = ebo = 0;
+}
+
+TerrainRenderer::~TerrainRenderer() {
+    for (auto& [k, m] : meshes_) m.release();
+    if (detailTexture) glDeleteTextures(1, &detailTexture);
+    if (planeVao) glDeleteVertexArrays(1, &planeVao);
+    if (planeVbo) glDeleteBuffers(1, &planeVbo);
+}
+
+bool TerrainRenderer::init(std::string& error) {
+    const std::string light = shaders::kLighting;
+    const std::string shadow = shaders::kShadowVS;
+    if (!terrain.build("terrain", (shadow + shaders::kTerrainVS).c_str(), (light + shaders::kTerrainFS).c_str(), error)) return false;
+    if (!water.build("water", (shadow + shaders::kWaterVS).c_str(), (light + shaders::kWaterFS).c_str(), error)) return false;
+    const int size = 256;
+    const std::vector<uint8_t> px = makeDetailTexture(size);
+    glGenTextures(1, &detailTexture);
+    glBindTexture(GL_TEXTURE_2D, detailTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const float quad[] = {-0.5f, 0, -0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0, -0.5f, -0.5f, 0, 0.5f, 0.5f, 0, 0.5f};
+    glGenVertexArrays(1, &planeVao);
+    glGenBuffers(1, &planeVbo);
+    glBindVertexArray(planeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, planeVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    return true;
+}
+
+TerrainMesh* TerrainRenderer::meshFor(const TerrainCollider& tc) {
+    const std::vector<float>& grid = tc.grid();
+    TerrainMesh& e = meshes_[&tc];
+    const uint64_t digest = tc.gridDigest();
+    if (!e.vao || e.collider.get() != &tc || e.resolution != tc.resolution || !(e.size == tc.size) ||
+        !(e.center == tc.center) || e.gridSize != grid.size() || e.digest != digest) {
+        e.release();
+        e.collider = Ref<Component>(const_cast<TerrainCollider*>(&tc));
+        e.resolution = tc.resolution;
+        e.size = tc.size;
+        e.center = tc.center;
+        e.gridSize = grid.size();
+        e.digest = digest;
+        const int res = static_cast<int>(std::lround(std::sqrt(static_cast<double>(grid.size()))));
+        MeshData m = makeTerrain(grid, res, tc.size, tc.center, {1, 1, 1, 1});
+        glGenVertexArrays(1, &e.vao);
+        glGenBuffers(1, &e.vbo);
+        glGenBuffers(1, &e.ebo);
+        glBindVertexArray(e.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, px)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        e.indexCount = static_cast<GLsizei>(m.indices.size());
+    }
+    e.seen = true;
+    return &e;
+}
+
+void TerrainRenderer::sweep() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (!it->second.seen) {
+            it->second.release();
+            it = meshes_.erase(it);
+        } else {
+            it->second.seen = false;
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform::desktop
