@@ -42,6 +42,7 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<TimedBinding>("TimedBinding");
     r.add<PathFollower>("PathFollower");
     r.add<ActivateOnEnable>("ActivateOnEnable");
+    r.add<ObjectSwitch>("ObjectSwitch");
     r.add<Rifle>("Rifle");
     r.add<WeaponHolder>("WeaponHolder");
     r.add<Bullet>("Bullet");

@@ -68,7 +68,11 @@ public:
     void act() {
         game::GameManager* gm = game::GameManager::instance.get();
         if (!gm) return;
-        if (SceneObject* car = gm->Player.get(); car && car->activeInHierarchy()) drive(*car);
+        // the player at the wheel sits inside the car
+        SceneObject* driver = gm->Player.get();
+        SceneObject* car = driver;
+        while (car && !car->getComponent<platform::Vehicle>()) car = car->parent();
+        if (driver && driver->activeInHierarchy() && car) drive(*car);
         else shoot();
     }
 

@@ -257,7 +257,8 @@ def enemy_template():
     return {
         "name": "Boar", "tag": "Enemy",
         "components": [
-            {"type": "CharacterController", "radius": 0.4, "height": 1.0, "center": [0, 0.5, 0]},
+            # the controller's capsule stands on its object's origin: the boar's feet
+            {"type": "CharacterController", "radius": 0.4, "height": 1.0},
             {"type": "ClipPlayer", "clips": ["Idle", "Run"], "defaultClip": "Idle", "clipLength": 1.0},
             {"type": "Enemy", "Speed": 3, "PatolDistance": 60, "AiDelayMin": 1, "AiDelayMax": 6},
             {"type": "DamageManager", "hitPoints": s["hp"], "scoreValue": s["score"], "deadBodies": [],
