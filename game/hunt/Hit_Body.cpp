@@ -11,11 +11,15 @@ void Hit_Body::onStart() {
     if (!damageManage) damageManage = platform::Ref<platform::DamageManager>(object().root()->getComponentInChildren<platform::DamageManager>());
 }
 
+int32_t Hit_Body::damageFrom(const platform::Bullet& bullet) const {
+    return static_cast<int32_t>(std::trunc(DamageMult * static_cast<float>(bullet.damage)));
+}
+
 void Hit_Body::OnHit(const platform::RaycastHit& hit, platform::Bullet& bullet) {
     platform::Vec3 start = bullet.startPoint;
     platform::Vec3 point = hit.point;
     if (platform::DamageManager* holder = damageManage.get()) {
-        auto damage = static_cast<int32_t>(std::trunc(DamageMult * static_cast<float>(bullet.damage)));
+        const int32_t damage = damageFrom(bullet);
         platform::Vec3 push = bullet.forward() * static_cast<float>(bullet.hitForce);
         float distance = platform::Vec3::distance(start, point);  // the straight line, not the path flown
         holder->applyDamage(damage, push, &object(), distance, bodyPart);
