@@ -59,8 +59,10 @@ public:
             return;
         }
         if (gm->isComp || gm->isFail) return;
-        SceneObject* car = gm->Player.get();
-        if (car && car->activeInHierarchy()) {
+        SceneObject* driver = gm->Player.get();  // the player at the wheel, inside the car
+        SceneObject* car = driver;
+        while (car && !car->getComponent<platform::Vehicle>()) car = car->parent();
+        if (driver && driver->activeInHierarchy() && car) {
             drive(*gm, *car);
         } else {
             hunt();

@@ -12,6 +12,7 @@
 
 #include "cli/DriverAds.h"
 #include "cli/DriverKit.h"
+#include "cli/DriverObjects.h"
 #include "cli/Runtime.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
@@ -408,6 +409,42 @@ Driver::Driver(DriverOptions options, std::ostream& out) : options_(std::move(op
     registerCore();
     registerAdCommands(*this);
     registerKitCommands(*this);
+    registerObjectCommands(*this);
+}
+
+std::string scriptLanguageHelp(size_t width) {
+    std::ostringstream sink;
+    const Driver lister(DriverOptions{}, sink);
+    std::string out =
+        "Each script starts from a fresh world: an empty store, time scale 1, a 4096 MB device,\n"
+        "1/60 s per frame. One command a line; docs/driver.md writes the language down.\n";
+    auto list = [&](const std::string& head, const std::vector<std::string>& names) {
+        std::string line = head;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string word = names[i] + (i + 1 < names.size() ? "," : ".");
+            if (line.size() + 1 + word.size() > width) {
+                out += line + "\n";
+                line = "   ";
+            }
+            line += " " + word;
+        }
+        out += line + "\n";
+    };
+    list("Commands:", lister.commandNames());
+    list("Conditions (of expect and until, each may follow not):", lister.conditionNames());
+    return out;
+}
+
+std::vector<std::string> Driver::commandNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, command] : commands_) names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> Driver::conditionNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, condition] : conditions_) names.push_back(name);
+    return names;
 }
 
 void Driver::print(const std::string& line) {

@@ -79,6 +79,10 @@ public:
     /// Commands and conditions by name; later subsystems add their own.
     void addCommand(const std::string& name, Command c) { commands_[name] = std::move(c); }
     void addCondition(const std::string& name, Condition c) { conditions_[name] = std::move(c); }
+    /// Every command and every condition by name, in alphabetical order (what `hunt run --help`
+    /// lists; each is written down in docs/driver.md).
+    std::vector<std::string> commandNames() const;
+    std::vector<std::string> conditionNames() const;
 
     struct Result {
         int passed = 0;
@@ -107,5 +111,9 @@ private:
     std::string where_;  // "file:line" of the command being run
     Result current_;
 };
+
+/// What `hunt run --help` says after its options: the fresh world of every script, then the
+/// driver's own commands and conditions, from its tables, wrapped to `width` columns.
+std::string scriptLanguageHelp(size_t width = 88);
 
 }  // namespace hunt

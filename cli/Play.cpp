@@ -10,6 +10,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuManager.h"
 #include "game/flow/SceneChecks.h"
+#include "platform/camera/Camera.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/system/System.h"
 
@@ -42,6 +43,11 @@ bool looking(platform::World& world) {
     if (gm->FPSpLayer && !gm->FPSpLayer->activeInHierarchy()) return false;  // on the jeep
     for (const auto* panel : {&gm->InstructionPanal, &gm->PausePanal, &gm->CompletePanal, &gm->FailPanal, &gm->RatePanal})
         if (shown(*panel)) return false;
+    // the view is the hunter's own, not the bullet camera's
+    if (platform::Camera* cam = platform::Camera::current(world); cam && gm->FPSpLayer) {
+        const platform::SceneObject& eye = cam->object();
+        if (&eye != gm->FPSpLayer.get() && !eye.isDescendantOf(*gm->FPSpLayer)) return false;
+    }
     return true;
 }
 

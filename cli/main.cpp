@@ -55,9 +55,7 @@ int main(int argc, char** argv) {
     bool quiet = false;
     run->add_option("SCRIPT", scripts, "Scenario scripts (.scn)")->required()->check(CLI::ExistingFile);
     run->add_flag("-q,--quiet", quiet, "Print only failures and the closing line");
-    run->footer("Each script starts from a fresh world: an empty store, time scale 1, a 4096 MB device,\n"
-                "1/60 s per frame. Commands: seed, step, store set|expect, device memory, start, load,\n"
-                "frames, advance, until ... within, call, set, retag, click, expect, print, log clear.");
+    run->footer(hunt::scriptLanguageHelp());
 
     auto* validate = app.add_subcommand("validate", "Check every scene and template of the content; exit 1 on any fault");
 

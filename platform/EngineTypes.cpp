@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MotionSound.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Bindings.h"
@@ -33,6 +34,7 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<GroundCover>("GroundCover");
     r.add<ClipPlayer>("ClipPlayer");
     r.add<AudioSource>("AudioSource");
+    r.add<MotionSound>("MotionSound");
     registerPhysicsTypes(r);
     registerNavigationTypes(r);
     r.add<Vehicle>("Vehicle");
@@ -40,6 +42,7 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<TimedBinding>("TimedBinding");
     r.add<PathFollower>("PathFollower");
     r.add<ActivateOnEnable>("ActivateOnEnable");
+    r.add<ObjectSwitch>("ObjectSwitch");
     r.add<Rifle>("Rifle");
     r.add<WeaponHolder>("WeaponHolder");
     r.add<Bullet>("Bullet");

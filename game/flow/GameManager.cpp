@@ -229,6 +229,7 @@ void GameManager::GameManagerUIFunc(std::string Btn_name) {
         world().loadScene("MainMenu");
     } else if (Btn_name == "OK") {
         show(InstructionPanal, false, "InstructionPanal");
+        started_ = true;
         m_startTimer = true;
         m_startingMinutes = 1;
         m_seconds = 0;
@@ -297,7 +298,8 @@ void GameManager::describe(platform::TypeBuilder<GameManager>& d) {
         .method("LevelFailedFor", &GameManager::LevelFailedFor)
         .method("GameManagerUIFunc", &GameManager::GameManagerUIFunc)
         .method("GetLeftMinutes", &GameManager::GetLeftMinutes)
-        .method("GetLeftSeconds", &GameManager::GetLeftSeconds);
+        .method("GetLeftSeconds", &GameManager::GetLeftSeconds)
+        .method("levelStarted", &GameManager::levelStarted);
 }
 
 }  // namespace game

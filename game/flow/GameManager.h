@@ -99,6 +99,9 @@ public:
 
     int32_t GetLeftMinutes() const;
     int32_t GetLeftSeconds() const;
+    /// The player has pressed "OK": the level's play is under way (the instruction is read, the
+    /// countdown started). What moves on its own a set time into the level counts from here.
+    bool levelStarted() const { return started_; }
 
     static void describe(platform::TypeBuilder<GameManager>& d);
 
@@ -119,6 +122,7 @@ private:
     bool Stop = false;
     int32_t failCause = 0;     // the FailCause of the report that showed the failure panel
     int32_t stars = 0;         // of the completed level, 1 to 3
+    bool started_ = false;  // "OK" was pressed
 };
 
 }  // namespace game

@@ -242,11 +242,16 @@ void MainMenuManager::switchSounds() {
 void MainMenuManager::levelsInventroy_explore(int32_t value) {
     const int32_t n = static_cast<int32_t>(Vehicles.size()) - 1;
     playClick();
-    if (index >= 0 && index <= n) index += value;
-    if (index > n) {
+    // the sum is taken in 64 bits: a step near the integer limit wraps like any other step
+    // past the end, instead of overflowing
+    int64_t next = index;
+    if (index >= 0 && index <= n) next += value;
+    if (next > n) {
         index = 0;
-    } else if (index < 0) {
+    } else if (next < 0) {
         index = n;
+    } else {
+        index = static_cast<int32_t>(next);
     }
     glideStep();
     if (index >= 0 && static_cast<size_t>(index) < Vehicles.size() && Vehicles[static_cast<size_t>(index)])

@@ -1,10 +1,13 @@
 #include "game/flow/SceneChecks.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <functional>
 #include <set>
 
 #include "game/ads/AdsManager.h"
+#include "game/extras/EnemySpawner.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuManager.h"
 #include "game/hunt/AnimalAI.h"
@@ -36,6 +39,42 @@ const SceneObject* findIn(const SceneObject& root, const std::function<bool(cons
     return nullptr;
 }
 
+/// The animal a template stands for, as an instruction names it: "RabbitBystander" is a rabbit.
+std::string speciesOf(const SceneObject& t) {
+    std::string name = t.name();
+    if (const size_t at = name.find("Bystander"); at != std::string::npos && at > 0) name.erase(at);
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return name;
+}
+
+/// A word of an instruction names the animal, one or many: "deer", "lion", "lions", "wolves".
+bool wordNames(const std::string& word, const std::string& animal) {
+    if (word == animal || word == animal + "s" || word == animal + "es") return true;
+    return animal.size() > 1 && animal.back() == 'f' && word == animal.substr(0, animal.size() - 1) + "ves";
+}
+
+/// The enemy spawners of a subtree, inactive ones included.
+void spawnersIn(SceneObject& o, std::vector<EnemySpawner*>& out) {
+    if (auto* sp = o.getComponent<EnemySpawner>()) out.push_back(sp);
+    for (auto& c : o.children()) spawnersIn(*c, out);
+}
+
+std::string metres(float m) { return std::to_string(static_cast<long>(std::lround(m))) + " m"; }
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string w;
+    for (char ch : text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(ch))) {
+            w += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        } else if (!w.empty()) {
+            words.push_back(w);
+            w.clear();
+        }
+    }
+    return words;
+}
+
 class Checker {
 public:
     explicit Checker(platform::World& w) : w_(w) {}
@@ -57,6 +96,7 @@ public:
             if (static_cast<size_t>(e) >= gm_->Enviroments.size() || !gm_->Enviroments[static_cast<size_t>(e)])
                 fault(gm_->object().path(), at("Enviroments", e), "is missing: environment " + std::to_string(e) + " cannot be shown");
         if (!am_) fault("", "", "no AnimalManager: no level places its animals or counts its kills");
+        gatherAnimals();
         for (int n = 0; n < kLevelCount; ++n) level(n);
         return std::move(faults_);
     }
@@ -113,7 +153,59 @@ private:
                 !inScope(root, [](const SceneObject& o) { return o.tag() == "Cube"; }))
                 fault(root->path(), "", "has a walker but no object tagged \"Cube\" to walk to");
         }
+        placed_.clear();
         if (am_) hunt(n, root, otherEnd);
+        if (root) spawners(n, *root);
+        instruction(n);
+    }
+
+    /// Every animal any level can place (the roster's lists, the enemy spawners): the words an
+    /// instruction may use for them.
+    void gatherAnimals() {
+        if (am_)
+            for (int n = 0; n < kLevelCount; ++n)
+                if (AnimalManager::Templates* list = am_->templateList(n))
+                    for (auto& t : *list)
+                        if (t) animals_.insert(speciesOf(*t));
+        std::vector<EnemySpawner*> all;
+        for (auto& r : gm_->Levels)
+            if (r) spawnersIn(*r, all);
+        for (auto* sp : all)
+            for (auto& t : sp->Objectman)
+                if (t) animals_.insert(speciesOf(*t));
+    }
+
+    /// An instruction names only animals the level places, so a player is never told to leave
+    /// alone (or to hunt) an animal that is not there while the one that is goes unnamed.
+    void instruction(int n) {
+        if (static_cast<size_t>(n) >= gm_->Instruction.size()) return;
+        std::set<std::string> here;
+        for (const SceneObject* t : placed_) here.insert(speciesOf(*t));
+        std::set<std::string> reported;
+        for (const std::string& word : wordsOf(gm_->Instruction[static_cast<size_t>(n)]))
+            for (const std::string& animal : animals_)
+                if (wordNames(word, animal) && !here.count(animal) && reported.insert(animal).second)
+                    fault(gm_->object().path(), at("Instruction", n),
+                          "names " + word + ", but level " + std::to_string(n + 1) + " places no " + animal);
+    }
+
+    /// A spawn area that works only near the player must have the player's start in its range.
+    void spawners(int n, SceneObject& root) {
+        const SceneObject* start = nullptr;
+        for (auto& r : w_.sceneRoots())
+            if (!start) start = findIn(*r, [](const SceneObject& o) { return o.tag() == "FPSStartingPoint"; });
+        std::vector<EnemySpawner*> here;
+        spawnersIn(root, here);
+        for (auto* sp : here) {
+            for (auto& t : sp->Objectman)
+                if (t) placed_.push_back(t.get());
+            if (!sp->PlayerEnter || !start || (n >= 50 && n <= 75)) continue;  // the jeep carries the player about
+            const float range = sp->transform().localScale().x;
+            const float away = platform::Vec3::distance(sp->transform().position(), start->transform().position());
+            if (!(away < range))
+                fault(sp->object().path(), "", "works only with the player within " + metres(range) + ", but the player starts " +
+                                                   metres(away) + " away on level " + std::to_string(n + 1) + ": it never spawns");
+        }
     }
 
     void checkRoute(int n, MyPathManager& route, SceneObject& root) {
@@ -133,9 +225,14 @@ private:
         }
         if (!findIn(root, [](const SceneObject& o) { return o.tag() == "Drop"; }))
             fault(root.path(), "", "has a route but no object tagged \"Drop\": the drive never ends");
-        SceneObject* car = gm_->Player.get();
-        if (!car || !car->getComponent<CheckPointManager>())
-            fault(gm_->object().path(), "Player", "must be the car, with its CheckPointManager, on a level with a route");
+        // the driver is switched off at the hand-over: the car itself, with the CheckPointManager
+        // and its sequences, must stay on
+        SceneObject* driver = gm_->Player.get();
+        SceneObject* car = driver ? driver->parent() : nullptr;
+        while (car && !car->getComponent<CheckPointManager>()) car = car->parent();
+        if (!driver || driver->getComponent<CheckPointManager>() || !car)
+            fault(gm_->object().path(), "Player",
+                  "must be the car's driver, an object inside the car with the CheckPointManager, on a level with a route");
     }
 
     void hunt(int n, SceneObject* root, bool otherEnd) {
@@ -173,6 +270,7 @@ private:
                 continue;
             }
             placed.push_back(t);
+            placed_.push_back(t);
             quarry += t->tag() == "Hunt";
             animal(*t);
         }
@@ -224,6 +322,8 @@ private:
     AnimalManager* am_ = nullptr;
     std::set<const SceneObject*> levelRoots_;
     std::set<const SceneObject*> checkedTemplates_;
+    std::set<std::string> animals_;          // every animal the scene can place, as instructions name it
+    std::vector<const SceneObject*> placed_;  // the templates the level in hand places
     std::vector<SceneFault> faults_;
 };
 

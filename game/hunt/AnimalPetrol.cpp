@@ -56,12 +56,18 @@ void AnimalPetrol::onStart() {
         default:
             break;
     }
-    // moving by the straight-line step, not over the mesh
-    if (Levelno == 13 || runsToAGoal(Levelno))
-        if (auto* agent = getComponent<platform::NavAgent>()) agent->updatePosition = false;
+    agent_ = Ref<platform::NavAgent>(getComponent<platform::NavAgent>());
+}
+
+bool AnimalPetrol::levelUnderWay() {
+    GameManager* gm = GameManager::instance.get();
+    return !gm || gm->levelStarted();  // without a controller there is no "OK" to wait for
 }
 
 Sequence AnimalPetrol::AniPetrol() {
+    // The level's time starts with "OK" (the countdown's start): nothing moves while the player
+    // is still reading the instruction. At the stands of the circuit this holds at once.
+    while (!levelUnderWay()) co_await platform::nextFrame();
     co_await platform::waitSeconds(8);
     MoveToWard = true;
     co_await platform::nextFrame();
@@ -76,6 +82,10 @@ Sequence AnimalPetrol::LevelF() {
 }
 
 bool AnimalPetrol::stepToward(SceneObject& goal, const char* param) {
+    // From its first step on, this component moves the animal by the straight-line step, and
+    // the agent follows it: an alarmed flight over the mesh no longer moves it. Before that, an
+    // animal that takes alarm flees over the mesh like any other.
+    if (platform::NavAgent* agent = agent_.get()) agent->updatePosition = false;
     platform::Transform& t = transform();
     Vec3 target = goal.transform().position();
     t.setPosition(Vec3::moveTowards(t.position(), target, speed * world().deltaTime()));

@@ -1,4 +1,4 @@
-// Patrols and escapes that an animal makes on its own, without a shot, 8 seconds into the level:
+// Patrols and escapes that an animal makes on its own, without a shot, 8 seconds after "OK":
 // a waypoint circuit on level 13; a straight run to an escape goal on levels 1, 3, 6, 8 and 12
 // (arrival fails the level 3 seconds later); and on level 1 a lion that catches its prey.
 #pragma once
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/anim/Animation.h"
+#include "platform/nav/Navigation.h"
 #include "platform/reflect/Describe.h"
 
 namespace game {
@@ -36,12 +37,15 @@ private:
     bool stepToward(platform::SceneObject& goal, const char* param);
     void setParam(platform::StateMachine* sm, const char* name, bool value);
     int32_t levelNumber();
+    /// The player has pressed "OK" (or the scene has no gameplay controller to press it on).
+    bool levelUnderWay();
 
     bool MoveToWard = false;
     platform::Ref<platform::StateMachine> ani;
     int32_t count = 0;
     int32_t Levelno = -1;
     platform::Ref<platform::StateMachine> prey_;  // the state machine of the animal a lion caught
+    platform::Ref<platform::NavAgent> agent_;      // the animal's own agent, if it has one
 };
 
 }  // namespace game

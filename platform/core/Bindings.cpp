@@ -67,6 +67,40 @@ void ActivateOnEnable::describe(TypeBuilder<ActivateOnEnable>& d) {
     d.engine().field("activate", &ActivateOnEnable::activate).field("deactivate", &ActivateOnEnable::deactivate);
 }
 
+void ObjectSwitch::set(bool shown) {
+    SceneObject* t = target.get();
+    if (!t) {
+        sceneFault("target", "is not set; the switch changes nothing");
+        return;
+    }
+    t->setActive(shown);
+    showState();
+}
+
+void ObjectSwitch::Toggle() {
+    if (SceneObject* t = target.get()) set(!t->activeSelf());
+    else set(true);  // warns
+}
+
+void ObjectSwitch::Show() { set(true); }
+
+void ObjectSwitch::Hide() { set(false); }
+
+void ObjectSwitch::showState() {
+    SceneObject* t = target.get();
+    Image* image = getComponent<Image>();
+    if (!t || !image) return;
+    if (const Sprite* s = t->activeSelf() ? shownSprite : hiddenSprite) image->sprite = s;
+}
+
+void ObjectSwitch::describe(TypeBuilder<ObjectSwitch>& d) {
+    d.engine()
+        .field("target", &ObjectSwitch::target)
+        .field("shownSprite", &ObjectSwitch::shownSprite)
+        .field("hiddenSprite", &ObjectSwitch::hiddenSprite);
+    d.method("Toggle", &ObjectSwitch::Toggle).method("Show", &ObjectSwitch::Show).method("Hide", &ObjectSwitch::Hide);
+}
+
 void PathFollower::onFrame() {
     SceneObject* p = path.get();
     if (!moving || !p || p->childCount() == 0) return;

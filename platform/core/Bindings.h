@@ -54,6 +54,27 @@ public:
     static void describe(TypeBuilder<ActivateOnEnable>& d);
 };
 
+/// A switch for buttons to flip: `Toggle()` shows `target` when it is hidden and hides it when it
+/// shows; `Show()` and `Hide()` set it. The image on the switch's own object, if it has one, shows
+/// `shownSprite` while the target shows and `hiddenSprite` while it is hidden (an empty one is left
+/// as it is), from the switch's first activation on.
+class ObjectSwitch : public Component {
+public:
+    Ref<SceneObject> target;
+    const Sprite* shownSprite = nullptr;
+    const Sprite* hiddenSprite = nullptr;
+
+    void Toggle();
+    void Show();
+    void Hide();
+    void onEnabled() override { showState(); }
+    static void describe(TypeBuilder<ObjectSwitch>& d);
+
+private:
+    void set(bool shown);
+    void showState();
+};
+
 /// Moves its object along the children of `path` (in child order, looping), at `speed`, facing
 /// the way it goes. Game code stops and starts it through `moving`.
 class PathFollower : public Component {

@@ -13,8 +13,11 @@
 //     hook). F1 shows the inspector (and frees the pointer), F11 toggles fullscreen.
 //   - W/A/S/D or the arrow keys (Space brakes) drive a component of type "Vehicle" with float
 //     fields throttle, brake and steer, found by reflection, when the game has one.
+//   - Shift held steadies the aim through the scope (the rifle's held breath).
 //   - Losing the window's focus tells the ad network the app went to the background.
-// After a shot the view stays first-person: a sniper watches the target, not the bullet.
+// The view is the camera in force; the rifle's breathing sway and recoil move it when it is the
+// rifle's own (Effects.h). While the game shows another camera (the bullet camera of a long kill
+// shot) the `looking` hook is the game's to answer no.
 #pragma once
 
 #include <functional>

@@ -49,11 +49,19 @@ struct SdlAudio::Impl {
         Ref<const AudioSource> source;
         std::shared_future<Clip> samples;
         std::chrono::steady_clock::time_point asked;
+        bool oneShot = false;
+        float scale = 1;
     };
     std::vector<Waiting> waiting;
     // The sources with a voice, to follow their volume. Voices are keyed by the source's handle
     // anchor, which these handles keep alive: a new source at a freed address is a new key.
     std::vector<Ref<const AudioSource>> sources;
+    Listener listener;
+
+    Gain gainOf(const AudioSource& source) const {
+        const StereoGain g = spatialGain(source, source.transform().position(), listener);
+        return {g.left, g.right};
+    }
 
     static void callback(void* user, Uint8* stream, int bytes) {
         auto* self = static_cast<Impl*>(user);
@@ -83,9 +91,11 @@ struct SdlAudio::Impl {
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 
-    void start(const AudioSource& source, const Clip& samples, size_t from) {
+    void start(const AudioSource& source, const Clip& samples, size_t from, bool oneShot = false, float scale = 1) {
+        const Gain g = gainOf(source);
         SDL_LockAudioDevice(device);
-        mixer.play(source.anchor(), samples, source.loop, source.volume, from);
+        if (oneShot) mixer.playOneShot(source.anchor(), samples, g, scale, from);
+        else mixer.play(source.anchor(), samples, source.loop, g, from);
         SDL_UnlockAudioDevice(device);
         for (auto& r : sources)
             if (r.get() == &source) return;
@@ -133,17 +143,34 @@ const std::string& SdlAudio::status() const { return impl_->status; }
 void SdlAudio::play(const AudioSource& source) {
     if (!impl_->device || !source.clip) return;
     auto& waiting = impl_->waiting;
-    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [&](const Impl::Waiting& w) { return w.source.get() == &source; }),
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const Impl::Waiting& w) { return w.source.get() == &source && !w.oneShot; }),
                   waiting.end());
     auto samples = impl_->samplesOf(*source.clip);
     if (Impl::ready(samples)) impl_->start(source, samples.get(), 0);
     else waiting.push_back({Ref<const AudioSource>(&source), samples, std::chrono::steady_clock::now()});
 }
 
+void SdlAudio::playOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale) {
+    if (!impl_->device) return;
+    auto samples = impl_->samplesOf(clip);
+    if (Impl::ready(samples)) impl_->start(source, samples.get(), 0, true, volumeScale);
+    else impl_->waiting.push_back({Ref<const AudioSource>(&source), samples, std::chrono::steady_clock::now(), true, volumeScale});
+}
+
+float SdlAudio::takePeak() {
+    if (!impl_->device) return 0;
+    SDL_LockAudioDevice(impl_->device);
+    const float p = impl_->mixer.takePeak();
+    SDL_UnlockAudioDevice(impl_->device);
+    return p;
+}
+
 void SdlAudio::stop(const AudioSource& source) {
     if (!impl_->device) return;
     auto& waiting = impl_->waiting;
-    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [&](const Impl::Waiting& w) { return w.source.get() == &source; }),
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const Impl::Waiting& w) { return w.source.get() == &source && !w.oneShot; }),
                   waiting.end());
     SDL_LockAudioDevice(impl_->device);
     impl_->mixer.stop(source.anchor());
@@ -157,8 +184,9 @@ void SdlAudio::setListenerPaused(bool paused) {
     SDL_UnlockAudioDevice(impl_->device);
 }
 
-void SdlAudio::update() {
+void SdlAudio::update(const Listener& listener) {
     if (!impl_->device) return;
+    impl_->listener = listener;
     auto& waiting = impl_->waiting;
     for (size_t i = 0; i < waiting.size();) {
         Impl::Waiting& w = waiting[i];
@@ -167,9 +195,9 @@ void SdlAudio::update() {
             ++i;
             continue;
         }
-        if (s && s->isPlaying()) {
+        if (s && (w.oneShot || s->isPlaying())) {
             const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - w.asked).count();
-            impl_->start(*s, w.samples.get(), static_cast<size_t>(late * impl_->rate));
+            impl_->start(*s, w.samples.get(), static_cast<size_t>(late * impl_->rate), w.oneShot, w.scale);
         }
         waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -179,9 +207,9 @@ void SdlAudio::update() {
         const AudioSource* s = list[i].get();
         const void* key = list[i].anchorRaw();
         if (!s) {
-            impl_->mixer.stop(key);  // the source is gone: so is its sound
-        } else if (impl_->mixer.playing(key)) {
-            impl_->mixer.setVolume(key, s->volume);
+            impl_->mixer.stopAll(key);  // the source is gone: so is its sound
+        } else if (impl_->mixer.sounding(key)) {
+            impl_->mixer.setGain(key, impl_->gainOf(*s));
             ++i;
             continue;
         }

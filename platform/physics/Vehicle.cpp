@@ -12,6 +12,11 @@ float toward(float v, float target, float step) {
 }
 }  // namespace
 
+bool Vehicle::driven() const {
+    SceneObject* d = driver.get();
+    return !driver || (d && d->activeInHierarchy());
+}
+
 float Vehicle::speed() const {
     auto* body = getComponent<Rigidbody>();
     return body ? Vec3::dot(body->velocity(), transform().forward()) : 0.0f;
@@ -33,6 +38,11 @@ void Vehicle::onFrame() {
     float s = Vec3::dot(v, forward);
     float side = Vec3::dot(v, right);
 
+    if (!driven()) {
+        // left standing: whatever the keys still say, it brakes to a stop
+        throttle = steer = 0;
+        brake = 1;
+    }
     const float t = std::clamp(throttle, -1.0f, 1.0f);
     if (t > 0) s = std::min(s + t * acceleration * dt, std::max(s, maxSpeed));
     else if (t < 0) s = std::max(s + t * acceleration * dt, std::min(s, -reverseSpeed));
@@ -58,8 +68,9 @@ void Vehicle::describe(TypeBuilder<Vehicle>& d) {
         .field("brakeDeceleration", &Vehicle::brakeDeceleration)
         .field("rollingDrag", &Vehicle::rollingDrag)
         .field("turnRate", &Vehicle::turnRate)
-        .field("grip", &Vehicle::grip);
-    d.method("speed", &Vehicle::speed);
+        .field("grip", &Vehicle::grip)
+        .field("driver", &Vehicle::driver);
+    d.method("speed", &Vehicle::speed).method("driven", &Vehicle::driven);
 }
 
 }  // namespace platform

@@ -19,6 +19,12 @@ public:
     float rollingDrag = 2.5f;  ///< slowing with no throttle, units per second per second
     float turnRate = 75;       ///< degrees per second at full steering and speed
     float grip = 8;            ///< how fast sideways sliding dies out, per second
+    /// Who sits at the wheel. While it is set and not active in the hierarchy nobody drives: the
+    /// controls are let go and the brake is held, so the vehicle comes to a stop and stays there.
+    Ref<SceneObject> driver;
+
+    /// Someone is at the wheel (a vehicle without a live `driver` object is always driven).
+    bool driven() const;
 
     /// Speed along the vehicle's forward axis.
     float speed() const;

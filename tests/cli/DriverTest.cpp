@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +206,72 @@ TEST(Driver, FailedChecksAreCountedAndTheScriptGoesOn) {
     EXPECT_THAT(r.trace, HasSubstr("test.scn:2: FAIL text path:UI/Label \"Nope\" (actual: \"Ready\")"));
     EXPECT_THAT(r.trace, HasSubstr("test.scn:3: FAIL store Level1 == 5 (actual: 0)"));
     EXPECT_THAT(r.trace, testing::Not(HasSubstr(": ok ")));  // quiet
+}
+
+// The script language's help and its page come from the driver's own tables: every command and
+// condition the driver knows is listed by `hunt run --help` and written down in docs/driver.md.
+TEST(Driver, TheHelpAndTheLanguagePageNameEveryCommandAndCondition) {
+    std::ostringstream sink;
+    const Driver d(hunt::DriverOptions{}, sink);
+    std::string help;
+    {
+        FILE* p = popen("'" HUNT_HUNT_EXE "' run --help 2>&1", "r");
+        ASSERT_NE(p, nullptr);
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) help.append(buf, n);
+        pclose(p);
+    }
+    std::ifstream in(std::string(HUNT_TEST_DIR) + "/../docs/driver.md");
+    ASSERT_TRUE(in);
+    std::stringstream page;
+    page << in.rdbuf();
+    auto names = d.commandNames();
+    const auto conditions = d.conditionNames();
+    EXPECT_GE(names.size(), 30u);
+    EXPECT_GE(conditions.size(), 29u);
+    names.insert(names.end(), conditions.begin(), conditions.end());
+    for (const std::string& name : names) {
+        EXPECT_THAT(help, testing::ContainsRegex("[ :]" + name + "[,.]")) << name << " is missing from hunt run --help";
+        const bool written = page.str().find("`" + name + " ") != std::string::npos ||
+                             page.str().find("`" + name + "`") != std::string::npos;
+        EXPECT_TRUE(written) << name << " is not written down in docs/driver.md";
+    }
+}
+
+TEST(Driver, ObjectsArePlacedTurnedScaledAndDestroyedFromAScript) {
+    ScriptRun r = run(R"(
+start
+frames 1
+place name:Runner [1, 2, 3]
+expect position name:Runner [1, 2, 3]
+place path:UI/Go [0, 0, 1] local
+expect position path:UI/Go [0, 0, 1] local
+turn path:UI [0, 90, 0]
+expect rotation path:UI [0, 90, 0]
+expect rotation path:UI [0, -270, 0]
+expect not rotation path:UI [0, 90.5, 0]
+expect rotation path:UI/Go [0, 90, 0]
+expect rotation path:UI/Go [0, 0, 0] local
+turn path:UI/Go [0, 90, 0] local
+expect rotation path:UI/Go [0, 180, 0]
+expect position path:UI/Go [1, 0, 0]
+scale path:UI [2, 2, 2]
+expect position path:UI/Go [2, 0, 0]
+destroy name:Runner after 0.5
+advance 0.4
+expect active name:Runner
+advance 0.2
+expect count name:Runner == 0
+)");
+    EXPECT_EQ(r.result.failed, 0) << r.trace;
+    EXPECT_EQ(r.result.passed, 12) << r.trace;
+    for (const char* bad : {"start\nplace name:Runner 1 2 3", "start\nturn name:Runner [0, 90]",
+                            "start\nplace name:Runner [0, 0, 0] world", "start\ndestroy name:Runner later",
+                            "start\nexpect animation name:Runner Idle"}) {
+        ScriptRun b = run(bad);
+        EXPECT_EQ(b.result.failed, 1) << bad;
+        EXPECT_THAT(b.trace, HasSubstr("error:")) << bad;
+    }
 }
 
 // The golden trace: a run with random numbers, sequences, delayed calls and clones must print

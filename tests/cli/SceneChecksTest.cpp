@@ -95,6 +95,20 @@ TEST(SceneChecks, EachBreakIsReportedAtItsField) {
              rename(*b.gm->Levels[3]);
          },
          "", "named \"MoveTowards\""},
+        {"the car itself as the player switched off at the hand-over",
+         [](Built& b) { b.gm->Player = platform::Ref<SceneObject>(b.gm->Car.get()); }, "Player", "the car's driver"},
+        {"an instruction naming an animal the level does not place",
+         [](Built& b) { b.gm->Instruction[2] = "Shoot 3 deer. Leave the zebras alone."; }, "Instruction[2]",
+         "names zebras, but level 3 places no zebra"},
+        {"a wolf named where only bears stand",
+         [](Built& b) { b.gm->Instruction[20] = "Shoot 3 wolves."; }, "Instruction[20]", "places no wolf"},
+        {"a boar ground out of the player's reach",
+         [](Built& b) {
+             SceneObject* ground = b.world->findPath("Levels/Level28/BoarGround");
+             ASSERT_NE(ground, nullptr);
+             ground->transform().setLocalScale({20, 1, 30});
+         },
+         "", "it never spawns"},
     };
     for (const Case& c : cases) {
         Built b = buildGameplay();

@@ -57,6 +57,10 @@ TEST(InputScript, RefusesBadLinesNamingTheLine) {
         {"expect-ad popup", "interstitial"},
         {"call Nothing", "Type.Method"},
         {"key \"Escape", "unclosed string"},
+        {"aim tag:Hunt#0", "takes 2"},
+        {"until-heard loud 1", "not a number"},
+        {"until-marker miss 2", "hit or kill"},
+        {"until-marker kill -1", "negative"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

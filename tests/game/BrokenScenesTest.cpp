@@ -79,7 +79,11 @@ public:
     void act() {
         game::GameManager* gm = game::GameManager::instance.get();
         if (!gm) return;
-        if (SceneObject* car = gm->Player.get(); car && car->activeInHierarchy()) drive(*car);
+        // the player at the wheel sits inside the car
+        SceneObject* driver = gm->Player.get();
+        SceneObject* car = driver;
+        while (car && !car->getComponent<platform::Vehicle>()) car = car->parent();
+        if (driver && driver->activeInHierarchy() && car) drive(*car);
         else shoot();
     }
 
@@ -395,8 +399,8 @@ std::vector<ContentCase> contentCases() {
         {"ClipFarTooLong", "assets.json", [](std::string s) { return setValue(s, "length", "3e38"); },
          ": clip: is not a valid entry: its length 3e+38 is outside 0 to 600 seconds", 1, "completed"},
         {"DamageFarTooLarge", deer, [](std::string s) { return setValue(s, "DamageMult", "1e8"); },
-         "templates/Deer.json: Deer/Hitboxes/Head: Hit_Body.DamageMult: 100000000.0 is beyond a million, far outside what the "
-         "game uses; the field keeps its default",
+         // the first body part with a multiplier, whichever that is: "templates/Deer.json: Deer/Hitboxes/..."
+         ": Hit_Body.DamageMult: 100000000.0 is beyond a million, far outside what the game uses; the field keeps its default",
          1, "completed"},
         {"PositionFarAway", kGameplay, [](std::string s) { return setValue(s, "position", "[3e38, -3e38, 0]"); },
          "scenes/GamePlay.json: Levels/Level01/Spawns/Spawn0: position: must be an array of three numbers, each within a million", 1,

@@ -4,6 +4,7 @@ the driving and escort levels, the jeep and its track, the music, the score and 
 overlays, and the animal roster."""
 import math
 
+import animals as A
 import levels as L
 from assets import has_model, model_field
 
@@ -19,10 +20,32 @@ def level_name(i):
 from uikit import ALERT, CREAM, GOLD, MUTED, button as plate_button, chip, dialog, fill, icon, image, label, scrim, text, ui
 
 
+# every button of the level clicks: the effect player plays its one clip first
+CLICK = {"target": "ButtonSound", "method": "LoinSound"}
+
+
 def button(name, anchor, label_text, arg, size=(230, 76), style="primary", icon_sprite=None, position=(0, 0),
            pivot=(0.5, 0.5), font=30):
-    return plate_button(name, anchor, label_text, {"target": "GameManager", "method": "GameManagerUIFunc", "arg": arg},
+    return plate_button(name, anchor, label_text,
+                        [CLICK, {"target": "GameManager", "method": "GameManagerUIFunc", "arg": arg}],
                         size=size, style=style, icon_sprite=icon_sprite, position=position, pivot=pivot, font=font)
+
+
+def sound_switch(position):
+    """The level's sound switch: it shows and hides the object whose SoundController silences
+    the game while it is shown, its picture saying which (on a plate of its own behind it)."""
+    return [ui("SoundPlate", (0.5, 0.5), (84, 84), image("button_dark", kind="Sliced", target=False), position=position),
+            ui("Sound", (0.5, 0.5), (84, 84), image("sound_on", CREAM, aspect=True),
+               {"type": "ObjectSwitch", "target": "SoundOff", "shownSprite": "sound_off", "hiddenSprite": "sound_on"},
+               {"type": "Button", "onClick": [CLICK, {"target": "Canvas/PausePanel/Sound", "method": "Toggle"}]},
+               position=position)]
+
+
+def with_banner(panel):
+    """A closing panel carries the banner of the screens between levels (and tries an
+    interstitial as it shows)."""
+    panel["components"].append({"type": "BannerAds"})
+    return panel
 
 
 def closing_buttons(buttons):
@@ -242,7 +265,9 @@ def walker_parts(n, root):
                                         "onTime": [binding(f"{base}/Ranger", "MoveCut")]}]},
     ]
     if n in L.SPAWNER:
-        root["children"].append({"name": "BoarGround", "position": [0, 0, 10], "scale": [46, 1, 30], "components": [
+        # 25 m ahead of the player, who stands well within its 50 m range: the boars come out 10
+        # to 40 m in front of the player and wander the ground around the player and the herd
+        root["children"].append({"name": "BoarGround", "position": [0, 0, -15], "scale": [50, 1, 30], "components": [
             {"type": "EnemySpawner", "Objectman": [{"template": "Boar"}], "TimeSpawn": 4, "MaxObject": 4}]})
 
 
@@ -289,13 +314,18 @@ def player():
         "children": [
             {"name": "Eyes", "position": [0, 1.7, 0], "components": [
                 {"type": "Camera", "fieldOfView": 60, "depth": 0},
-                {"type": "Rifle", "muzzle": "MyPlayer/Eyes", "openSight": "Canvas/FPSPanel/Crosshair"}]},
+                {"type": "AudioSource"},  # the report, heard at the shooter's ear
+                {"type": "Rifle", "muzzle": "MyPlayer/Eyes", "openSight": "Canvas/FPSPanel/Crosshair",
+                 "damage": A.RIFLE_DAMAGE, "flashPoint": "MyPlayer/Gun/Muzzle", "model": "MyPlayer/Gun",
+                 "fireSound": "rifle_shot", "impactSound": "impact_earth"}]},
             # the rifle in the hunter's hands: the model before the eye (its eyepiece a little
-            # below and right of it), or a box where the gun is held
+            # below and right of it), or a box where the gun is held; the flash shows at the
+            # model's own muzzle, or at the box's end
             {"name": "Gun", "position": [0.25, 1.45, 0.4], "components": [
                 renderer("Box", (0.08, 0.1, 1.1), (0.15, 0.12, 0.1),
                          **({"model": "rifle", "firstPerson": True, "offset": [0.16, -0.17, 0.1]}
-                            if has_model("rifle") else {}))]},
+                            if has_model("rifle") else {}))],
+             "children": [{"name": "Muzzle", "position": [0, 0.02, 0.58]}]},
         ]}
 
 
@@ -304,12 +334,15 @@ def car():
             "components": [
                 {"type": "Rigidbody", "mass": 1200, "angularDrag": 2},
                 {"type": "BoxCollider", "size": [2.0, 1.2, 4.2], "center": [0, 0.2, 0], "layer": 10},
-                {"type": "Vehicle"},
+                {"type": "Vehicle", "driver": "Car/Driver"},
                 {"type": "CheckPointManager", "HealthSlider": "Canvas/RccCarPanel/CarBar/Health",
                  "FillHealthImage": "Canvas/RccCarPanel/CarBar/Health/Fill", "MainCamra": "RccCam"}],
             "children": [
                 {"name": "Body", "components": [renderer("Box", (2.0, 1.0, 4.2), (0.15, 0.3, 0.55), offset=(0, 0.4, 0))]},
                 {"name": "Cabin", "components": [renderer("Box", (1.8, 0.7, 2.0), (0.12, 0.22, 0.4), offset=(0, 1.2, -0.3))]},
+                # the player at the wheel: the hand-over switches it off, and the car, left
+                # without a driver, brakes and stays where it stopped
+                {"name": "Driver", "position": [-0.45, 0.9, 0.1]},
             ]}
 
 
@@ -383,7 +416,7 @@ def canvas():
             ui("Text", (0.5, 0.5), (720, 200), text("", 30, CREAM), position=(0, -10)),
             button("OK", (0.5, 0.5), "OK", "OK", size=(260, 80), icon_sprite="play", position=(0, 136)),
         ], active=True),
-        scrim("CompletePanel", dialog((780, 500), "LEVEL COMPLETE", sprite_icon="trophy") + [
+        with_banner(scrim("CompletePanel", dialog((780, 500), "LEVEL COMPLETE", sprite_icon="trophy") + [
             ui("Stars", (0.5, 0.5), (260, 80), position=(0, -110), children=[
                 ui(f"Star{k}", (0.5, 0.5), (72, 72), image("star_off", target=False), position=((k - 1) * 84, 0))
                 for k in range(3)]),
@@ -394,20 +427,21 @@ def canvas():
                    position=(-250, 160), font=26),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(220, 70), style="secondary", icon_sprite="home",
                    position=(250, 160), font=26),
-        ]),
-        scrim("FailPanel", dialog((760, 440), "LEVEL FAILED", ALERT, sprite_icon="failed", icon_color=ALERT) + [
+        ])),
+        with_banner(scrim("FailPanel", dialog((760, 440), "LEVEL FAILED", ALERT, sprite_icon="failed", icon_color=ALERT) + [
             ui("Reason", (0.5, 0.5), (680, 110), text("", 32, CREAM), position=(0, -20)),
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(250, 80), icon_sprite="restart",
                    position=(-140, 120)),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(250, 80), style="secondary", icon_sprite="home",
                    position=(140, 120)),
-        ]),
+        ])),
         scrim("PausePanel", dialog((700, 420), "PAUSED", sprite_icon="pause") + [
             button("Resume", (0.5, 0.5), "RESUME", "Resume", size=(300, 84), icon_sprite="play", position=(0, -10)),
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(240, 76), style="secondary", icon_sprite="restart",
                    position=(-140, 110), font=26),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(240, 76), style="secondary", icon_sprite="home",
                    position=(140, 110), font=26),
+            *sound_switch((290, -150)),
         ]),
         scrim("RatePanel", dialog((720, 400), "ENJOYING THE HUNT?", sprite_icon="star") + [
             ui("Text", (0.5, 0.5), (620, 60), text("A review helps other hunters find the game.", 24, MUTED),
@@ -424,7 +458,7 @@ def scene():
     manager = {"name": "GameManager", "components": [{
         "type": "GameManager",
         "Levels": [f"Levels/{level_name(i)}" for i in range(LEVEL_ROOTS)],
-        "Player": "Car",
+        "Player": "Car/Driver",
         "FPSpLayer": "MyPlayer",
         "CompletePanal": "Canvas/CompletePanel",
         "FailPanal": "Canvas/FailPanel",
@@ -463,16 +497,21 @@ def scene():
         {"name": "NavMesh", "components": [{"type": "NavMeshSettings", "cellSize": 0.8, "tileSize": 48}]},
         {"name": "FPSStartingPoint", "tag": "FPSStartingPoint", "position": [PLAYER_START[0], 0, PLAYER_START[1]]},
         player(),
+        # the bullet camera: off until a long kill shot through the scope, then above the player's
         {"name": "BulletCam", "position": [0, 3, -45], "components": [
-            {"type": "Camera", "fieldOfView": 50, "depth": -1, "enabled": False},
-            {"type": "FollowCamera", "distance": 3, "height": 0.6, "smoothing": 12},
-            {"type": "MyFollowBullet"}]},
+            {"type": "Camera", "fieldOfView": 50, "depth": 3, "enabled": False},
+            {"type": "FollowCamera", "distance": 3, "height": 0.6, "smoothing": 20},
+            {"type": "MyFollowBullet", "KillCamDistance": 120, "SlowMotion": 0.2, "HoldTime": 1.6}]},
         car(),
         {"name": "RccCam", "active": False, "position": [0, 4, -110], "components": [
             {"type": "Camera", "fieldOfView": 65, "depth": 2},
             {"type": "FollowCamera", "target": "Car", "distance": 8, "height": 3.5, "smoothing": 5}]},
         *jeep(),
         *music(),
+        # the buttons' click, and the level's silence (shown by the pause panel's sound switch;
+        # outside the panel, so closing the panel keeps it)
+        {"name": "ButtonSound", "components": [{"type": "AudioSource"}, {"type": "AudioSound", "Loin": "click"}]},
+        {"name": "SoundOff", "active": False, "components": [{"type": "SoundController"}]},
         {"name": "ScoreOverlay", "components": [{"type": "ScoreManager", "skin": "score"}]},
         {"name": "FrameRate", "components": [{"type": "FPSDisplay"}]},
         canvas(),

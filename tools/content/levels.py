@@ -21,7 +21,9 @@ WALKER = {7, 27, 47}
 ALARM = {0, 3}
 RUNNERS = {1, 3, 6, 8, 12}
 PATROL = {13}
-SPAWNER = {27}  # an enemy spawn area
+# Wild boars roam a spawn area in front of the player on the walker levels, one in each
+# environment (Savanna, Snow, Forest): the poacher's camp ground is theirs.
+SPAWNER = set(WALKER)
 
 
 def mode_of(n):
@@ -152,13 +154,31 @@ def plural(name):
     return {"deer": "deer", "wolf": "wolves", "rabbit": "rabbits", "zebra": "zebras"}.get(name, name + "s")
 
 
+def placed(n):
+    """The templates the level's spawn points get, in order: the one table entry that both the
+    roster's lists and the instruction's words come from."""
+    return lineup(list_number(n))[: spawn_count(n)]
+
+
+def species(template):
+    return template.replace("Bystander", "")
+
+
 def quarry_of(n):
     """The quarry (tag "Hunt") the level places, in lineup order."""
-    line = lineup(list_number(n))[: spawn_count(n)]
     out = []
-    for t in line:
+    for t in placed(n):
         if not t.endswith("Bystander") and t != "Stag" and t not in out:
             out.append(t)
+    return out
+
+
+def wrong_of(n):
+    """The animals not to be shot that the level places, in lineup order."""
+    out = []
+    for t in placed(n):
+        if (t.endswith("Bystander") or t == "Stag") and species(t) not in out:
+            out.append(species(t))
     return out
 
 
@@ -169,28 +189,35 @@ def instruction(n):
     q = kills(n)
     env = ENVIRONMENTS[env_of(n)].lower()
     head = f"Level {n + 1} - {ENVIRONMENTS[env_of(n)]}, mode {m}. "
-    others = plural(BYSTANDERS[env_of(n)].lower())
     named = quarry_of(n)
     what = " or ".join(plural(a.lower()) for a in named) if named else plural(animal_of(n).lower())
+    wrong = wrong_of(n)
+    # the animals not to be shot, by the same lineup that places them
+    others = " and ".join(plural(a.lower()) for a in wrong)
+    leave = f" Leave the {others} alone." if others else ""
     if k == "alarm":
-        lion = " and the lion will charge" if "Lion" in lineup(list_number(n))[: spawn_count(n)] else ""
-        body = f"Every shot is heard: the herd will flee{lion}. Shoot {q} {what} before they get away."
+        lion = " and the lion will charge" if "Lion" in placed(n) else ""
+        body = f"Every shot is heard: the herd will flee{lion}. Shoot {q} {what} before they get away.{leave}"
     elif k == "runners" and n == 1:
-        body = f"A lion is stalking a stag. Shoot {q} deer before it strikes - leave the lion and the stag alone."
+        # the lion placed to stalk and the stag it stalks: both not to be shot
+        stalker, prey = (a.lower() for a in wrong)
+        body = (f"A {stalker} is stalking a {prey}. Shoot {q} {what} before it strikes - "
+                f"leave the {stalker} and the {prey} alone.")
     elif k == "runners":
-        body = f"The herd is heading for the far side of the {env}. Shoot {q} {what} before one escapes."
+        body = f"The herd is heading for the far side of the {env}. Shoot {q} {what} before one escapes.{leave}"
     elif k == "patrol":
-        body = f"The herd walks its round. Shoot {q} {what}."
+        body = f"The herd walks its round. Shoot {q} {what}.{leave}"
     elif k == "drive":
-        body = f"Drive through the gates to the drop zone - barriers wreck the car. Then shoot {q} {what}."
+        body = f"Drive through the gates to the drop zone - barriers wreck the car. Then shoot {q} {what}.{leave}"
     elif k == "escort":
         body = "Drive the rangers to their posts and drop them off."
     elif k == "walker":
-        body = f"A poacher is heading for the camp. Shoot {q} {what} before he gets there."
+        boars = " Wild boars roam the ground." if n in SPAWNER else ""
+        body = f"A poacher is heading for the camp. Shoot {q} {what} before he gets there.{boars}{leave}"
     elif k == "jeep":
-        body = f"Shoot {q} {what} from the moving jeep."
+        body = f"Shoot {q} {what} from the moving jeep.{leave}"
     else:
-        body = f"Shoot {q} {what}. Leave the {others} alone."
+        body = f"Shoot {q} {what}.{leave}"
     return head + body
 
 
@@ -199,7 +226,7 @@ def table():
     rows = []
     for n in range(75):
         lst = list_number(n)
-        line = lineup(lst)[: spawn_count(n)]
+        line = placed(n)
         quarry = sorted({t for t in line if not t.endswith("Bystander") and t != "Stag"})
         wrong = sorted({t.replace("Bystander", "") for t in line if t.endswith("Bystander") or t == "Stag"})
         checks = CHECKS.get(n)

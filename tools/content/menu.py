@@ -33,6 +33,19 @@ def back_button(arg):
                        position=(28, 96), pivot=(0, 0), font=26)
 
 
+def ad_free_panel():
+    panel = scrim("AdFree", dialog((700, 360), "AD-FREE HUNTING", sprite_icon="shield") + [
+        ui("Text", (0.5, 0.5), (620, 100), text("Ads keep the hunt free to play.\nThere is no ad-free version yet.", 26,
+                                                 MUTED), position=(0, -10)),
+        button("OK", (0.5, 0.5), "OK", [{"target": "MenuManager", "method": "MainMenuFunc", "arg": "AdFreeOK"},
+                                        {"target": "Canvas/AdFree", "method": "Show"},
+                                        {"target": "Canvas/MainCanvas/NoAds", "method": "Hide"}],
+               size=(220, 76), position=(0, 110)),
+    ])
+    panel["components"] += [{"type": "RemoveMainAds"}, {"type": "ObjectSwitch", "target": "Canvas/MainCanvas"}]
+    return panel
+
+
 def heading(title, sub=None, y=70):
     kids = [ui("Title", (0.5, 0), (1000, 80), text(title, 56, GOLD), position=(0, y))]
     if sub:
@@ -118,9 +131,18 @@ def scene():
                         position=(85, -84), font=28),
             menu_button("Quit", bottom(0.5), "QUIT", "Quit", size=(190, 76), style="danger", icon_sprite="power",
                         position=(315, -84), font=28),
+            # below the top-right banner; the dispatcher clicks for every name (this one is not in
+            # its table), then the ad-free panel takes the title screen's place
+            button("NoAds", (1, 0), "NO ADS", [{"target": "MenuManager", "method": "MainMenuFunc", "arg": "NoAds"},
+                                              {"target": "Canvas/MainCanvas/NoAds", "method": "Show"},
+                                              {"target": "Canvas/AdFree", "method": "Hide"}],
+                   size=(180, 60), style="secondary", font=24, position=(-120, 96),
+                   extra=[{"type": "ObjectSwitch", "target": "Canvas/AdFree"}]),
             chip("Message", (0.5, 0.5), (620, 64), text("More animals coming soon!", 28, CREAM), position=(0, 110),
                  active=False),
         ]),
+        # the ad removal switch's panel: it changes no advertising state (RemoveMainAds)
+        ad_free_panel(),
         scrim("Quite", dialog((640, 340), "LEAVE THE HUNT?", sprite_icon="power") + [
             ui("Question", (0.5, 0.5), (560, 60), text("Your progress is saved.", 26, MUTED), position=(0, -20)),
             menu_button("Yes", (0.5, 0.5), "YES", "Yes", size=(220, 76), style="danger", position=(-130, 90)),

@@ -72,8 +72,9 @@ def icon(sprite, size, position=(0, 0), color=None, name="Icon", anchor=(0.5, 0.
 
 def button(name, anchor, label_text, binding, size=(260, 76), style="primary", font=30, icon_sprite=None,
            position=(0, 0), pivot=(0.5, 0.5), interactable=True, extra=(), children=()):
-    """A plate with its lettering (and an icon before it): the plate takes the click."""
-    b = {"type": "Button", "onClick": [binding]}
+    """A plate with its lettering (and an icon before it): the plate takes the click. `binding` is
+    one binding or a list of them, run in order."""
+    b = {"type": "Button", "onClick": list(binding) if isinstance(binding, list) else [binding]}
     if not interactable:
         b["interactable"] = False
     kids = []

@@ -113,14 +113,13 @@ TEST(Enemy, WandersWithItsClipsAndKeepsItsFallSpeedAfterLanding) {
     w->place(std::move(floor));
     auto e = w->createDetached("Boar");
     e->transform().setPosition({0, 3, 0});
-    auto* cc = e->addComponent<CharacterController>();
-    cc->center = {0, 0.9f, 0};
+    e->addComponent<CharacterController>();  // its capsule stands on the boar's feet
     auto* clips = e->addComponent<ClipPlayer>();
     clips->clips = {"Idle", "Run"};
     auto* enemy = e->addComponent<Enemy>();
     SceneObject* boar = w->place(std::move(e));
     for (int i = 0; i < 180; ++i) w->runFrame(kStep);
-    EXPECT_LT(boar->transform().position().y, 0.1f);  // fell to the floor
+    EXPECT_NEAR(boar->transform().position().y, 0.0f, 0.05f);  // fell onto the floor, and stands on it
     EXPECT_GT(clips->crossFadeRequests(), 170u);       // asked for on every frame
     const platform::FieldInfo* fall = enemy->typeInfo().findField("fallvelocity");
     float fallSpeed = fall->get(enemy).asFloat();
@@ -128,6 +127,30 @@ TEST(Enemy, WandersWithItsClipsAndKeepsItsFallSpeedAfterLanding) {
     for (int i = 0; i < 120; ++i) w->runFrame(kStep);
     EXPECT_FLOAT_EQ(fall->get(enemy).asFloat(), fallSpeed);  // never reset on landing
     EXPECT_LE(std::fabs(boar->transform().position().x), 200.0f);
+}
+
+// The game's own boar, lifted high above flat ground: its short ground ray starts inside its own
+// hitboxes, which must not hold it up, so it falls; and it comes to rest standing on the ground,
+// its feet on it, not sunk into it.
+TEST(Enemy, TheBoarLiftedAboveTheGroundFallsAndStandsOnIt) {
+    auto w = testing_support::makeGameWorld();
+    auto floor = w->createDetached("Floor");
+    auto* box = floor->addComponent<BoxCollider>();
+    box->size = {400, 1, 400};
+    box->center = {0, -0.5f, 0};
+    w->place(std::move(floor));
+    SceneObject* boar = w->instantiate(*w->prototype("Boar"), {0, 15, 0}, Quat::identity());
+    auto* enemy = boar->getComponent<Enemy>();
+    w->runFrame(kStep);
+    EXPECT_FALSE(enemy->GroundChecking());  // nothing under it but air
+    for (int i = 0; i < 30; ++i) w->runFrame(kStep);
+    EXPECT_LT(boar->transform().position().y, 14.0f);
+    for (int i = 0; i < 150; ++i) w->runFrame(kStep);
+    const float feet = boar->transform().position().y;
+    EXPECT_NEAR(feet, 0.0f, 0.05f);
+    EXPECT_TRUE(enemy->GroundChecking());
+    for (int i = 0; i < 120; ++i) w->runFrame(kStep);
+    EXPECT_NEAR(boar->transform().position().y, feet, 1e-3f);  // and stays there
 }
 
 }  // namespace

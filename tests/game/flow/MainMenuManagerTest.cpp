@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "game/flow/LevelUnlock.h"
 #include "game/flow/MainMenuManager.h"
 #include "tests/game/GameWorld.h"
@@ -58,6 +60,22 @@ TEST(MainMenu, ShowcaseStepsWrapAndSwitchTheEntriesSounds) {
     for (int i = 1; i < 5; ++i) EXPECT_FALSE(sound(i)) << i;
     EXPECT_TRUE(wolfMotion());  // unchanged from entry 0
     EXPECT_THAT(w->log().lines(), testing::Contains("index : 0"));
+}
+
+// The buttons pass +1 and -1; a binding may pass any step, up to the integer's limits: it wraps
+// past the ends like any other, the sum never overflowing.
+TEST(MainMenu, ShowcaseStepsNearTheIntegerLimitsWrapLikeAnyOther) {
+    auto w = testing_support::makeGameWorld();
+    MainMenuManager& m = openMenu(*w);
+    struct Case {
+        int32_t from, step, to;
+    };
+    for (const Case& c : {Case{1, INT32_MAX, 0}, {4, INT32_MAX, 0}, {0, INT32_MIN, 4}, {3, INT32_MIN, 4},
+                          {4, INT32_MAX - 4, 0}, {2, 1, 3}, {0, -1, 4}, {4, 1, 0}}) {
+        while (w->store().readInt("busno") != c.from) m.levelsInventroy_explore(1);
+        m.levelsInventroy_explore(c.step);
+        EXPECT_EQ(w->store().readInt("busno"), c.to) << c.from << " + " << c.step;
+    }
 }
 
 TEST(MainMenu, ConfirmingWithAnUnknownEnvironmentLeavesTheGroupsAsTheyWere) {

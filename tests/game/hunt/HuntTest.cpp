@@ -386,7 +386,7 @@ TEST_F(Hunt, AShotAtTheHeadKillsOnTheFrameAfterItsHitAndHidesTheBody) {
     EXPECT_EQ(manager->counter, 1);
 }
 
-TEST_F(Hunt, NothingPatrolsInTheFirstEightSecondsAndArrivalAtTwoUnitsCounts) {
+TEST_F(Hunt, NothingPatrolsUntilEightSecondsAfterOKAndArrivalAtTwoUnitsCounts) {
     makeLevel(3);
     auto goal = w->createObject("MoveTowards");
     goal->transform().setPosition({40, 0, 0});
@@ -394,12 +394,48 @@ TEST_F(Hunt, NothingPatrolsInTheFirstEightSecondsAndArrivalAtTwoUnitsCounts) {
     auto* patrol = deer->addComponent<AnimalPetrol>();
     patrol->speed = 10;
     patrol->Distance = 2;
+    seconds(20);  // the instruction is still shown: the level has not started
+    EXPECT_NEAR(deer->transform().position().x, 0, 1e-4);
+    EXPECT_FALSE(patrol->moving());
+    gm->GameManagerUIFunc("OK");
     seconds(7.9f);
     EXPECT_NEAR(deer->transform().position().x, 0, 1e-4);
     seconds(4);
     EXPECT_FALSE(patrol->moving());  // arrived: 38 units at 10 a second
     EXPECT_NEAR(deer->transform().position().x, 38, 0.2);
     seconds(3.1f);
+    EXPECT_TRUE(gm->isFail);
+}
+
+// Level 3 both takes alarm and has runners: an alarmed runner flees over the mesh like any ground
+// animal until its run starts, and from then on runs straight for its goal, alarm or not.
+TEST_F(Hunt, AnAlarmedRunnerFleesOverTheMeshThenItsRunTakesOver) {
+    makeLevel(3);
+    auto goal = w->createObject("MoveTowards");
+    goal->transform().setPosition({-60, 0, 20});
+    SceneObject* deer = animal("Deer", {10, 0, -30});  // 10 units east of the player
+    auto* patrol = deer->addComponent<AnimalPetrol>();
+    patrol->speed = 6;
+    patrol->Distance = 2;
+    frames(2);
+    gm->GameManagerUIFunc("OK");
+    holder->fire();
+    seconds(3);
+    EXPECT_TRUE(deer->getComponent<AnimalAI>()->isAlert());
+    EXPECT_GT(deer->transform().position().x, 14);  // fleeing east, away from the player
+    EXPECT_FALSE(patrol->moving());
+    seconds(5.5f);  // the run has started
+    ASSERT_TRUE(patrol->moving());
+    const Vec3 from = deer->transform().position();
+    seconds(2);
+    const Vec3 to = deer->transform().position();
+    const Vec3 goalAt = goal->transform().position();
+    // two seconds at 6 a second, straight at the goal
+    EXPECT_NEAR(Vec3::distance(from, goalAt) - Vec3::distance(to, goalAt), 12, 0.2);
+    EXPECT_TRUE(deer->getComponent<AnimalAI>()->isAlert());
+    seconds(20);
+    EXPECT_FALSE(patrol->moving());  // arrived
+    EXPECT_LE(Vec3::distance(deer->transform().position(), goalAt), 2.01f);
     EXPECT_TRUE(gm->isFail);
 }
 
@@ -418,8 +454,9 @@ TEST_F(Hunt, TheCircuitOfLevelThirteenVisitsItsWaypointsInTurnAndNeverFails) {
     auto* patrol = deer->addComponent<AnimalPetrol>();
     patrol->speed = 20;
     patrol->Distance = 0;
+    gm->GameManagerUIFunc("OK");
     std::vector<int> visits;
-    for (int f = 0; f < 60 * 60; ++f) {
+    for (int f = 0; f < 55 * 60; ++f) {  // within the countdown
         w->runFrame(kStep);
         for (int i = 0; i < 3; ++i)
             if (Vec3::distance(deer->transform().position(), points[i]) < 1e-3 && (visits.empty() || visits.back() != i))
@@ -439,6 +476,10 @@ TEST_F(Hunt, ALionThatCatchesItsPreyStopsItAndPulsesItsDeath) {
     lionPatrol->isLion = true;
     lionPatrol->speed = 10;
     lionPatrol->Distance = 2;
+    seconds(15);  // while the instruction shows, the lion waits
+    EXPECT_FALSE(lion->getComponent<StateMachine>()->getBool("Attack"));
+    EXPECT_NEAR(lion->transform().position().x, 0, 1e-4);
+    gm->GameManagerUIFunc("OK");
     seconds(10.9f);  // 8 s of waiting, then 28 units at 10 a second
     EXPECT_TRUE(lion->getComponent<StateMachine>()->getBool("Attack"));
     EXPECT_TRUE(stag->getComponent<StateMachine>()->getBool("Die"));

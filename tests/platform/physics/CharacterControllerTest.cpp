@@ -223,4 +223,34 @@ TEST_F(Controller, GetsOutOfSomethingThatMovedIntoIt) {
     (void)crate;
 }
 
+// The controller's own checks keep the same contract as the rays: the floor it stands on, or a
+// hair above, holds it when it comes down and never when it leaves it (up, or along it); one it
+// has sunk into puts it back on top; far above, nothing stops its fall.
+TEST_F(Controller, ItsChecksMeetTheFloorOnlyWhereItReallyMeetsIt) {
+    struct Case {
+        const char* where;
+        float feet;    // above the floor's top
+        Vec3 motion;
+        float feetAfter;
+        bool grounded;
+    };
+    const Case cases[] = {
+        {"sunk into it, standing still", -0.1f, {0, 0, 0}, 0.02f, true},
+        {"on it, rising", 0, {0, 0.5f, 0}, 0.5f, false},
+        {"on it, walking", 0, {0.5f, 0, 0}, 0, true},
+        {"within the margin, rising", 0.01f, {0, 0.5f, 0}, 0.51f, false},
+        {"within the margin, coming down", 0.01f, {0, -0.3f, 0}, 0.02f, true},
+        {"far above, falling", 1.0f, {0, -0.5f, 0}, 0.5f, false},
+        {"far above, falling onto it", 1.0f, {0, -1.5f, 0}, 0.02f, true},
+    };
+    for (const Case& c : cases) {
+        if (!cc) player({0, c.feet, 0});
+        cc->transform().setPosition({0, c.feet, 0});
+        cc->move(c.motion);
+        EXPECT_NEAR(feet().y, c.feetAfter, 0.011f) << c.where;
+        EXPECT_NEAR(feet().x, c.motion.x, 1e-3f) << c.where;
+        EXPECT_EQ(cc->isGrounded(), c.grounded) << c.where;
+    }
+}
+
 }  // namespace

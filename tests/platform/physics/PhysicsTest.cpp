@@ -89,6 +89,7 @@ TEST_F(PhysicsTest, RaycastAllReportsEachColliderOnceAndOnlyWhatIsOnTheSegment) 
     t->resolution = 33;
     t->seed = 7;
     box(*w, "post", {10, 30, 0}, {1, 1, 1});
+    w->runFrame(kStep);  // the terrain takes the sizes set after it was added at the step
     // a long low ray that cuts through several hills
     auto hits = physics().raycastAll({-50, 5, 0.3f}, {50, 5, 0.3f});
     int terrainHits = 0;
@@ -167,6 +168,92 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatItTouches) {
     EXPECT_THAT(names(kDefaultRaycastLayers), ElementsAre("a", "trigger", "animal"));
     EXPECT_THAT(names(1u << layers::kAnimal), ElementsAre("animal"));
     EXPECT_TRUE(physics().overlapSphere({3, 3, 3}, 0.5f).empty());
+}
+
+// The contract the game's short ground rays rely on: a query starting inside a shape does not see
+// it, one starting on its surface sees it only heading in, and one starting a hair outside (within
+// the collision margin) sees it only where the ray really enters it. Every kind of shape, a child
+// of a moving body's compound among them, for the single ray, the segment and the sphere.
+TEST_F(PhysicsTest, QueriesSeeAShapeOnlyWhereTheyReallyEnterOrTouchIt) {
+    struct Shape {
+        const char* name;
+        float x, top;  // where it stands along x, and its top (the queries come down onto it)
+    };
+    const Shape shapes[] = {{"box", 0, 0.5f}, {"sphere", 5, 0.5f}, {"capsule", 10, 0.25f}, {"character", 15, 1.8f},
+                            {"terrain", 25, 0.0f}, {"body part", 40, 1.0f}};
+    box(*w, "box", {0, 0, 0});
+    object(*w, "sphere", {5, 0, 0})->addComponent<SphereCollider>();
+    {
+        auto o = w->createDetached("capsule");
+        o->transform().setLocalPosition({10, 0, 0});
+        auto* c = o->addComponent<CapsuleCollider>();
+        c->radius = 0.25f;
+        c->height = 1.5f;
+        c->direction = 2;  // lying along z, like an animal's torso
+        w->place(std::move(o));
+    }
+    object(*w, "character", {15, 0, 0})->addComponent<CharacterController>();  // 1.8 m standing on its origin
+    {
+        auto o = w->createDetached("terrain");
+        o->transform().setLocalPosition({25, 0, 0});
+        auto* t = o->addComponent<TerrainCollider>();
+        t->size = {8, 1, 8};
+        t->resolution = 2;
+        t->heights = {0, 0, 0, 0};
+        w->place(std::move(o));
+    }
+    SceneObject* animal = object(*w, "animal", {40, 0.5f, 0});
+    animal->addComponent<Rigidbody>()->useGravity = false;
+    box(*w, "body part", {0, 0, 0}, {1, 1, 1}, animal);
+    w->runFrame(kStep);
+
+    struct Case {
+        const char* where;
+        float above;   // the origin's height over the shape's top
+        float dy;      // the ray's direction: -1 down into the shape, +1 up and away
+        bool hit;
+        float distance;
+    };
+    const Case cases[] = {
+        {"inside, heading through it", -0.1f, -1, false, 0},
+        {"inside, heading out", -0.1f, 1, false, 0},
+        {"just inside, heading through it", -0.01f, -1, false, 0},
+        {"on the surface, heading in", 0, -1, true, 0},
+        {"on the surface, heading away", 0, 1, false, 0},
+        {"within the margin, heading away", 0.02f, 1, false, 0},
+        {"within the margin, heading in", 0.02f, -1, true, 0.02f},
+        {"outside, heading in", 0.3f, -1, true, 0.3f},
+        {"outside, heading away", 0.3f, 1, false, 0},
+    };
+    for (const Shape& sh : shapes) {
+        for (const Case& c : cases) {
+            const Vec3 from{sh.x, sh.top + c.above, 0}, dir{0, c.dy, 0};
+            const std::string what = std::string(sh.name) + ", " + c.where;
+            RaycastHit hit;
+            const bool got = physics().raycast(from, dir, 0.5f, hit);
+            EXPECT_EQ(got, c.hit) << what;
+            if (got && c.hit) {
+                EXPECT_EQ(hit.object()->name(), sh.name) << what;
+                EXPECT_NEAR(hit.distance, c.distance, 2e-3f) << what;
+                EXPECT_GT(hit.normal.y, 0.99f) << what;  // the top's normal, facing the ray
+            }
+            const auto all = physics().raycastAll(from, from + dir * 0.5f);
+            EXPECT_EQ(all.size(), c.hit ? 1u : 0u) << what << " (the segment)";
+            if (!all.empty() && c.hit) {
+                EXPECT_NEAR(all[0].distance, c.distance, 2e-3f) << what << " (the segment)";
+            }
+        }
+        // a small ball: inside, touching the top, a hair above it (within the margin), well clear
+        const float r = 0.05f;
+        struct Ball {
+            float above;
+            bool found;
+        };
+        for (const Ball& b : {Ball{-0.1f, true}, {r - 0.005f, true}, {r + 0.02f, false}, {0.5f, false}}) {
+            const auto found = physics().overlapSphere({sh.x, sh.top + b.above, 0}, r);
+            EXPECT_EQ(found.size(), b.found ? 1u : 0u) << sh.name << ", a ball " << b.above << " above the top";
+        }
+    }
 }
 
 TEST_F(PhysicsTest, FieldsChangedAtRunTimeTakeEffect) {
