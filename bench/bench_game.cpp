@@ -3,6 +3,9 @@
 // flight, spawners as their lists grow and enemies walking on the ground.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <string>
+
 #include "cli/Runtime.h"
 #include "game/extras/EnemySpawner.h"
 #include "game/flow/GameManager.h"
@@ -127,6 +130,26 @@ void BM_SceneBuild(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SceneBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// Reading a content whose assets hold one mesh of 20,000 or 200,000 parts: the file is parsed
+/// (every key checked for doubles) and its entries made. Ten times the parts should cost ten times
+/// the time; the parser once rescanned each array at every element's end.
+void BM_ReadLargeArray(benchmark::State& state) {
+    std::string parts;
+    for (int64_t i = 0; i < state.range(0); ++i) parts += R"({"shape": "Box", "size": [1, 2, 3]},)";
+    parts.pop_back();
+    const std::map<std::string, std::string> files = {
+        {"index.json", R"({"scenes": [], "templates": []})"},
+        {"assets.json", R"({"meshes": {"rock": {"parts": [)" + parts + "]}}}"},
+        {"settings.json", "{}"}};
+    for (auto _ : state) {
+        std::string error;
+        auto c = platform::Content::fromMemory(files, error);
+        if (!c || !c->issues().empty()) state.SkipWithError("the content did not read");
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_ReadLargeArray)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 /// A frame of level 1, the heaviest: the herd, the lion and the eagle alarmed by a shot, fleeing
 /// and charging over the mesh, the countdown and the overlays running.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sys/resource.h>
@@ -230,25 +231,65 @@ const char* kindName(const game::GameManager& gm) {
 
 }  // namespace
 
-std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
+AutoplayReport autoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err) {
+    AutoplayReport report;
+    std::vector<LevelResult>& results = report.levels;
+    // The running count is one line of the terminal, drawn again after each row; it is wiped
+    // before anything else is written, so the rows and the messages stay whole on the screen.
+    bool progressShown = false;
+    auto clearProgress = [&] {
+        if (progressShown) err << "\r\033[K" << std::flush;
+        progressShown = false;
+    };
+    auto stop = [&](const std::string& why) {
+        clearProgress();
+        err << "autoplay: " << why << '\n';
+        report.problem = why;
+    };
     RuntimeOptions ro;
     ro.content = options.content;
     ro.seed = options.seed;
     ro.deviceMemoryMB = 4096;
     ro.bakeNavMeshes = options.bakeNavMeshes;
+    if (!options.storePath.empty()) {
+        std::string message;
+        ro.store = openStore(options.storePath, message);
+        if (!message.empty()) err << "autoplay: " << message << '\n';
+        if (!ro.store) {
+            report.problem = message;
+            return report;
+        }
+    }
     auto world = makeWorld(std::move(ro));
     platform::World& w = *world;
+    w.warnings().echo = [&err, &clearProgress](const std::string& line) {
+        clearProgress();
+        err << "  warning: " << line << '\n';
+    };
     Bot bot(w);
-    std::vector<LevelResult> results;
     const auto campaignStart = std::chrono::steady_clock::now();
     uint64_t lastMesh = 0;
     std::set<uint64_t> meshKeys;
     int meshesBuilt = 0, meshesBaked = 0, meshesCached = 0;
     const double gameStart = w.realTime();
 
+    // Every wait for the game is bounded, in frames (a paused game's clock barely moves).
+    auto runUntil = [&](const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kStep) && !done(); ++i) w.runFrame(kStep);
+        return done();
+    };
+    auto inScene = [&](const char* name) { return [&w, name] { return w.activeSceneName() == name; }; };
+
     // boot: the ad SDK starts, the menu follows
-    w.loadSceneNow(0);
-    for (int i = 0; i < 600 && w.activeSceneName() != "MainMenu"; ++i) w.runFrame(kStep);
+    if (!w.loadSceneNow(0)) {
+        stop("the boot scene (the first of the content's index) cannot be loaded");
+        return report;
+    }
+    if (!runUntil(inScene("MainMenu"), 10)) {
+        stop("the boot scene \"" + w.activeSceneName() +
+             "\" did not hand over to the main menu within 10 s; no level can be picked (is `hunt validate` clean?)");
+        return report;
+    }
 
     char line[256];
     std::snprintf(line, sizeof line, "%-6s %-7s %-10s %8s %6s %6s %9s %9s\n", "level", "kind", "outcome", "game s",
@@ -258,16 +299,19 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
         LevelResult r;
         r.level = level;
         // the menu, as a player picks the level: the environment first, then the level button
-        for (int i = 0; i < 120 && w.activeSceneName() != "MainMenu"; ++i) w.runFrame(kStep);
-        game::MainMenuManager* menu = w.findComponent<game::MainMenuManager>();
+        game::MainMenuManager* menu = runUntil(inScene("MainMenu"), 2) ? w.findComponent<game::MainMenuManager>() : nullptr;
         if (!menu) {
-            err << "autoplay: no main menu to pick level " << level << " from\n";
+            stop("no main menu to pick level " + std::to_string(level) + " from (the scene is \"" + w.activeSceneName() + "\")");
             break;
         }
         menu->EnvirmentS(environmentOf(level));
         menu->Level(level);
         auto t0 = std::chrono::steady_clock::now();
-        while (w.activeSceneName() != "GamePlay") w.runFrame(kStep);
+        if (!runUntil(inScene("GamePlay"), 10)) {
+            stop("the menu did not load level " + std::to_string(level) + " within 10 s (the scene is \"" +
+                 w.activeSceneName() + "\"; is \"GamePlay\" in the content's index?)");
+            break;
+        }
         // the level's set-up runs in its first frame (after that frame's physics); the second
         // builds the navigation mesh of the ground it showed
         w.runFrame(kStep);
@@ -288,7 +332,9 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
         double start = w.time();
         game::GameManager* gm = nullptr;
         double endedAt = -1;
-        while (w.time() - start < 75) {
+        // 75 s of the game's time, and at most twice that in frames should the game stand paused
+        const int maxFrames = static_cast<int>(150 / kStep);
+        for (int frame = 0; frame < maxFrames && w.time() - start < 75; ++frame) {
             bot.act();
             w.runFrame(kStep);
             gm = game::GameManager::instance.get();
@@ -306,9 +352,7 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
         if (r.kind.empty()) r.kind = "?";
         std::snprintf(line, sizeof line, "%-6d %-7s %-10s %8.1f %6d %6d %9.1f %9.1f\n", r.level, r.kind.c_str(),
                       r.outcome.c_str(), r.gameSeconds, r.shots, r.kills, r.loadMilliseconds, r.playMilliseconds);
-        // the running count is one line of the terminal, drawn again after each row: it is
-        // wiped before the row goes out, so the rows stay whole on the screen
-        if (options.progress) err << "\r\033[K" << std::flush;
+        clearProgress();
         out << line << std::flush;
         results.push_back(r);
         if (options.progress) {
@@ -316,12 +360,18 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
             int completed = 0;
             for (auto& x : results) completed += x.completed;
             err << "autoplay: " << done << "/" << total << " levels played, " << completed << " completed" << std::flush;
+            progressShown = true;
         }
         // back to the menu, as the level's "Menu" button does
         if (gm) gm->GameManagerUIFunc("Menu");
         w.runFrame(kStep);
     }
-    if (options.progress) err << "\r\033[K" << std::flush;  // the count is done: the rows and the totals say it all
+    clearProgress();  // the count is done: the rows and the totals say it all
+    // the bot quits the game as a player does: its progress is saved
+    if (!options.storePath.empty()) {
+        w.store().saveBeforeExit();
+        if (!w.store().lastError().empty()) stop(w.store().lastError());
+    }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - campaignStart).count();
     const double game = w.realTime() - gameStart;
     std::snprintf(line, sizeof line, "campaign: %.0f s of play in %.2f s (%.0f times real time), peak memory %.1f MB\n",
@@ -346,7 +396,7 @@ std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& 
             out << "navigation meshes: removed the stale " << p.filename().string() << "\n";
         }
     }
-    return results;
+    return report;
 }
 
 }  // namespace hunt

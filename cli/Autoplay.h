@@ -31,9 +31,20 @@ struct AutoplayOptions {
     uint64_t seed = 1;
     bool progress = false;  ///< a running count on `err`, redrawn in place: for a terminal only
     bool bakeNavMeshes = false;  ///< write the meshes the levels build into the content
+    /// The progress file the bot's progress goes to (saved as the run ends); empty: kept in memory.
+    std::string storePath;
 };
 
-/// Play the levels; one row per level goes to `out`, and with `progress` a running count to `err`.
-std::vector<LevelResult> autoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err);
+struct AutoplayReport {
+    std::vector<LevelResult> levels;
+    /// Why the run stopped before its last level (the game could not get there) or its progress
+    /// could not be saved; empty when neither happened.
+    std::string problem;
+};
+
+/// Play the levels; one row per level goes to `out`, and to `err` the engine's warnings, any
+/// problem and, with `progress`, a running count. Every wait for the game has a limit: a game
+/// that cannot get to a level ends the run with a message.
+AutoplayReport autoplay(const AutoplayOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace hunt

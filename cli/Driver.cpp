@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -107,6 +109,23 @@ std::string joined(const std::vector<Token>& t, size_t from = 0, size_t to = std
     return s;
 }
 
+// Text from a script or the game shown on one line of the trace: control bytes (a newline, an
+// escape sequence for the terminal) are written as \xNN, so every line stays one line.
+std::string printable(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 bool parseInt(const std::string& s, int64_t& out) {
     if (s.empty()) return false;
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -180,7 +199,11 @@ Value fromJson(const nlohmann::json& j, int depth = 0) {
     if (j.is_boolean()) return Value(j.get<bool>());
     if (j.is_number_integer() && j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX)
         return Value(static_cast<int32_t>(j.get<int64_t>()));
-    if (j.is_number()) return Value(j.get<float>());
+    if (j.is_number()) {
+        const double d = j.get<double>();
+        if (!(std::fabs(d) <= FLT_MAX)) throw ScriptError(j.dump() + " is beyond the range of the game's numbers");
+        return Value(static_cast<float>(d));
+    }
     if (j.is_string()) return Value(j.get<std::string>());
     if (j.is_array()) {
         if (depth >= kMaxArrayDepth)
@@ -431,19 +454,23 @@ void Driver::print(const std::string& line) {
 void Driver::check(bool ok, const std::string& what, const std::string& actual) {
     if (ok) {
         ++current_.passed;
-        print(where_ + ": ok " + what);
+        print(where_ + ": ok " + printable(what));
     } else {
         ++current_.failed;
-        out_ << where_ << ": FAIL " << what << (actual.empty() ? "" : " (actual: " + actual + ")") << '\n';
+        out_ << where_ << ": FAIL " << printable(what) << (actual.empty() ? "" : " (actual: " + printable(actual) + ")") << '\n';
     }
 }
 
-bool Driver::evaluate(DriverContext& ctx, const std::vector<Token>& tokens, std::string& actual) {
-    if (tokens.empty()) throw ScriptError("missing condition");
-    if (tokens[0].kind == Token::Kind::Word && tokens[0].text == "not") {
-        std::vector<Token> rest(tokens.begin() + 1, tokens.end());
-        return !evaluate(ctx, rest, actual);
+bool Driver::evaluate(DriverContext& ctx, const std::vector<Token>& all, std::string& actual) {
+    // each leading `not` turns the result over: counted, not peeled off one copy at a time
+    size_t nots = 0;
+    while (nots < all.size() && all[nots].kind == Token::Kind::Word && all[nots].text == "not") ++nots;
+    if (nots > 0) {
+        const std::vector<Token> rest(all.begin() + static_cast<long>(nots), all.end());
+        return evaluate(ctx, rest, actual) != (nots % 2 == 1);
     }
+    const std::vector<Token>& tokens = all;
+    if (tokens.empty()) throw ScriptError("missing condition");
     if (tokens[0].kind == Token::Kind::Word) {
         auto it = conditions_.find(tokens[0].text);
         if (it != conditions_.end()) {
@@ -482,14 +509,28 @@ std::unique_ptr<platform::World> Driver::freshWorld() {
 }
 
 Driver::Result Driver::runFile(const std::string& path) {
-    std::ifstream in(path);
+    // a script is a text file of a few kilobytes: a device or a pipe is not read until memory runs out
+    constexpr size_t kMaxScriptBytes = size_t(16) << 20;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        out_ << path << ": " << (std::filesystem::exists(path, ec) ? "not a regular file; a scenario script is a text file" : "cannot read the script") << '\n';
+        return {0, 1};
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         out_ << path << ": cannot read the script\n";
         return {0, 1};
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return runScript(path, ss.str());
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            out_ << path << ": more than 16 MB; a scenario script is a text file of a few kilobytes\n";
+            return {0, 1};
+        }
+    }
+    return runScript(path, text);
 }
 
 Driver::Result Driver::runScript(const std::string& name, const std::string& text) {
@@ -525,12 +566,19 @@ Driver::Result Driver::runScript(const std::string& name, const std::string& tex
             it->second(ctx, args);
         } catch (const ScriptError& e) {
             ++current_.failed;
-            out_ << where_ << ": error: " << e.what() << '\n';
+            out_ << where_ << ": error: " << printable(e.what()) << '\n';
             break;  // the rest of the script depends on what went wrong
         }
     }
-    // a script that ends is a game that quits normally: its progress is saved
-    if (!options_.storePath.empty()) world->store().save();
+    // a script that ends is a game that quits normally: its progress is saved, and progress that
+    // cannot be saved fails the run
+    if (!options_.storePath.empty()) {
+        world->store().saveBeforeExit();
+        if (!world->store().lastError().empty()) {
+            ++current_.failed;
+            out_ << name << ": error: " << world->store().lastError() << '\n';
+        }
+    }
     out_ << name << ": " << current_.passed << " passed, " << current_.failed << " failed\n";
     return current_;
 }
@@ -663,12 +711,15 @@ void Driver::registerCore() {
     addCommand("print", [this](DriverContext& c, const Args& a) {
         const Token& t = arg(a, 0, "what to print");
         noMore(a, 1);
+        // the value first: a selector that fails is an error line of its own, not half of this one
+        std::string shown;
         if (isObjectSelector(t.text)) {
             SceneObject* o = c.tryObject(t.text);
-            out_ << where_ << ": " << t.text << " = " << (o ? describeObject(*o) : "null") << '\n';
+            shown = o ? describeObject(*o) : "null";
         } else {
-            out_ << where_ << ": " << t.text << " = " << c.read(t.text).toString() << '\n';
+            shown = c.read(t.text).toString();
         }
+        out_ << where_ << ": " << printable(t.text) << " = " << printable(shown) << '\n';
     });
     addCommand("log clear", [](DriverContext& c, const Args& a) {
         noMore(a, 0);

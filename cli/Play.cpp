@@ -9,10 +9,11 @@
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuManager.h"
+#include "game/flow/SceneChecks.h"
+#include "platform/camera/Camera.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/scene/PlayerSettingsFile.h"
-#include "platform/store/SqliteStore.h"
 #include "platform/system/System.h"
 
 namespace hunt {
@@ -54,6 +55,11 @@ bool looking(platform::World& world) {
     if (gm->FPSpLayer && !gm->FPSpLayer->activeInHierarchy()) return false;  // on the jeep
     for (const auto* panel : {&gm->InstructionPanal, &gm->PausePanal, &gm->CompletePanal, &gm->FailPanal, &gm->RatePanal})
         if (shown(*panel)) return false;
+    // the view is the hunter's own, not the bullet camera's
+    if (platform::Camera* cam = platform::Camera::current(world); cam && gm->FPSpLayer) {
+        const platform::SceneObject& eye = cam->object();
+        if (&eye != gm->FPSpLayer.get() && !eye.isDescendantOf(*gm->FPSpLayer)) return false;
+    }
     return true;
 }
 
@@ -71,6 +77,7 @@ int runPlay(const PlayOptions& options) {
         std::cerr << "hunt: " << error << '\n';
         return 1;
     }
+    warnContentIssues(*content, std::cerr);
     std::string message;
     auto store = openStore(options.storePath, message);
     if (!message.empty()) std::cerr << "hunt play: " << message << '\n';
@@ -81,6 +88,8 @@ int runPlay(const PlayOptions& options) {
     ro.types = game::makeTypeRegistry();
     ro.store = std::move(store);
     auto world = makeWorld(std::move(ro));
+    // faults met while playing (a save that failed, a fault of the scene data) go to the terminal
+    world->warnings().echo = [](const std::string& line) { std::cerr << "hunt play: " << line << '\n'; };
     world->system().setLinkOpener(platform::makeDesktopLinkOpener());
     world->system().onNotice = [](const std::string& text) { std::cerr << "hunt play: " << text << '\n'; };
 
@@ -110,9 +119,15 @@ int runPlay(const PlayOptions& options) {
     }
     platform::desktop::DesktopHooks hooks;
     hooks.start = [](platform::World& w) {
-        if (w.loadSceneNow(0)) return true;
-        std::cerr << "hunt play: the first scene of the content cannot be loaded\n";
-        return false;
+        if (!w.loadSceneNow(0)) {
+            std::cerr << "hunt play: the first scene of the content cannot be loaded\n";
+            return false;
+        }
+        // a boot scene that can never hand over leaves the player on the splash screen: say why
+        for (const game::SceneFault& f : game::checkBootScene(w))
+            std::cerr << "hunt play: scenes/" << w.activeSceneName() << ".json: " << (f.objectPath.empty() ? "" : f.objectPath + ": ")
+                      << (f.field.empty() ? "" : f.field + ": ") << f.message << '\n';
+        return true;
     };
     hooks.escape = escape;
     hooks.looking = looking;
@@ -123,9 +138,11 @@ int runPlay(const PlayOptions& options) {
         return 2;
     }
     if (!error.empty()) std::cerr << "hunt play: " << error << '\n';
-    world->store().save();  // the progress of a normal quit is kept
-    if (auto* sql = dynamic_cast<platform::SqliteStore*>(&world->store()); sql && !sql->lastError().empty())
-        std::cerr << "hunt play: the progress could not be saved: " << sql->lastError() << '\n';
+    world->store().saveBeforeExit();  // the progress of a normal quit is kept
+    if (!world->store().lastError().empty()) {
+        std::cerr << "hunt play: " << world->store().lastError() << '\n';
+        if (status == 0) status = 1;
+    }
     return status;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 #include "game/GameTypes.h"
@@ -23,6 +24,8 @@ std::unique_ptr<platform::World> makeWorld(RuntimeOptions options) {
     wo.store = std::move(options.store);
     wo.seed = options.seed;
     auto world = std::make_unique<platform::World>(std::move(wo));
+    // a save that fails is said on the engine's channel, where a run shows its errors
+    world->store().onSaveFailed([w = world.get()](const std::string& why) { w->warnings().error(why); });
     if (options.deviceMemoryMB > 0) world->system().setDeviceMemoryMB(options.deviceMemoryMB);
     // The ad network starts at once and fills every request a tenth of a second later.
     world->addService<platform::SimulatedAdNetwork>(*world);
@@ -62,6 +65,10 @@ std::string defaultContentDir(const char* argv0) {
 #else
     return "content";
 #endif
+}
+
+void warnContentIssues(const platform::Content& content, std::ostream& err) {
+    for (const platform::ContentIssue& i : content.issues()) err << "hunt: warning: " << i.text() << '\n';
 }
 
 std::unique_ptr<platform::Store> openStore(const std::string& path, std::string& message) {

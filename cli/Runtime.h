@@ -2,6 +2,7 @@
 // Shared by `hunt play`, `hunt run`, `hunt autoplay` and the tests.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,10 @@ std::unique_ptr<platform::World> makeWorld(RuntimeOptions options);
 /// content lies from its folder (`../share/hunt/content`), else next to the program (the build
 /// folder), else the source tree it was built from.
 std::string defaultContentDir(const char* argv0);
+
+/// Say once, as a run starts, what was wrong with the index, the assets or the settings file
+/// (the game goes on with what it could read, its default settings for one): "hunt: warning: ...".
+void warnContentIssues(const platform::Content& content, std::ostream& err);
 
 /// Open the store the player's progress lives in: "" for the default file, ":memory:" for none.
 /// Null with `message` set when no store can be had; `message` may also carry a notice (a damaged

@@ -18,10 +18,13 @@
 
 namespace {
 
-std::shared_ptr<const platform::Content> loadContent(const std::string& dir) {
+/// The content, or null after saying why. `warn`: its faults of the index, assets and settings
+/// are said once (validate lists them among the others).
+std::shared_ptr<const platform::Content> loadContent(const std::string& dir, bool warn = true) {
     std::string error;
     auto content = platform::Content::load(dir, error);
     if (!content) std::cerr << "hunt: " << error << '\n';
+    else if (warn) hunt::warnContentIssues(*content, std::cerr);
     return content;
 }
 
@@ -115,15 +118,16 @@ int main(int argc, char** argv) {
         ao.last = last;
         ao.seed = seed;
         ao.bakeNavMeshes = bakeNavMeshes;
+        ao.storePath = storePath;
         ao.progress = ::isatty(STDERR_FILENO) != 0;  // a log or a pipe gets the rows alone
-        auto results = hunt::autoplay(ao, std::cout, std::cerr);
+        auto report = hunt::autoplay(ao, std::cout, std::cerr);
         int completed = 0;
-        for (auto& r : results) completed += r.completed;
-        std::cout << completed << " of " << results.size() << " levels completed\n";
-        return completed == static_cast<int>(results.size()) && !results.empty() ? 0 : 1;
+        for (auto& r : report.levels) completed += r.completed;
+        std::cout << completed << " of " << report.levels.size() << " levels completed\n";
+        return report.problem.empty() && completed == static_cast<int>(report.levels.size()) && !report.levels.empty() ? 0 : 1;
     }
     if (*validate) {
-        auto content = loadContent(contentDir);
+        auto content = loadContent(contentDir, false);
         if (!content) return 2;
         int faults = hunt::validateContent(content, std::cout);
         std::cout << (faults ? std::to_string(faults) + " faults" : std::string("no faults")) << " in "

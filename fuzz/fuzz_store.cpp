@@ -1,13 +1,14 @@
 // The progress file as it might be found after a crash, a bad disk or a curious player: the
 // input is the file's bytes. The store must open with the values it holds, or move the file
-// aside and start fresh with a message, or refuse with a message; what opens must save and
-// read back.
+// aside and start fresh with a message, or refuse a database of another program with a message,
+// leaving it as it was; what opens must save and read back.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cli/Runtime.h"
@@ -32,7 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string message;
     auto store = hunt::openStore(path, message);
-    if (!store) fuzzing::fault("a damaged file in a writable folder must give way to a fresh store");
+    if (!store) {
+        // a sound database of another program is refused, and left exactly as it was
+        std::ifstream in(path, std::ios::binary);
+        const std::string now{std::istreambuf_iterator<char>(in), {}};
+        if (message.find("a database of another program") == std::string::npos)
+            fuzzing::fault("a damaged file in a writable folder must give way to a fresh store");
+        if (now != std::string(reinterpret_cast<const char*>(data), size)) fuzzing::fault("a refused file was changed");
+        return 0;
+    }
     bool movedAside = false;
     for (const auto& entry : fs::directory_iterator(dir, ec))
         if (entry.path().filename().string().find(".damaged-") != std::string::npos) movedAside = true;

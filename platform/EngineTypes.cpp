@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MotionSound.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Bindings.h"
@@ -34,6 +35,7 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<GroundCover>("GroundCover");
     r.add<ClipPlayer>("ClipPlayer");
     r.add<AudioSource>("AudioSource");
+    r.add<MotionSound>("MotionSound");
     registerPhysicsTypes(r);
     registerNavigationTypes(r);
     r.add<Vehicle>("Vehicle");

@@ -377,6 +377,9 @@ bool AdsManager::showAdmobInter(int slot) {
 void AdsManager::showAdmobInterstitial() {
     note("showAdmobInterstitial");
     if (lowMemory()) return;
+    // Not over an app-open ad: two full-screen ads would stack, and the player would close one
+    // only to find the other. The interstitial stays ready for the next screen that asks.
+    if (isShowingAppOpenAd) return;
     for (int slot = 0; slot < 5; ++slot)
         if (showAdmobInter(slot)) return;
     tryToLoadAllInterstitials();

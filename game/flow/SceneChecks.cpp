@@ -6,8 +6,10 @@
 #include <functional>
 #include <set>
 
+#include "game/ads/AdsManager.h"
 #include "game/extras/EnemySpawner.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/MainMenuManager.h"
 #include "game/hunt/AnimalAI.h"
 #include "game/hunt/AnimalManager.h"
 #include "game/hunt/AnimalPetrol.h"
@@ -93,6 +95,7 @@ public:
         for (int e = 0; e < 3; ++e)
             if (static_cast<size_t>(e) >= gm_->Enviroments.size() || !gm_->Enviroments[static_cast<size_t>(e)])
                 fault(gm_->object().path(), at("Enviroments", e), "is missing: environment " + std::to_string(e) + " cannot be shown");
+        if (!am_) fault("", "", "no AnimalManager: no level places its animals or counts its kills");
         gatherAnimals();
         for (int n = 0; n < kLevelCount; ++n) level(n);
         return std::move(faults_);
@@ -242,6 +245,9 @@ private:
         }
         const bool hasKills = static_cast<size_t>(n) < am_->KillCounts.size();
         if (!hasKills) fault(path, at("KillCounts", n), "is missing: " + level + " has no objective");
+        else if (am_->KillCounts[static_cast<size_t>(n)] < 0)
+            fault(path, at("KillCounts", n), "is " + std::to_string(am_->KillCounts[static_cast<size_t>(n)]) +
+                                                 ": a level asks for no kills or more, never fewer");
         if (n == 0 || n == 3)  // the herd takes alarm at the first shot and checks the kills in time
             for (auto* checks : {&am_->FirstCheck, &am_->SecondCheck})
                 if (static_cast<size_t>(n) >= checks->size())
@@ -324,6 +330,49 @@ private:
 }  // namespace
 
 std::vector<SceneFault> checkGameplayScene(platform::World& world) { return Checker(world).run(); }
+
+namespace {
+
+/// The first component of type T, enabled on an active object (`usable`), else any, else null;
+/// the scene's own objects and those it marked to survive scene loads.
+template <class T>
+T* sceneComponent(platform::World& world, bool& usable) {
+    T* any = nullptr;
+    usable = false;
+    for (auto* roots : {&world.persistentRoots(), &world.sceneRoots()})
+        for (auto& r : *roots) {
+            const SceneObject* hit = findIn(*r, [&](const SceneObject& o) {
+                T* c = o.getComponent<T>();
+                if (c && !any) any = c;
+                return c && c->enabled() && o.activeInHierarchy();
+            });
+            if (hit) {
+                usable = true;
+                return hit->getComponent<T>();
+            }
+        }
+    return any;
+}
+
+}  // namespace
+
+std::vector<SceneFault> checkBootScene(platform::World& world) {
+    bool usable = false;
+    AdsManager* ads = sceneComponent<AdsManager>(world, usable);
+    if (!ads) return {{"", "", "no AdsManager: the ad controller hands the boot scene over to the menu, so the game never leaves the splash screen"}};
+    if (!usable)
+        return {{ads->object().path(), "AdsManager", "is disabled or on an inactive object: it never starts, and the game never leaves the splash screen"}};
+    return {};
+}
+
+std::vector<SceneFault> checkMenuScene(platform::World& world) {
+    bool usable = false;
+    MainMenuManager* menu = sceneComponent<MainMenuManager>(world, usable);
+    if (!menu) return {{"", "", "no MainMenuManager: the menu has no working buttons and never leads into a level"}};
+    if (!usable)
+        return {{menu->object().path(), "MainMenuManager", "is disabled or on an inactive object: the menu never leads into a level"}};
+    return {};
+}
 
 std::vector<std::string> checkBuildOrder(const std::vector<std::string>& scenes) {
     std::vector<std::string> out;

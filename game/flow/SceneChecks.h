@@ -24,6 +24,13 @@ inline constexpr int kLevelCount = 75;
 /// The faults of the gameplay scene built in `world` (its components created, no frame run).
 std::vector<SceneFault> checkGameplayScene(platform::World& world);
 
+/// The faults of the boot scene: the ad controller on it starts the advertising SDK and then hands
+/// over to the menu; without one the game never leaves the splash screen.
+std::vector<SceneFault> checkBootScene(platform::World& world);
+
+/// The faults of the main menu scene: its manager opens the selection screens and loads a level.
+std::vector<SceneFault> checkMenuScene(platform::World& world);
+
 /// The faults of the build order: the boot scene first, the menu next (the boot scene loads the one
 /// after it, the gameplay controller loads index 1), and every scene the game loads by name.
 std::vector<std::string> checkBuildOrder(const std::vector<std::string>& scenes);

@@ -15,6 +15,8 @@ public:
     platform::Ref<AnimalAI> animalAI;
 
     void onStart() override;
+    /// The damage a bullet does here: its damage value times `DamageMult`, truncated.
+    int32_t damageFrom(const platform::Bullet& bullet) const;
     void OnHit(const platform::RaycastHit& hit, platform::Bullet& bullet) override;
     static void describe(platform::TypeBuilder<Hit_Body>& d);
 };

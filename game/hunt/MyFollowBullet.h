@@ -1,17 +1,38 @@
 // Turns the follow camera rig on the same object toward the bullet once a shot has been fired.
+// On a long kill shot through the scope it also shows the rig's view: the camera rides behind the
+// bullet in slow motion to the animal, watches it fall, and hands the view back to the scope.
 #pragma once
 
 #include "platform/reflect/Describe.h"
+#include "platform/time/Sequence.h"
 
 namespace game {
 
 class MyFollowBullet : public platform::Component {
 public:
     platform::Ref<platform::SceneObject> Target;
+    float KillCamDistance = 0;  ///< a kill shot through the scope from at least this far is followed; 0: never
+    float SlowMotion = 1;       ///< the time scale while a followed bullet flies (1: none)
+    float HoldTime = 1.5f;      ///< real seconds the view stays after the bullet lands
 
     /// Bound by the scene to the shooting event.
     void OnBulletFire();
+    /// The rig's view is showing a followed shot.
+    bool following() const { return m_following; }
+    /// Switched off mid-flight: the view and the time scale go back to the player's.
+    void onDisabled() override;
     static void describe(platform::TypeBuilder<MyFollowBullet>& d);
+
+    static constexpr double kMaxFollowSeconds = 4;  ///< real seconds a followed bullet is ridden at most
+
+private:
+    /// Whether the shot `bullet` just fired is one to follow: through the scope, from far enough,
+    /// and, as its flight looks now, onto an animal part whose damage ends the animal.
+    bool longKillShot(const platform::SceneObject& bullet) const;
+    platform::Sequence KillCam(platform::Ref<platform::SceneObject> bullet);
+    void showSight();
+    bool m_following = false;
+    platform::Ref<platform::SceneObject> m_hiddenSight;  // the crosshair panel, hidden while the bullet is ridden
 };
 
 }  // namespace game

@@ -15,6 +15,11 @@ void AudioSource::stop() {
     world().audio().notifyStop(*this);
 }
 
+void AudioSource::playOneShot(const AudioClip* c, float volumeScale) {
+    if (!c) return;
+    world().audio().notifyOneShot(*this, *c, volumeScale);
+}
+
 bool AudioSource::isPlaying() const {
     if (!playing_ || !clip) return false;
     return loop || world().realTime() - startedAt_ < clip->length();
@@ -31,7 +36,10 @@ void AudioSource::describe(TypeBuilder<AudioSource>& d) {
         .field("clip", &AudioSource::clip)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("loop", &AudioSource::loop)
-        .field("volume", &AudioSource::volume);
+        .field("volume", &AudioSource::volume)
+        .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance);
     d.method("play", &AudioSource::play).method("stop", &AudioSource::stop).method("isPlaying", &AudioSource::isPlaying);
 }
 

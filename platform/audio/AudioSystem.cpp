@@ -26,6 +26,11 @@ void AudioSystem::notifyPlay(const AudioSource& s) {
     if (backend_) backend_->play(s);
 }
 
+void AudioSystem::notifyOneShot(const AudioSource& s, const AudioClip& clip, float volumeScale) {
+    record({realTime_ ? *realTime_ : 0, "one-shot", clip.name(), s.object().path()});
+    if (backend_) backend_->playOneShot(s, clip, volumeScale);
+}
+
 void AudioSystem::notifyStop(const AudioSource& s) {
     record({realTime_ ? *realTime_ : 0, "stop", s.clip ? s.clip->name() : "", s.object().path()});
     if (backend_) backend_->stop(s);

@@ -32,6 +32,7 @@ public:
     virtual ~AudioBackend() = default;
     virtual void play(const AudioSource& source) = 0;
     virtual void stop(const AudioSource& source) = 0;
+    virtual void playOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale) = 0;
     virtual void setListenerPaused(bool paused) = 0;
 };
 
@@ -39,7 +40,7 @@ class AudioSystem {
 public:
     struct Event {
         double realTime;
-        std::string what;    // "play", "stop", "pause-listener", "resume-listener"
+        std::string what;    // "play", "one-shot", "stop", "pause-listener", "resume-listener"
         std::string clip;
         std::string source;  // object path of the source
     };
@@ -49,6 +50,7 @@ public:
 
     void notifyPlay(const AudioSource& s);
     void notifyStop(const AudioSource& s);
+    void notifyOneShot(const AudioSource& s, const AudioClip& clip, float volumeScale);
     const std::vector<Event>& events() const { return events_; }
     void setBackend(std::shared_ptr<AudioBackend> b) { backend_ = std::move(b); }
     void setClock(const double* realTime) { realTime_ = realTime; }

@@ -65,6 +65,7 @@ void World::runFrame(float realStep) {
         for (auto& e : events) e();
     }
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->onEvents(*this);
+    system_.update();  // the outcome of a web address being opened
 
     // 2. physics and its contacts
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->onPhysics(*this);
@@ -702,6 +703,7 @@ SceneObject* World::prototype(std::string_view name) {
     auto it = prototypeByName_.find(name);
     if (it != prototypeByName_.end()) return it->second;
     if (!prototypeLoader_) return nullptr;
+    if (std::find(prototypesBuilding_.begin(), prototypesBuilding_.end(), name) != prototypesBuilding_.end()) return nullptr;
     auto root = prototypeLoader_(*this, name);
     if (!root) return nullptr;
     root->setName(std::string(name));

@@ -154,8 +154,12 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& persistentRoots() const { return persistentRoots_; }
 
     // ---- templates ----
-    /// A template by name (built on first use by the prototype loader); null if unknown.
+    /// A template by name (built on first use by the prototype loader); null if unknown, and
+    /// null for one whose tree is being built now (it would be built inside itself for ever).
     SceneObject* prototype(std::string_view name);
+    /// The templates whose trees are being built now, outermost first. The loader keeps it, so
+    /// that a template that includes or refers to one of them is reported as a cycle.
+    std::vector<std::string>& prototypesBuilding() { return prototypesBuilding_; }
     SceneObject* addPrototype(std::unique_ptr<SceneObject> root);
     void setPrototypeLoader(std::function<std::unique_ptr<SceneObject>(World&, std::string_view)> loader) {
         prototypeLoader_ = std::move(loader);
@@ -234,6 +238,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> prototypes_;
     std::unordered_map<std::string, SceneObject*, NameHash, std::equal_to<>> prototypeByName_;
     std::function<std::unique_ptr<SceneObject>(World&, std::string_view)> prototypeLoader_;
+    std::vector<std::string> prototypesBuilding_;
     uint64_t nextOrder_ = 1;
     uint32_t cloneEpoch_ = 0;
 

@@ -23,6 +23,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopSettings.h"
+#include "platform/desktop/Effects.h"
 #include "platform/desktop/Focus.h"
 #include "platform/desktop/GL.h"
 #include "platform/desktop/Gamepad.h"
@@ -72,6 +73,41 @@ Component* firstActive(World& world, const char* typeName) {
 void fireWeapon(World& world) {
     if (WeaponHolder* holder = ShootingKit::of(world).weaponHolder()) holder->fire();
 }
+
+void holdBreath(World& world, bool hold) {
+    if (Rifle* r = ShootingKit::of(world).rifle()) r->holdBreath(hold);
+}
+
+// An object named the way the script names it: a path "A/B/C", or "tag:TAG#K/B/C", the K-th
+// active object of a tag (0 when "#K" is left out) and then a path below it.
+SceneObject* scriptTarget(World& world, const std::string& name) {
+    if (name.rfind("tag:", 0) != 0) return world.findPath(name);
+    std::string rest = name.substr(4), below;
+    if (size_t slash = rest.find('/'); slash != std::string::npos) {
+        below = rest.substr(slash + 1);
+        rest = rest.substr(0, slash);
+    }
+    size_t k = 0;
+    if (size_t hash = rest.find('#'); hash != std::string::npos) {
+        k = static_cast<size_t>(std::strtoul(rest.c_str() + hash + 1, nullptr, 10));
+        rest = rest.substr(0, hash);
+    }
+    const auto& tagged = world.findAllWithTag(rest);
+    if (k >= tagged.size()) return nullptr;
+    SceneObject* o = tagged[k];
+    size_t from = 0;
+    while (o && from < below.size()) {
+        size_t to = below.find('/', from);
+        if (to == std::string::npos) to = below.size();
+        o = o->findChild(below.substr(from, to - from));
+        from = to + 1;
+    }
+    return o;
+}
+
+// Degrees to the right (yaw) and down (pitch) of a direction, as the look turns them.
+float yawOf(const Vec3& d) { return std::atan2(d.x, d.z) * 57.29578f; }
+float pitchOf(const Vec3& d) { return -std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 57.29578f; }
 
 void toggleScope(World& world) {
     ShootingKit& kit = ShootingKit::of(world);
@@ -160,8 +196,9 @@ private:
     void pressFocus();
     void back();
     void padButton(PadButton b, bool down);
-    void draw();
+    void draw(const View& view);
     void afterFrame(float dt);
+    bool aimStep();
 
     // input, from SDL or from the script
     void mouseMove(float x, float y, float dx, float dy);
@@ -188,6 +225,7 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     UiPainter painter_;
     Inspector inspector_;
+    HitMarkers markers_;
     std::shared_ptr<SdlAudio> audio_;
     PlayerSettings& settings_;
     DesktopPreferences prefs_;
@@ -227,6 +265,18 @@ private:
     double untilLeft_ = 0;
     const ScriptCommand* untilCommand_ = nullptr;
     std::string shotPath_;
+    // aim: the object to bring the swayed aim onto, where it was last frame, frames settled
+    const ScriptCommand* aimCommand_ = nullptr;
+    double aimLeft_ = 0;
+    Vec3 aimLast_;
+    bool aimSeen_ = false;
+    int aimSettled_ = 0;
+    // until-heard and until-marker
+    const ScriptCommand* heardCommand_ = nullptr;
+    double heardLeft_ = 0;
+    float heardPeak_ = 0;  // the loudest sound sent since the script's last input
+    const ScriptCommand* markerCommand_ = nullptr;
+    double markerLeft_ = 0;
     long measureLeft_ = 0, measureCount_ = 0;
     Clock::time_point measureStart_;
     double measureWorld_ = 0, measureDraw_ = 0;
@@ -391,6 +441,9 @@ void App::key(SDL_Keycode k, bool down) {
         case InputAction::Left: keys_[2] = down; return;
         case InputAction::Right: keys_[3] = down; return;
         case InputAction::Brake: keys_[4] = down; return;
+        case InputAction::Steady:  // held: the breath is held, and the aim steadies
+            if (looking_ || !down) world_.post([&w = world_, down] { holdBreath(w, down); });
+            return;
         case InputAction::Fire:
             if (down && looking_ && !adOnScreen()) world_.post([&w = world_] { fireWeapon(w); });
             return;
@@ -468,10 +521,12 @@ void App::pressFocus() {
         });
 }
 
-// A pad: the triggers fire and scope while looking; A presses the menus' focus, the D-pad and the
-// left stick move it; B and Start back out (and pause); X brakes at the wheel.
+// A pad: the triggers fire and scope while looking, the right shoulder held steadies the aim; A
+// presses the menus' focus, the D-pad and the left stick move it; B and Start back out (and
+// pause); X brakes at the wheel.
 void App::padButton(PadButton b, bool down) {
     if (b == PadButton::X) padBrake_ = down;
+    if (b == PadButton::RightShoulder && (looking_ || !down)) world_.post([&w = world_, down] { holdBreath(w, down); });
     if (!down) return;
     if (!settings_.rebinding().empty()) {
         if (b == PadButton::B || b == PadButton::Start) settings_.cancelRebind();
@@ -646,8 +701,7 @@ void App::sendInput(float dt) {
 
 // ------------------------------------------------------------------ drawing
 
-void App::draw() {
-    const View view = View::of(world_);
+void App::draw(const View& view) {
     scene_->draw(world_, view, fbW_, fbH_, world_.deltaTime());
 
     ImGui_ImplOpenGL3_NewFrame();
@@ -661,6 +715,7 @@ void App::draw() {
     pointer_.pressed = pressed_.get();
     painter_.paintUi(ui_, pointer_);
     painter_.paintOverlay(world_);
+    markers_.paint(winW_, winH_, scale);  // over the reticle: a hit, or a kill
     painter_.paintAds(world_, winW_, winH_, scale, pointer_);
     if (noticeLeft_ > 0) painter_.paintNotice(notice_, winW_, winH_, scale, static_cast<float>(std::min(1.0, noticeLeft_ / 0.4)));
     inspector_.paint(world_);
@@ -694,8 +749,79 @@ void App::fail(const ScriptCommand& c, const std::string& what) {
     quit_ = true;
 }
 
+// One frame of `aim`: turn the look (as the mouse would) so that the swayed shot goes to the
+// target, led by its motion and held over for the drop. True while it is still turning.
+bool App::aimStep() {
+    const ScriptCommand& c = *aimCommand_;
+    SceneObject* target = scriptTarget(world_, c.args[0].text);
+    Rifle* rifle = ShootingKit::of(world_).rifle();
+    if (!target || !rifle) {
+        fail(c, target ? "there is no rifle to aim" : "no object " + c.args[0].text + " to aim at");
+        return false;
+    }
+    if (!captured_) {
+        fail(c, "the view is not the player's to turn (a panel is up, or the level is not running)");
+        return false;
+    }
+    Vec3 point = target->transform().position();
+    if (auto* col = target->getComponent<Collider>()) point = col->bounds().center();
+    const Vec3 muzzle = rifle->muzzlePosition();
+    const float flight = Vec3::distance(muzzle, point) / std::max(rifle->muzzleSpeed, 1.0f);
+    Vec3 velocity;
+    if (aimSeen_ && world_.deltaTime() > 0) velocity = (point - aimLast_) / world_.deltaTime();
+    aimLast_ = point;
+    aimSeen_ = true;
+    const Vec3 lead = point + velocity * flight + Vec3{0, 0.5f * rifle->bulletDrop * flight * flight, 0};
+    const Vec3 want = (lead - muzzle).normalized(), have = rifle->shotDirection();
+    const float yaw = signedAngle(yawOf(want) - yawOf(have)), pitch = pitchOf(want) - pitchOf(have);
+    if (std::fabs(yaw) < 0.02f && std::fabs(pitch) < 0.02f) {
+        if (++aimSettled_ >= 2) return false;
+        return true;
+    }
+    aimSettled_ = 0;
+    const float dx = yaw / lookScale_, dy = pitch / lookScale_;
+    mouseMove(pointer_.x + dx, pointer_.y + dy, dx, dy);
+    return true;
+}
+
 bool App::scriptBlocked() {
     if (waitLeft_ > 0 || framesLeft_ > 0 || measureLeft_ > 0 || !shotPath_.empty()) return true;
+    if (aimCommand_) {
+        if (aimLeft_ <= 0) {
+            fail(*aimCommand_, "the aim did not settle on " + aimCommand_->args[0].text);
+            aimCommand_ = nullptr;
+            return true;
+        }
+        if (aimStep()) return true;
+        aimCommand_ = nullptr;
+        return quit_;
+    }
+    if (heardCommand_) {
+        const float level = static_cast<float>(heardCommand_->number(0));
+        if (heardPeak_ >= level) {
+            heardCommand_ = nullptr;
+            return false;
+        }
+        if (heardLeft_ <= 0) {
+            char line[160];
+            std::snprintf(line, sizeof line, "the loudest sound was %.3f, not %.3f or more", heardPeak_, level);
+            fail(*heardCommand_, line);
+            heardCommand_ = nullptr;
+        }
+        return true;
+    }
+    if (markerCommand_) {
+        const bool kill = markerCommand_->args[0].text == "kill";
+        if (markers_.showing() == (kill ? HitMarkers::Kind::Kill : HitMarkers::Kind::Hit)) {
+            markerCommand_ = nullptr;
+            return false;
+        }
+        if (markerLeft_ <= 0) {
+            fail(*markerCommand_, "no " + markerCommand_->args[0].text + " marker showed");
+            markerCommand_ = nullptr;
+        }
+        return true;
+    }
     if (!untilScene_.empty()) {
         if (world_.activeSceneName() == untilScene_) {
             untilScene_.clear();
@@ -734,6 +860,7 @@ bool App::execute(const ScriptCommand& c) {
         framesLeft_ = static_cast<long>(c.number(0));
         return true;
     }
+    if (v == "click" || v == "mouse" || v == "move" || v == "key") heardPeak_ = 0;  // what this input makes heard
     if (v == "click") {
         pointer_.x = static_cast<float>(c.number(0));
         pointer_.y = static_cast<float>(c.number(1));
@@ -824,6 +951,27 @@ bool App::execute(const ScriptCommand& c) {
         inspector_.select(o);
         return true;
     }
+    if (v == "aim") {
+        aimCommand_ = &c;
+        aimLeft_ = c.number(1);
+        aimSeen_ = false;
+        aimSettled_ = 0;
+        return false;  // it turns the look from this frame on
+    }
+    if (v == "until-heard") {
+        if (!audio_ || !audio_->available()) {
+            fail(c, "nothing can be heard without a sound device (SDL_AUDIODRIVER=dummy runs the mixer without a sound card)");
+            return true;
+        }
+        heardCommand_ = &c;
+        heardLeft_ = c.number(1);
+        return false;
+    }
+    if (v == "until-marker") {
+        markerCommand_ = &c;
+        markerLeft_ = c.number(1);
+        return false;
+    }
     if (v == "pad") {
         std::vector<std::string> words;
         for (const ScriptArg& a : c.args) words.push_back(a.text);
@@ -872,6 +1020,9 @@ void App::afterFrame(float dt) {
     if (waitLeft_ > 0) waitLeft_ -= dt;
     if (framesLeft_ > 0) --framesLeft_;
     if (!untilScene_.empty()) untilLeft_ -= dt;
+    if (aimCommand_) aimLeft_ -= dt;
+    if (heardCommand_) heardLeft_ -= dt;
+    if (markerCommand_) markerLeft_ -= dt;
     if (measureLeft_ > 0) {
         measureWorld_ += lastWorld_;
         measureDraw_ += lastDraw_;
@@ -928,7 +1079,13 @@ int App::run(std::string& error) {
 
         const auto t0 = Clock::now();
         world_.runFrame(dt);
-        if (audio_) audio_->update();
+        View view = View::of(world_);
+        applyRifleMotion(world_, view);  // the breathing and the recoil, as the eye sees them
+        if (audio_) {
+            audio_->update(listenerOf(view));
+            if (scripted_) heardPeak_ = std::max(heardPeak_, audio_->takePeak());
+        }
+        markers_.update(world_);
         if (const auto& notices = world_.system().notices(); notices.size() > noticesSeen_) {
             noticesSeen_ = notices.size();
             notice_ = notices.back();
@@ -937,7 +1094,7 @@ int App::run(std::string& error) {
             noticeLeft_ -= dt;
         }
         const auto t1 = Clock::now();
-        draw();
+        draw(view);
         if (!shotPath_.empty()) {
             if (!writePng(shotPath_, fbW_, fbH_)) {
                 std::cout << options_.inputScript << ": FAIL the screenshot " << shotPath_ << " cannot be written\n";

@@ -14,6 +14,7 @@
 //     toggles fullscreen.
 //   - W/A/S/D or the arrow keys (Space brakes) drive a component of type "Vehicle" with float
 //     fields throttle, brake and steer, found by reflection, when the game has one.
+//   - Shift (the player's key) held steadies the aim through the scope (the rifle's held breath).
 //   - The keys are the player's bindings (InputMap.h, kept in the settings); the controls screen
 //     asks for a new one and the next key pressed takes it.
 //   - Menus without the mouse (Focus.h): the arrows (or a pad's D-pad and left stick) move a
@@ -26,7 +27,9 @@
 //     their file: the look's speeds and inversion, the volumes, fullscreen, the quality and
 //     resolution, vsync or a frame-rate cap, the frame-rate overlay.
 //   - Losing the window's focus tells the ad network the app went to the background.
-// After a shot the view stays first-person: a sniper watches the target, not the bullet.
+// The view is the camera in force; the rifle's breathing sway and recoil move it when it is the
+// rifle's own (Effects.h). While the game shows another camera (the bullet camera of a long kill
+// shot) the `looking` hook is the game's to answer no.
 #pragma once
 
 #include <functional>

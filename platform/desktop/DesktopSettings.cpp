@@ -67,6 +67,7 @@ void defineDesktopSettings(PlayerSettings& s) {
     s.defineBinding({"look", "", "", "Mouse", "Either stick", false});
     s.defineBinding({"fire", "", "F", "Left mouse", "Right trigger", true});
     s.defineBinding({"scope", "", "E", "Right mouse", "Left trigger", true});
+    s.defineBinding({"steady", "", "Left Shift", "Right Shift", "Right shoulder", true});
     s.defineBinding({"forward", "", "W", "Up", "Right trigger", true});
     s.defineBinding({"back", "", "S", "Down", "Left trigger", true});
     s.defineBinding({"left", "", "A", "Left", "Left stick", true});

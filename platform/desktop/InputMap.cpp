@@ -11,14 +11,17 @@ struct Named {
     InputAction what;
 };
 constexpr Named kActions[] = {
-    {"fire", InputAction::Fire},       {"scope", InputAction::Scope}, {"forward", InputAction::Forward},
+    {"fire", InputAction::Fire},       {"scope", InputAction::Scope}, {"steady", InputAction::Steady},
+    {"forward", InputAction::Forward},
     {"back", InputAction::Back},       {"left", InputAction::Left},   {"right", InputAction::Right},
     {"brake", InputAction::Brake},     {"pause", InputAction::Pause}, {"fullscreen", InputAction::Fullscreen},
     {"inspector", InputAction::Inspector},
 };
 
-// the keys that are always there: the arrows drive, Escape pauses and backs out
+// the keys that are always there: the arrows drive, Escape pauses and backs out, the right Shift
+// steadies as the left one does by default
 void fixedKeys(std::unordered_map<int, InputAction>& keys) {
+    if (!keys.count(SDLK_RSHIFT)) keys[SDLK_RSHIFT] = InputAction::Steady;
     keys[SDLK_UP] = InputAction::Forward;
     keys[SDLK_DOWN] = InputAction::Back;
     keys[SDLK_LEFT] = InputAction::Left;
@@ -34,7 +37,7 @@ void InputMap::rebuild(const PlayerSettings& settings) {
     keys_.clear();
     // the defaults hold until the settings name the action (a world without the desktop's settings)
     const std::unordered_map<std::string, SDL_Keycode> defaults = {
-        {"fire", SDLK_f},  {"scope", SDLK_e},  {"forward", SDLK_w},      {"back", SDLK_s},
+        {"fire", SDLK_f},  {"scope", SDLK_e},  {"steady", SDLK_LSHIFT},  {"forward", SDLK_w},      {"back", SDLK_s},
         {"left", SDLK_a},  {"right", SDLK_d}, {"brake", SDLK_SPACE},    {"fullscreen", SDLK_F11},
         {"inspector", SDLK_F1}};
     for (const Named& n : kActions) {

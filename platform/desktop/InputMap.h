@@ -11,7 +11,7 @@
 
 namespace platform::desktop {
 
-enum class InputAction { None, Fire, Scope, Forward, Back, Left, Right, Brake, Pause, Fullscreen, Inspector };
+enum class InputAction { None, Fire, Scope, Steady, Forward, Back, Left, Right, Brake, Pause, Fullscreen, Inspector };
 
 class InputMap {
 public:

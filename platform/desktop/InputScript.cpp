@@ -81,6 +81,7 @@ const std::map<std::string, Shape>& shapes() {
         {"expect-active", {1, 1, {}}},   {"expect-inactive", {1, 1, {}}}, {"expect-ad", {1, 1, {}}},
         {"call", {1, 4, {}}},            {"measure-frames", {1, 1, {0}}}, {"quit", {0, 0, {}}},
         {"inspect", {1, 1, {}}},         {"set", {2, 2, {}}},            {"expect-text", {2, 2, {}}},
+        {"aim", {2, 2, {1}}},            {"until-heard", {2, 2, {0, 1}}}, {"until-marker", {2, 2, {1}}},
         {"pad", {1, 3, {}}},             {"expect-focus", {1, 1, {}}},   {"expect-shots", {1, 1, {0}}},
         {"expect-setting", {2, 2, {}}},
     };
@@ -105,7 +106,13 @@ bool check(const ScriptCommand& c, std::string& error) {
             error = c.verb + ": \"" + c.args[i].text + "\" is not a number";
             return false;
         }
-    if ((c.verb == "wait" || c.verb == "until-scene") && c.number(c.verb == "wait" ? 0 : 1) < 0) {
+    if (c.verb == "until-marker" && c.args[0].text != "hit" && c.args[0].text != "kill") {
+        error = "until-marker: the marker is hit or kill";
+        return false;
+    }
+    if ((c.verb == "wait" || c.verb == "until-scene" || c.verb == "aim" || c.verb == "until-heard" ||
+         c.verb == "until-marker") &&
+        c.number(c.verb == "wait" ? 0 : 1) < 0) {
         error = c.verb + ": a time cannot be negative";
         return false;
     }

@@ -18,6 +18,13 @@
 //   set Type.field VALUE    write a described field (internal ones too) of that component
 //   expect-text PATH "TEXT" fail unless the text label of the object at PATH shows TEXT
 //   inspect PATH            open the inspector on the object at PATH
+//   aim TARGET S            turn the look with the mouse until the (swayed) shot goes to TARGET,
+//                           led by its motion and held over for the drop; fail after S seconds.
+//                           TARGET is a path A/B/C or tag:TAG#K/B/C (the K-th object of a tag)
+//   until-heard LEVEL S     run frames until the sound sent to the device since the last click,
+//                           mouse, move or key peaks at LEVEL (0 to 1) or louder; fail after S
+//                           seconds or without a sound device
+//   until-marker hit|kill S run frames until the hit marker of that kind shows; fail after S
 //   pad attach|detach       plug the simulated game pad in (SDL's virtual joystick) or pull it out
 //   pad press|release|tap B press, let go of, or tap (two frames) a pad button (a, b, start, dpdown ...)
 //   pad axis AXIS V         push a stick (leftx, lefty, rightx, righty: -1..1) or a trigger

@@ -14,6 +14,7 @@
 #include "platform/core/GroundCover.h"
 #include "platform/core/Hash.h"
 #include "platform/core/Renderer.h"
+#include "platform/desktop/Effects.h"
 #include "platform/desktop/GL.h"
 #include "platform/desktop/GpuModel.h"
 #include "platform/desktop/Layout.h"
@@ -240,6 +241,8 @@ struct SceneRenderer::Impl {
     PerObject<ModelState> modelStates;
     std::vector<PlantField> grassFields, bushFields;
     RenderStats stats;
+    Effects effects;
+    RifleKick kick;  // the recoil on the rifle the player sees (the primitive's; a model has its "Fire")
     double clock = 0;
 
     // the offscreen target (multisampled and/or at a reduced resolution)
@@ -575,6 +578,8 @@ struct SceneRenderer::Impl {
             nodes = &st->nodes;
         }
         stats.models++;
+        if (r.firstPerson)
+            if (const int m = md.findNode("muzzle"); m >= 0) effects.muzzleDrawnAt((base * (*nodes)[static_cast<size_t>(m)]).transformPoint({}));
         for (size_t n = 0; n < md.nodes.size(); ++n) {
             const ModelNode& node = md.nodes[n];
             if (node.mesh < 0) continue;
@@ -609,7 +614,8 @@ struct SceneRenderer::Impl {
     void collect(SceneObject& o, const Mat4& parent) {
         if (!o.activeInHierarchy()) return;
         const Transform& t = o.transform();
-        const Mat4 world = parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        Mat4 world = parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+        if (&o == kick.model) world = world * kick.matrix;
         for (auto& c : o.components()) {
             auto* r = dynamic_cast<Renderer*>(c.get());
             if (!r || !r->enabled()) continue;
@@ -921,6 +927,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
     const float cosHalf = 1.0f / std::sqrt(1 + tanY * tanY * (1 + aspect * aspect));
 
     // ---- gather ----
+    d.kick = rifleKick(world);
     for (auto* roots : {&world.persistentRoots(), &world.sceneRoots()})
         for (auto& r : *roots) d.collect(*r, Mat4::identity());
     d.addVegetation(fwd, cosHalf);
@@ -1039,6 +1046,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
         d.object.use();
         for (auto& t : d.translucent) d.drawElements(d.meshes[t.mesh].vao, d.meshes[t.mesh].indexCount, &t.instance, 1);
     }
+    d.effects.draw(world, view, viewProj, width, height);  // flash, smoke, dust, the bullet's trace
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
@@ -1049,7 +1057,6 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
         glEnable(GL_CULL_FACE);
         d.drawModels(near, *env, sun, false, &d.firstPersonRigid, d.firstPersonSkinned);
     }
-
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);

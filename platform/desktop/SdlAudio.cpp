@@ -49,16 +49,23 @@ struct SdlAudio::Impl {
         Ref<const AudioSource> source;
         std::shared_future<Clip> samples;
         std::chrono::steady_clock::time_point asked;
+        bool oneShot = false;
+        float scale = 1;
     };
     std::vector<Waiting> waiting;
     // The sources with a voice, to follow their volume. Voices are keyed by the source's handle
     // anchor, which these handles keep alive: a new source at a freed address is a new key.
     std::vector<Ref<const AudioSource>> sources;
+    Listener listener;
     float music = 1, effects = 1;  // the player's volumes
 
-    float gain(const AudioSource& s) const {
-        const bool isMusic = s.clip && s.clip->synth().rfind("music", 0) == 0;
-        return s.volume * (isMusic ? music : effects);
+    // As the listener hears the source, at the player's volume of its kind: a source whose clip is
+    // made as music is the music's (its one-shots with it), every other one the effects'.
+    Gain gainOf(const AudioSource& source) const {
+        const StereoGain g = spatialGain(source, source.transform().position(), listener);
+        const bool isMusic = source.clip && source.clip->synth().rfind("music", 0) == 0;
+        const float v = isMusic ? music : effects;
+        return {g.left * v, g.right * v};
     }
 
     static void callback(void* user, Uint8* stream, int bytes) {
@@ -89,9 +96,11 @@ struct SdlAudio::Impl {
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 
-    void start(const AudioSource& source, const Clip& samples, size_t from) {
+    void start(const AudioSource& source, const Clip& samples, size_t from, bool oneShot = false, float scale = 1) {
+        const Gain g = gainOf(source);
         SDL_LockAudioDevice(device);
-        mixer.play(source.anchor(), samples, source.loop, gain(source), from);
+        if (oneShot) mixer.playOneShot(source.anchor(), samples, g, scale, from);
+        else mixer.play(source.anchor(), samples, source.loop, g, from);
         SDL_UnlockAudioDevice(device);
         for (auto& r : sources)
             if (r.get() == &source) return;
@@ -139,17 +148,34 @@ const std::string& SdlAudio::status() const { return impl_->status; }
 void SdlAudio::play(const AudioSource& source) {
     if (!impl_->device || !source.clip) return;
     auto& waiting = impl_->waiting;
-    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [&](const Impl::Waiting& w) { return w.source.get() == &source; }),
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const Impl::Waiting& w) { return w.source.get() == &source && !w.oneShot; }),
                   waiting.end());
     auto samples = impl_->samplesOf(*source.clip);
     if (Impl::ready(samples)) impl_->start(source, samples.get(), 0);
     else waiting.push_back({Ref<const AudioSource>(&source), samples, std::chrono::steady_clock::now()});
 }
 
+void SdlAudio::playOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale) {
+    if (!impl_->device) return;
+    auto samples = impl_->samplesOf(clip);
+    if (Impl::ready(samples)) impl_->start(source, samples.get(), 0, true, volumeScale);
+    else impl_->waiting.push_back({Ref<const AudioSource>(&source), samples, std::chrono::steady_clock::now(), true, volumeScale});
+}
+
+float SdlAudio::takePeak() {
+    if (!impl_->device) return 0;
+    SDL_LockAudioDevice(impl_->device);
+    const float p = impl_->mixer.takePeak();
+    SDL_UnlockAudioDevice(impl_->device);
+    return p;
+}
+
 void SdlAudio::stop(const AudioSource& source) {
     if (!impl_->device) return;
     auto& waiting = impl_->waiting;
-    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [&](const Impl::Waiting& w) { return w.source.get() == &source; }),
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const Impl::Waiting& w) { return w.source.get() == &source && !w.oneShot; }),
                   waiting.end());
     SDL_LockAudioDevice(impl_->device);
     impl_->mixer.stop(source.anchor());
@@ -168,8 +194,9 @@ void SdlAudio::setVolumes(float music, float effects) {
     impl_->effects = std::clamp(effects, 0.0f, 1.0f);
 }
 
-void SdlAudio::update() {
+void SdlAudio::update(const Listener& listener) {
     if (!impl_->device) return;
+    impl_->listener = listener;
     auto& waiting = impl_->waiting;
     for (size_t i = 0; i < waiting.size();) {
         Impl::Waiting& w = waiting[i];
@@ -178,9 +205,9 @@ void SdlAudio::update() {
             ++i;
             continue;
         }
-        if (s && s->isPlaying()) {
+        if (s && (w.oneShot || s->isPlaying())) {
             const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - w.asked).count();
-            impl_->start(*s, w.samples.get(), static_cast<size_t>(late * impl_->rate));
+            impl_->start(*s, w.samples.get(), static_cast<size_t>(late * impl_->rate), w.oneShot, w.scale);
         }
         waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -190,9 +217,9 @@ void SdlAudio::update() {
         const AudioSource* s = list[i].get();
         const void* key = list[i].anchorRaw();
         if (!s) {
-            impl_->mixer.stop(key);  // the source is gone: so is its sound
-        } else if (impl_->mixer.playing(key)) {
-            impl_->mixer.setVolume(key, impl_->gain(*s));
+            impl_->mixer.stopAll(key);  // the source is gone: so is its sound
+        } else if (impl_->mixer.sounding(key)) {
+            impl_->mixer.setGain(key, impl_->gainOf(*s));
             ++i;
             continue;
         }

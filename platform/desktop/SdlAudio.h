@@ -1,12 +1,16 @@
 // The desktop's sound: an audio back end on the SDL audio device. Each clip is synthesised once
-// from its description and cached; every playing source has one voice in the mixer. Without a
-// sound device (a server without sound, a test machine) it stays silent and the game runs on.
+// from its description and cached; every playing source has one voice in the mixer, and its
+// one-shots more. A source placed in the world is heard from where it stands, as the listener
+// (the eyes of the view) hears it: fainter far off, and from its side. Without a sound device (a
+// server without sound, a test machine) it stays silent and the game runs on; with SDL's
+// "dummy" driver the mixer runs without a sound card, for tests that listen to its output.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/Spatial.h"
 
 namespace platform::desktop {
 
@@ -24,11 +28,16 @@ public:
 
     void play(const AudioSource& source) override;
     void stop(const AudioSource& source) override;
+    void playOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale) override;
     void setListenerPaused(bool paused) override;
-    /// The player's volumes: of the music (clips synthesised as "music ...") and of every other sound.
+    /// The player's volumes: of the music (sources whose clip is synthesised as "music ...") and
+    /// of every other sound.
     void setVolumes(float music, float effects);
-    /// Once a frame: follow the sources' volumes and drop the voices of sources that are gone.
-    void update();
+    /// Once a frame: hear from `listener`, follow the sources' volumes and places, and drop the
+    /// voices of sources that are gone.
+    void update(const Listener& listener);
+    /// The loudest sample the device was sent since the last call (0 to 1).
+    float takePeak();
 
 private:
     struct Impl;

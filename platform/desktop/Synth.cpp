@@ -162,78 +162,359 @@ Samples music(double f, bool minor, double length, size_t count, int rate) {
     return out;
 }
 
+// ---- the sounds of the shooting and of the animals on the run ----
+
+// A one-pole low-pass filter: the dull part of a sound.
+struct LowPass {
+    float a, y = 0;
+    LowPass(double cutoff, int rate) : a(static_cast<float>(1 - std::exp(-kTau * cutoff / rate))) {}
+    float operator()(float x) { return y += a * (x - y); }
+};
+
+// A two-pole band-pass filter (constant peak gain), for rasps, rings and wet slaps.
+struct BandPass {
+    float b0, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    BandPass(double centre, double q, int rate) {
+        const double w = kTau * centre / rate, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+        b0 = static_cast<float>(alpha / a0);
+        b2 = static_cast<float>(-alpha / a0);
+        a1 = static_cast<float>(-2 * std::cos(w) / a0);
+        a2 = static_cast<float>((1 - alpha) / a0);
+    }
+    float operator()(float x) {
+        const float y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+size_t at(double seconds, int rate) { return static_cast<size_t>(std::max(0.0, seconds) * rate); }
+
+// Add `src` into `out` from `start` seconds on, times `gain`; what runs past the end is cut, or
+// wraps to the start when `wrap` is set (a loop).
+void addAt(Samples& out, const Samples& src, double start, float gain, int rate, bool wrap = false) {
+    if (out.empty()) return;
+    const size_t from = at(start, rate);
+    for (size_t i = 0; i < src.size(); ++i) {
+        size_t j = from + i;
+        if (j >= out.size()) {
+            if (!wrap) break;
+            j %= out.size();
+        }
+        out[j] += gain * src[i];
+    }
+}
+
+// A metallic click: a hard edge with a short ring, as steel meets steel.
+Samples metalClick(double ring, double length, int rate, Noise& n) {
+    Samples out(at(length, rate));
+    BandPass bright(4200, 1.2, rate);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        out[i] = bright(n.next()) * static_cast<float>(3.0 * std::exp(-t / 0.003)) +
+                 0.5f * static_cast<float>(std::exp(-t / 0.012) * std::sin(kTau * ring * t));
+    }
+    return out;
+}
+
+// Steel sliding on steel: a band of noise that swells and fades.
+Samples rasp(double length, int rate, Noise& n) {
+    Samples out(at(length, rate));
+    BandPass band(2300, 2.5, rate);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double u = static_cast<double>(i) / static_cast<double>(out.size());
+        out[i] = 0.8f * band(n.next()) * static_cast<float>(std::sin(3.14159265 * u));
+    }
+    return out;
+}
+
+// The bolt of the rifle worked: the handle lifts, the bolt slides back and throws the case out,
+// slides forward with a new round and locks. About a third of a second.
+Samples bolt(double length, size_t count, int rate) {
+    Samples out(count, 0.0f);
+    Noise n;
+    n.s = 0x1234567u;
+    addAt(out, metalClick(2600, 0.04, rate, n), 0.0, 0.7f, rate);    // the handle lifts
+    addAt(out, rasp(0.07, rate, n), 0.035, 0.5f, rate);              // back
+    addAt(out, metalClick(1900, 0.05, rate, n), 0.105, 1.0f, rate);  // against the stop
+    addAt(out, rasp(0.065, rate, n), 0.19, 0.45f, rate);             // forward
+    addAt(out, metalClick(2200, 0.05, rate, n), 0.255, 0.9f, rate);  // home
+    addAt(out, metalClick(3100, 0.04, rate, n), 0.32, 0.8f, rate);   // the handle locks down
+    (void)length;
+    normalise(out, 0.6f);
+    return out;
+}
+
+// The rifle's report as its shooter hears it: the sharp crack of the bullet breaking the sound
+// barrier, the boom of the muzzle blast, and the tail of its echo rolling back off the land; the
+// bolt's cycle follows when asked for.
+Samples gunshot(bool withBolt, double length, size_t count, int rate) {
+    Samples out(count, 0.0f);
+    if (out.empty()) return out;
+    Noise n;
+    n.s = 0x5eed5eedu;
+    // the crack: an N-shaped pressure wave of about a millisecond, and a hiss of its edges
+    {
+        LowPass dull(2500, rate);
+        for (size_t i = 0; i < std::min(out.size(), at(0.006, rate)); ++i) {
+            const double t = static_cast<double>(i) / rate;
+            const double nWave = t < 0.0006 ? 1.0 - 2.0 * t / 0.0006 : 0.0;
+            const float x = n.next();
+            out[i] += static_cast<float>(0.8 * nWave) + (x - dull(x)) * static_cast<float>(1.6 * std::exp(-t / 0.0007));
+        }
+    }
+    // the boom: a falling thump under a burst of dull noise
+    Samples boom(std::min(out.size(), at(0.5, rate)), 0.0f);
+    {
+        LowPass body(900, rate), deeper(300, rate);
+        double phase = 0;
+        for (size_t i = 0; i < boom.size(); ++i) {
+            const double t = static_cast<double>(i) / rate;
+            const double f = 45 + 65 * std::exp(-t / 0.03);
+            phase += kTau * f / rate;
+            const double attack = std::min(1.0, t / 0.001);
+            boom[i] = static_cast<float>(attack * (0.8 * std::exp(-t / 0.09) * std::sin(phase))) +
+                      body(n.next()) * static_cast<float>(2.2 * attack * std::exp(-t / 0.05)) +
+                      deeper(n.next()) * static_cast<float>(1.5 * attack * std::exp(-t / 0.12));
+        }
+    }
+    addAt(out, boom, 0.0015, 1.0f, rate);
+    // the tail: rumbling noise that darkens as it dies, and two echoes off far slopes
+    {
+        LowPass rumble(420, rate), darker(160, rate);
+        for (size_t i = at(0.03, rate); i < out.size(); ++i) {
+            const double t = static_cast<double>(i) / rate - 0.03;
+            const float x = n.next();
+            const float bright = static_cast<float>(std::exp(-t / 0.25));
+            out[i] += (bright * rumble(x) + (1 - bright) * darker(x) * 1.6f) *
+                      static_cast<float>(0.9 * std::exp(-t / 0.45)) * envelope(t, length, 0.02, 0.1);
+        }
+        LowPass far(500, rate), farther(280, rate);
+        Samples echo1(boom.size()), echo2(boom.size());
+        for (size_t i = 0; i < boom.size(); ++i) {
+            echo1[i] = far(boom[i]);
+            echo2[i] = farther(boom[i]);
+        }
+        addAt(out, echo1, 0.29, 0.3f, rate);
+        addAt(out, echo2, 0.68, 0.16f, rate);
+    }
+    normalise(out, 0.9f);
+    if (withBolt) {
+        Samples b = bolt(0.4, at(0.4, rate), rate);
+        addAt(out, b, 0.24, 0.45f, rate);  // worked at once: the rifle is ready again by 0.6 s
+    }
+    // no click at the end, whatever the length
+    for (size_t i = 0; i < out.size(); ++i) out[i] *= envelope(static_cast<double>(i) / rate, length, 0.0, std::min(0.1, length * 0.2));
+    return out;
+}
+
+// A bullet striking: into earth a dull thud with grit and a patter of clods falling back; into
+// flesh a wet slap with a heavy thump under it.
+Samples impact(bool flesh, double length, size_t count, int rate) {
+    Samples out(count, 0.0f);
+    Noise n;
+    n.s = flesh ? 0xf1e5u : 0xea27u;
+    if (flesh) {
+        BandPass slap(850, 1.1, rate);
+        double phase = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const double t = static_cast<double>(i) / rate;
+            phase += kTau * (105 + 90 * std::exp(-t / 0.02)) / rate;
+            out[i] = static_cast<float>(0.9 * std::exp(-t / 0.045) * std::sin(phase)) +
+                     slap(n.next()) * static_cast<float>(5.0 * std::exp(-t / 0.025)) +
+                     (t < 0.002 ? 0.6f * n.next() : 0.0f);
+        }
+    } else {
+        LowPass dull(420, rate), grit(3500, rate);
+        for (size_t i = 0; i < out.size(); ++i) {
+            const double t = static_cast<double>(i) / rate;
+            const float x = n.next();
+            out[i] = static_cast<float>(0.7 * std::exp(-t / 0.05) * std::sin(kTau * 72 * t)) +
+                     dull(x) * static_cast<float>(3.0 * std::exp(-t / 0.06)) +
+                     (x - grit(x)) * static_cast<float>(0.35 * std::exp(-t / 0.012));
+        }
+        for (int k = 0; k < 6; ++k) {  // clods falling back
+            Samples clod(at(0.02, rate));
+            LowPass soft(1500, rate);
+            for (size_t i = 0; i < clod.size(); ++i) clod[i] = soft(n.next()) * static_cast<float>(std::exp(-static_cast<double>(i) / rate / 0.004));
+            addAt(out, clod, 0.06 + 0.035 * k + 0.02 * (n.next() + 1), 0.5f * (1 - 0.1f * static_cast<float>(k)), rate);
+        }
+    }
+    for (size_t i = 0; i < out.size(); ++i) out[i] *= envelope(static_cast<double>(i) / rate, length, 0.0, std::min(0.05, length * 0.2));
+    normalise(out, 0.7f);
+    return out;
+}
+
+// A few animals galloping together, as a loop: every stride four feet strike (two close pairs),
+// each animal a little out of step with the others. Light hooves click on the ground, heavy feet
+// thump, soft paws pad. The loop holds whole strides, so its end runs into its start.
+Samples footfalls(double stridesPerSecond, const std::string& kind, double length, size_t count, int rate) {
+    Samples out(count, 0.0f);
+    if (out.empty() || !(stridesPerSecond > 0)) return out;
+    const bool heavy = kind == "heavy", soft = kind == "soft";
+    const int strides = std::max(1, static_cast<int>(std::lround(length * stridesPerSecond)));
+    const double stride = length / strides;
+    Noise n;
+    n.s = heavy ? 0x4ea7u : soft ? 0x50f7u : 0x1167u;
+    const double thud = heavy ? 52 : soft ? 85 : 105, decay = heavy ? 0.07 : soft ? 0.025 : 0.03;
+    auto strikeSound = [&](float loud) {
+        Samples s(at(decay * 6, rate));
+        LowPass body(heavy ? 320 : soft ? 650 : 1100, rate);
+        for (size_t i = 0; i < s.size(); ++i) {
+            const double t = static_cast<double>(i) / rate;
+            s[i] = loud * (static_cast<float>(0.8 * std::exp(-t / decay) * std::sin(kTau * thud * t)) +
+                           body(n.next()) * static_cast<float>(2.0 * std::exp(-t / decay)) +
+                           (!heavy && !soft && t < 0.004 ? 0.35f * n.next() : 0.0f));
+        }
+        return s;
+    };
+    static const double feet[4] = {0.0, 0.11, 0.43, 0.55};  // fractions of a stride
+    const int animals = 3;
+    for (int a = 0; a < animals; ++a) {
+        const double phase = stride * (0.31 * a + 0.05);
+        const float loud = 1.0f - 0.22f * static_cast<float>(a);  // the nearer ones louder
+        for (int k = 0; k < strides; ++k)
+            for (double foot : feet) {
+                const double t = phase + (k + foot) * stride + 0.008 * n.next();
+                addAt(out, strikeSound(loud * (0.75f + 0.25f * n.next())), std::fmod(t + length, length), 1.0f, rate, true);
+            }
+    }
+    normalise(out, 0.6f);
+    return out;
+}
+
 }  // namespace
 
 Samples synthesize(const std::string& description, float seconds, int rate) {
-    const double length = std::max(0.0f, seconds);
+    // the content holds clips to ten minutes; a length made in code is held the same way (a NaN
+    // makes silence), so a clip never asks for more samples than memory holds
+    const double length = seconds >= 0 ? std::min(seconds, 600.0f) : 0.0;
     const size_t count = static_cast<size_t>(std::lround(length * rate));
     std::istringstream in(description);
     std::string kind, extra;
     double f = 0;
     in >> kind;
     if (kind == "click") return click(count, rate);
+    if (kind == "gunshot") {
+        in >> extra;
+        return gunshot(extra == "bolt", length, count, rate);
+    }
+    if (kind == "bolt") return bolt(length, count, rate);
+    if (kind == "impact") {
+        in >> extra;
+        return impact(extra == "flesh", length, count, rate);
+    }
     in >> f >> extra;
     if (!(f > 0)) return Samples(count, 0.0f);
     if (kind == "tone") return tone(f, length, count, rate);
     if (kind == "call") return call(f, extra, length, count, rate);
     if (kind == "music") return music(f, extra == "minor", length, count, rate);
+    if (kind == "footfalls") return footfalls(f, extra, length, count, rate);
     return Samples(count, 0.0f);
 }
 
-void Mixer::play(const void* key, std::shared_ptr<const Samples> samples, bool loop, float volume, size_t from) {
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.key == key; }),
+void Mixer::play(const void* key, std::shared_ptr<const Samples> samples, bool loop, Gain gain, size_t from) {
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.key == key && !v.oneShot; }),
                   voices_.end());
     if (!samples || samples->empty()) return;
     Voice v;
     v.key = key;
     v.samples = std::move(samples);
     v.loop = loop;
-    v.volume = std::clamp(volume, 0.0f, 1.0f);
+    v.target = {std::clamp(gain.left, 0.0f, 1.0f), std::clamp(gain.right, 0.0f, 1.0f)};
     v.pos = loop ? from % v.samples->size() : from;
     if (v.pos >= v.samples->size()) return;  // over already
+    if (v.pos == 0) v.gain = v.target;  // a clip starts softly by itself; a late join fades in
+    voices_.push_back(std::move(v));
+}
+
+void Mixer::playOneShot(const void* key, std::shared_ptr<const Samples> samples, Gain gain, float scale, size_t from) {
+    if (!samples || from >= samples->size()) return;
+    // Too many at once (a burst of impacts): the oldest one-shot gives way.
+    size_t shots = 0;
+    for (const Voice& v : voices_) shots += v.oneShot ? 1 : 0;
+    if (shots >= kMaxOneShots)
+        for (auto it = voices_.begin(); it != voices_.end(); ++it)
+            if (it->oneShot) {
+                voices_.erase(it);
+                break;
+            }
+    Voice v;
+    v.key = key;
+    v.samples = std::move(samples);
+    v.oneShot = true;
+    v.scale = std::clamp(scale, 0.0f, 1.0f);
+    v.target = {std::clamp(gain.left, 0.0f, 1.0f) * v.scale, std::clamp(gain.right, 0.0f, 1.0f) * v.scale};
+    v.pos = from;
+    if (v.pos == 0) v.gain = v.target;  // the report's crack is in its first millisecond
     voices_.push_back(std::move(v));
 }
 
 void Mixer::stop(const void* key) {
     for (Voice& v : voices_)
+        if (v.key == key && !v.oneShot) v.stopping = true;
+}
+
+void Mixer::stopAll(const void* key) {
+    for (Voice& v : voices_)
         if (v.key == key) v.stopping = true;
 }
 
-void Mixer::setVolume(const void* key, float volume) {
+void Mixer::setGain(const void* key, Gain gain) {
+    const Gain g{std::clamp(gain.left, 0.0f, 1.0f), std::clamp(gain.right, 0.0f, 1.0f)};
     for (Voice& v : voices_)
-        if (v.key == key) v.volume = std::clamp(volume, 0.0f, 1.0f);
+        if (v.key == key) v.target = {g.left * v.scale, g.right * v.scale};
 }
 
 bool Mixer::playing(const void* key) const {
-    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.key == key && !v.stopping; });
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.key == key && !v.oneShot && !v.stopping; });
+}
+
+bool Mixer::sounding(const void* key) const {
+    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.key == key; });
+}
+
+float Mixer::takePeak() {
+    const float p = peak_;
+    peak_ = 0;
+    return p;
 }
 
 void Mixer::mix(float* out, size_t frames) {
     std::fill(out, out + frames * 2, 0.0f);
     if (paused_) return;
     const float ramp = 1.0f / (0.005f * static_cast<float>(rate_));  // 5 ms from silence to full
+    auto toward = [ramp](float g, float t) { return g < t ? std::min(t, g + ramp) : std::max(t, g - ramp); };
     for (Voice& v : voices_) {
         const Samples& s = *v.samples;
         for (size_t i = 0; i < frames; ++i) {
-            const float target = v.stopping ? 0.0f : v.volume;
-            if (v.gain < target) v.gain = std::min(target, v.gain + ramp);
-            else if (v.gain > target) v.gain = std::max(target, v.gain - ramp);
-            if (v.stopping && v.gain <= 0) break;
+            const Gain target = v.stopping ? Gain{0, 0} : v.target;
+            v.gain.left = toward(v.gain.left, target.left);
+            v.gain.right = toward(v.gain.right, target.right);
+            if (v.stopping && v.gain.left <= 0 && v.gain.right <= 0) break;
             if (v.pos >= s.size()) {
                 if (!v.loop) break;
                 v.pos = 0;
             }
-            const float x = s[v.pos++] * v.gain * master_;
-            out[2 * i] += x;
-            out[2 * i + 1] += x;
+            const float x = s[v.pos++] * master_;
+            out[2 * i] += x * v.gain.left;
+            out[2 * i + 1] += x * v.gain.right;
         }
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [](const Voice& v) {
-                                     return (v.stopping && v.gain <= 0) || (!v.loop && v.pos >= v.samples->size());
+                                     return (v.stopping && v.gain.left <= 0 && v.gain.right <= 0) ||
+                                            (!v.loop && v.pos >= v.samples->size());
                                  }),
                   voices_.end());
-    for (size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (size_t i = 0; i < frames * 2; ++i) {
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        peak_ = std::max(peak_, std::fabs(out[i]));
+    }
 }
 
 }  // namespace platform::desktop

@@ -502,7 +502,8 @@ constexpr uint32_t kBakeVersion = 1;
 // Tile data is Detour's in-memory layout: a file of another layout (or Detour version) is foreign.
 constexpr uint32_t kBakeLayout = static_cast<uint32_t>(DT_NAVMESH_VERSION) << 24 | sizeof(dtMeshHeader) << 12 |
                                  sizeof(dtPoly) << 6 | sizeof(dtLink);
-constexpr size_t kMaxBakedBytes = size_t(1) << 30;
+// a baked mesh is some tens of kilobytes; like every content file it is read only up to 64 MB
+constexpr size_t kMaxBakedBytes = size_t(64) << 20;
 
 struct BakeWriter {
     std::string bytes;
@@ -523,6 +524,75 @@ struct BakeReader {
         return true;
     }
 };
+
+// What is wrong with one tile of a baked file, or null when Detour may take it. Detour trusts a
+// tile's header: its counts place every section of the data, and the indices inside the polygons,
+// detail meshes, bounding volumes and off-mesh links are followed without a check. A file whose
+// checksum was made good over a lying header must not reach it.
+const char* tileProblem(const unsigned char* data, int32_t size) {
+    auto aligned = [](int64_t bytes) { return (bytes + 3) & ~int64_t(3); };
+    if (size < aligned(sizeof(dtMeshHeader))) return "holds a tile shorter than its header";
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "holds a tile of another format";
+    const int64_t counts[] = {h.polyCount,   h.vertCount,      h.maxLinkCount, h.detailMeshCount,
+                              h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
+    for (int64_t n : counts)
+        if (n < 0 || n > size) return "holds a tile whose header counts more than the tile holds";
+    if (h.polyCount == 0 || h.maxLinkCount == 0 || h.offMeshBase < 0 || h.offMeshBase > h.polyCount ||
+        h.detailMeshCount < h.offMeshBase)
+        return "holds a tile whose header does not add up";
+    // the sections in Detour's order
+    const int64_t header = aligned(sizeof(dtMeshHeader));
+    const int64_t verts = aligned(int64_t(sizeof(float)) * 3 * h.vertCount);
+    const int64_t polys = aligned(int64_t(sizeof(dtPoly)) * h.polyCount);
+    const int64_t links = aligned(int64_t(sizeof(dtLink)) * h.maxLinkCount);
+    const int64_t details = aligned(int64_t(sizeof(dtPolyDetail)) * h.detailMeshCount);
+    const int64_t detailVerts = aligned(int64_t(sizeof(float)) * 3 * h.detailVertCount);
+    const int64_t detailTris = aligned(int64_t(4) * h.detailTriCount);
+    const int64_t bvNodes = aligned(int64_t(sizeof(dtBVNode)) * h.bvNodeCount);
+    const int64_t offMesh = aligned(int64_t(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
+    if (header + verts + polys + links + details + detailVerts + detailTris + bvNodes + offMesh > size)
+        return "holds a tile whose header counts more than the tile holds";
+
+    const unsigned char* at = data + header + verts;
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly p;
+        std::memcpy(&p, at + int64_t(sizeof(dtPoly)) * i, sizeof p);
+        if (p.vertCount < 2 || p.vertCount > DT_VERTS_PER_POLYGON) return "holds a polygon with an impossible corner count";
+        for (int v = 0; v < p.vertCount; ++v) {
+            if (p.verts[v] >= h.vertCount) return "holds a polygon with a corner past the tile's vertices";
+            const unsigned short nei = p.neis[v];
+            if (!(nei & DT_EXT_LINK) && nei > h.polyCount) return "holds a polygon with a neighbour past the tile's polygons";
+        }
+        const bool offMeshPoly = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
+        if (offMeshPoly != (i >= h.offMeshBase)) return "holds a polygon of the wrong kind for its place";
+        if (offMeshPoly) continue;
+        dtPolyDetail d;
+        std::memcpy(&d, data + header + verts + polys + links + int64_t(sizeof(dtPolyDetail)) * i, sizeof d);
+        if (int64_t(d.vertBase) + d.vertCount > h.detailVertCount || int64_t(d.triBase) + d.triCount > h.detailTriCount)
+            return "holds a detail mesh past the tile's detail vertices or triangles";
+        const unsigned char* tris = data + header + verts + polys + links + details + detailVerts;
+        for (int t = 0; t < d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (tris[(int64_t(d.triBase) + t) * 4 + k] >= p.vertCount + d.vertCount)
+                    return "holds a detail triangle with a corner past its polygon";
+    }
+    const unsigned char* nodes = data + header + verts + polys + links + details + detailVerts + detailTris;
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        dtBVNode n;
+        std::memcpy(&n, nodes + int64_t(sizeof(dtBVNode)) * i, sizeof n);
+        if (n.i >= h.polyCount || (n.i < 0 && -int64_t(n.i) > h.bvNodeCount - i))
+            return "holds a bounding volume that points past the tile";
+    }
+    const unsigned char* cons = nodes + bvNodes;
+    for (int i = 0; i < h.offMeshConCount; ++i) {
+        dtOffMeshConnection c;
+        std::memcpy(&c, cons + int64_t(sizeof(dtOffMeshConnection)) * i, sizeof c);
+        if (c.poly >= h.polyCount) return "holds an off-mesh link past the tile's polygons";
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -611,7 +681,9 @@ NavMeshData readBakedNavMesh(const std::string& folder, uint64_t key, std::strin
 
     dtNavMeshParams params{};
     int32_t tiles = 0, polygons = 0;
-    if (!r.get(params) || !r.get(tiles) || !r.get(polygons) || tiles <= 0 || tiles > params.maxTiles) return bad("is damaged");
+    if (!r.get(params) || !r.get(tiles) || !r.get(polygons) || tiles <= 0 || tiles > params.maxTiles ||
+        params.maxTiles > (1 << 14) || params.maxPolys <= 0 || params.maxPolys > (1 << 22))
+        return bad("is damaged");
     auto mesh = std::make_shared<NavMeshData::Mesh>();
     mesh->nav = dtAllocNavMesh();
     if (!mesh->nav || !dtStatusSucceed(mesh->nav->init(&params))) return bad("has parameters Detour refuses");
@@ -619,6 +691,7 @@ NavMeshData readBakedNavMesh(const std::string& folder, uint64_t key, std::strin
         int32_t n = 0;
         if (!r.get(n) || n <= static_cast<int32_t>(sizeof(dtMeshHeader)) || bytes.size() - r.at < static_cast<size_t>(n))
             return bad("is cut short");
+        if (const char* why = tileProblem(reinterpret_cast<const unsigned char*>(bytes.data() + r.at), n)) return bad(why);
         auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(n), DT_ALLOC_PERM));
         if (!data) return bad("does not fit in memory");
         std::memcpy(data, bytes.data() + r.at, static_cast<size_t>(n));

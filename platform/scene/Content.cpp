@@ -30,6 +30,140 @@ std::string ContentIssue::text() const {
     return out + ": " + message;
 }
 
+namespace {
+
+// The largest content file is a few megabytes; ten times that is the most any file may hold, so
+// that a name pointing at a device or a huge file is refused instead of read until memory runs out.
+constexpr size_t kMaxContentFileBytes = size_t(64) << 20;
+
+std::string tooLarge(uintmax_t bytes) {
+    return "is " + std::to_string(bytes >> 20) + " MB, more than a content file can hold (" +
+           std::to_string(kMaxContentFileBytes >> 20) + " MB)";
+}
+
+// A file of the content folder: a regular file (not a device, a pipe or a folder) of a size a
+// content file can have.
+bool readContentFile(const std::string& path, std::string& text, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) {
+        error = "cannot read the file (is the content folder complete?)";
+        return false;
+    }
+    if (!fs::is_regular_file(st)) {
+        error = "is not a regular file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the file (is the content folder complete?)";
+        return false;
+    }
+    // read no more than the cap allows, whatever the size said a moment ago
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxContentFileBytes) {
+            error = tooLarge(text.size()) + "; it is not read";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = "cannot read the file (a read error)";
+        return false;
+    }
+    return true;
+}
+
+// Builds the document in one pass, as the library's own reader does, and notes each key that an
+// object holds twice (JSON keeps the last one silently) with the object's name or component type.
+// Every value is touched once: large arrays read in linear time.
+class DocumentReader {
+public:
+    json root;
+    std::string error;
+    std::vector<std::string> notes;
+
+    bool null() { return value(nullptr); }
+    bool boolean(bool v) { return value(v); }
+    bool number_integer(json::number_integer_t v) { return value(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return value(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return value(v); }
+    bool string(json::string_t& v) { return value(std::move(v)); }
+    bool binary(json::binary_t& v) { return value(json::binary(std::move(v))); }
+    bool start_object(std::size_t) {
+        open_.push_back({place(json::value_t::object), nullptr, {}});
+        return true;
+    }
+    bool key(json::string_t& k) {
+        Open& o = open_.back();
+        json::object_t& members = o.node->get_ref<json::object_t&>();
+        auto [it, fresh] = members.try_emplace(std::move(k));
+        if (!fresh) {
+            o.doubled.push_back(it->first);
+            it->second = nullptr;  // the last one is used
+        }
+        o.member = &it->second;
+        return true;
+    }
+    bool end_object() {
+        const Open& o = open_.back();
+        for (const std::string& key : o.doubled) {
+            std::string owner = "an object";
+            if (auto n = o.node->find("name"); n != o.node->end() && n->is_string())
+                owner = "the object \"" + n->get<std::string>() + "\"";
+            else if (auto t = o.node->find("type"); t != o.node->end() && t->is_string())
+                owner = "a " + t->get<std::string>() + " entry";
+            notes.push_back("the key \"" + key + "\" appears more than once in " + owner + "; the last one is used");
+        }
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        open_.push_back({place(json::value_t::array), nullptr, {}});
+        return true;
+    }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+        error = e.what();  // a syntax error with its position, or a number beyond a double's range
+        return false;
+    }
+
+private:
+    struct Open {
+        json* node;
+        json* member;  // the member whose key came last (objects)
+        std::vector<std::string> doubled;
+    };
+    /// Where the next value goes: the root, the end of the open array, or the member just named.
+    json* place(json v) {
+        if (open_.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        Open& o = open_.back();
+        if (o.node->is_array()) {
+            json::array_t& items = o.node->get_ref<json::array_t&>();
+            items.push_back(std::move(v));
+            return &items.back();
+        }
+        *o.member = std::move(v);
+        return o.member;
+    }
+    template <class T>
+    bool value(T&& v) {
+        place(json(std::forward<T>(v)));
+        return true;
+    }
+    std::vector<Open> open_;
+};
+
+}  // namespace
+
 struct Content::Impl {
     std::map<std::string, std::string> memory;  // in-memory content (tests)
     bool inMemory = false;
@@ -37,7 +171,6 @@ struct Content::Impl {
     mutable std::map<std::string, std::shared_ptr<const json>, std::less<>> cache;
     // Keys a file holds twice in one object (JSON keeps the last silently), by file.
     mutable std::map<std::string, std::vector<std::string>, std::less<>> doubled;
-    mutable int templateDepth = 0;
     std::string settingsFile = "settings.json";
     std::map<std::string, std::map<std::string, const Asset*, std::less<>>, std::less<>> assets;
 
@@ -52,52 +185,22 @@ struct Content::Impl {
                 return nullptr;
             }
             text = it->second;
-        } else {
-            std::ifstream in(dir + "/" + rel, std::ios::binary);
-            if (!in) {
-                error = "cannot read the file (is the content folder complete?)";
-                return nullptr;
-            }
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            text = ss.str();
-        }
-        // Each object's keys as they are read: a key written twice is noted with the object's
-        // name (or component type), which the finished object gives at its end.
-        std::vector<std::pair<std::set<std::string>, std::vector<std::string>>> open;
-        std::vector<std::string> notes;
-        json::parser_callback_t noteDoubled = [&](int, json::parse_event_t event, json& parsed) {
-            if (event == json::parse_event_t::object_start) {
-                open.emplace_back();
-            } else if (event == json::parse_event_t::key && !open.empty()) {
-                if (!open.back().first.insert(parsed.get<std::string>()).second) open.back().second.push_back(parsed.get<std::string>());
-            } else if (event == json::parse_event_t::object_end && !open.empty()) {
-                for (const std::string& key : open.back().second) {
-                    std::string owner = "an object";
-                    if (auto n = parsed.find("name"); n != parsed.end() && n->is_string())
-                        owner = "the object \"" + n->get<std::string>() + "\"";
-                    else if (auto t = parsed.find("type"); t != parsed.end() && t->is_string())
-                        owner = "a " + t->get<std::string>() + " entry";
-                    notes.push_back("the key \"" + key + "\" appears more than once in " + owner + "; the last one is used");
-                }
-                open.pop_back();
-            }
-            return true;
-        };
-        json doc = json::parse(text, noteDoubled, false);
-        if (doc.is_discarded()) {
-            // Parse again with exceptions for the position of the fault.
-            try {
-                json again = json::parse(text);
-            } catch (const json::exception& e) {  // a syntax error, or a number beyond a double's range
-                error = std::string("is not valid JSON: ") + e.what();
-            }
-            if (error.empty()) error = "is not valid JSON";
+        } else if (!readContentFile(dir + "/" + rel, text, error)) {
             return nullptr;
         }
-        auto p = std::make_shared<const json>(std::move(doc));
+        if (text.size() > kMaxContentFileBytes) {
+            error = tooLarge(text.size());
+            return nullptr;
+        }
+        DocumentReader reader;
+        json::sax_parse(text, &reader);
+        if (!reader.error.empty()) {
+            error = "is not valid JSON: " + reader.error;
+            return nullptr;
+        }
+        auto p = std::make_shared<const json>(std::move(reader.root));
         cache.emplace(rel, p);
-        if (!notes.empty()) doubled.emplace(rel, std::move(notes));
+        if (!reader.notes.empty()) doubled.emplace(rel, std::move(reader.notes));
         return p;
     }
     const std::vector<std::string>& doubledIn(std::string_view rel) const {
@@ -143,10 +246,20 @@ bool floatOf(const json& j, float& out) {
     return std::isfinite(out);
 }
 
+// The numbers of scene data and assets stay within a million (metres, seconds, metres a second,
+// points of damage): far beyond anything the game uses, and small enough that products of
+// positions, sizes and speeds stay finite floats and convert to whole numbers soundly.
+constexpr float kMaxMagnitude = 1e6f;
+const char* const kBeyond = " is beyond a million, far outside what the game uses";
+
+constexpr float kMaxClipSeconds = 600;
+
+bool bounded(float x) { return std::fabs(x) <= kMaxMagnitude; }
+
 // A number of an asset entry; anything else makes the entry invalid.
 float assetNumber(const json& j) {
     float f = 0;
-    if (!floatOf(j, f)) throw std::invalid_argument("not a usable number");
+    if (!floatOf(j, f) || !bounded(f)) throw std::invalid_argument(shown(j) + " is not a number within a million");
     return f;
 }
 
@@ -155,6 +268,24 @@ bool safeName(const std::string& n) {
     if (n.empty() || n.size() > 64) return false;
     for (unsigned char c : n)
         if (!(std::isalnum(c) || c == '_' || c == '-' || c == ' ')) return false;
+    return true;
+}
+
+// A file the index names (the assets, the settings): a .json file inside the content folder,
+// perhaps in a sub-folder, named with the letters of `safeName` and dots; never absolute, never
+// climbing out with "..", never a hidden file.
+bool safeFileName(const std::string& n) {
+    if (n.size() < 6 || n.size() > 200 || n.compare(n.size() - 5, 5, ".json") != 0) return false;
+    size_t start = 0;
+    while (start <= n.size()) {
+        size_t slash = n.find('/', start);
+        if (slash == std::string::npos) slash = n.size();
+        const std::string_view part(n.data() + start, slash - start);
+        if (part.empty() || part.front() == '.' || part.front() == ' ') return false;
+        for (unsigned char c : part)
+            if (!(std::isalnum(c) || c == '_' || c == '-' || c == ' ' || c == '.')) return false;
+        start = slash + 1;
+    }
     return true;
 }
 
@@ -280,9 +411,11 @@ bool Content::init(std::string& error) {
     // the file names of the assets and the settings, or the usual ones
     auto fileOf = [&](const char* key, const char* usual) {
         auto it = index->find(key);
-        if (it == index->end() || it->is_string()) return it == index->end() ? std::string(usual) : it->get<std::string>();
+        if (it == index->end()) return std::string(usual);
+        if (it->is_string() && safeFileName(it->get_ref<const std::string&>())) return it->get<std::string>();
         issues_.push_back({ContentIssue::Severity::Error, "index.json", "", key,
-                           "must be a file name, not " + shown(*it) + "; " + usual + " is read"});
+                           "must name a .json file inside the content folder (such as " + std::string(usual) + "), not " +
+                               shown(*it) + "; " + usual + " is read"});
         return std::string(usual);
     };
 
@@ -302,13 +435,15 @@ bool Content::init(std::string& error) {
             }
             for (auto a = it->begin(); a != it->end(); ++a) {
                 std::unique_ptr<Asset> asset;
+                std::string why;
                 try {
                     asset = make(a.key(), a.value());
-                } catch (const std::exception&) {
-                    // a value of the wrong kind inside the entry
+                } catch (const std::exception& e) {
+                    why = e.what();  // a value of the wrong kind inside the entry
                 }
                 if (!asset) {
-                    issues_.push_back({ContentIssue::Severity::Error, assetsFile, a.key(), kind, "is not a valid entry"});
+                    issues_.push_back({ContentIssue::Severity::Error, assetsFile, a.key(), kind,
+                                       "is not a valid entry" + (why.empty() ? std::string() : ": " + why)});
                     continue;
                 }
                 impl_->assets[kind][a.key()] = asset.get();
@@ -431,7 +566,12 @@ bool Content::init(std::string& error) {
         });
         readKind("clip", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
             if (!j.is_object()) return nullptr;
-            const float length = j.contains("length") ? assetNumber(j["length"]) : 1.0f;
+            // a clip plays for at most ten minutes (the longest music is under a minute): the
+            // sound is made from its length, and a longer one would take all memory
+            float length = 1.0f;
+            if (j.contains("length") && !floatOf(j["length"], length)) length = -1;
+            if (!(length >= 0 && length <= kMaxClipSeconds))
+                throw std::invalid_argument("its length " + shown(j["length"]) + " is outside 0 to 600 seconds");
             return std::make_unique<AudioClip>(name, length, j.value("synth", std::string()));
         });
     } else if (index->contains("assets")) {
@@ -520,6 +660,12 @@ public:
             warn(pathOf(parent), "", "objects nest more than 64 deep; the rest is skipped");
             return nullptr;
         }
+        if (objects_ >= kMaxObjects) {
+            if (objects_++ == kMaxObjects)
+                warn(pathOf(parent), "", "the file builds more than " + std::to_string(kMaxObjects) + " objects; the rest is skipped");
+            return nullptr;
+        }
+        ++objects_;
         // One walk over the keys, in the document's key order (its map keeps them sorted): the
         // name and the template make the object; its own keys are applied after, in that order.
         const json::object_t& keys = j.get_ref<const json::object_t&>();
@@ -552,7 +698,18 @@ public:
         if (templateJ) {
             if (!templateJ->is_string()) {
                 warn(pathOf(parent), "template", "must be a template name");
+            } else if (std::string chain = cycleTo(templateJ->get_ref<const std::string&>()); !chain.empty()) {
+                warn(parent ? pathOf(parent) + "/" + name : name, "template",
+                     "the template \"" + templateJ->get_ref<const std::string&>() + "\" would hold itself (" + chain +
+                         "); an empty object stands in");
             } else if (SceneObject* proto = w_.prototype(templateJ->get_ref<const std::string&>())) {
+                const size_t size = treeSize(*proto);
+                if (objects_ + size > kMaxObjects) {
+                    warn(pathOf(parent), "template", "the file would build more than " + std::to_string(kMaxObjects) +
+                                                         " objects; the rest is skipped");
+                    return nullptr;
+                }
+                objects_ += size - 1;  // the entry's own object is counted below
                 obj = w_.cloneDetached(*proto);
                 instance = true;
                 if (name.empty()) name = proto->name();
@@ -611,7 +768,7 @@ public:
             case ObjectKey::Scale: {
                 float f[3];
                 if (!vec3(v, f)) {
-                    warn(pathOf(here), k, "must be an array of three numbers (within the range of a float)");
+                    warn(pathOf(here), k, "must be an array of three numbers, each within a million");
                     break;
                 }
                 if (key == ObjectKey::Position) obj.transform().setLocalPosition({f[0], f[1], f[2]});
@@ -660,6 +817,23 @@ public:
             }
             deferred_.push_back({Ref<Component>(comp), f, &v, at, needsResolving(f->kind)});
         }
+    }
+
+    /// The cycle that `name` would close among the templates being built ("Deer -> DeerCarcass ->
+    /// Deer"), or empty when it is not one of them.
+    std::string cycleTo(const std::string& name) const {
+        const std::vector<std::string>& building = w_.prototypesBuilding();
+        auto it = std::find(building.begin(), building.end(), name);
+        if (it == building.end()) return {};
+        std::string chain;
+        for (; it != building.end(); ++it) chain += *it + " -> ";
+        return chain + name;
+    }
+
+    static size_t treeSize(const SceneObject& o) {
+        size_t n = 1;
+        for (auto& c : o.children()) n += treeSize(*c);
+        return n;
     }
 
     void setTemplateScope(SceneObject* root) { templateRoot_ = root; }
@@ -724,7 +898,7 @@ private:
         const json::array_t& a = v.get_ref<const json::array_t&>();
         if (a.size() != 3) return false;
         for (int i = 0; i < 3; ++i)
-            if (!floatOf(a[i], f[i])) return false;
+            if (!floatOf(a[i], f[i]) || !bounded(f[i])) return false;
         return true;
     }
 
@@ -824,8 +998,12 @@ private:
             }
             case FieldKind::Float: {
                 float x = 0;
-                if (floatOf(j, x)) return out = Value(x), true;
-                break;
+                if (!floatOf(j, x)) break;
+                if (!bounded(x)) {
+                    warn(at, shown(j) + kBeyond + "; the field keeps its default");
+                    return false;
+                }
+                return out = Value(x), true;
             }
             case FieldKind::String:
                 if (j.is_string()) return out = Value(j.get_ref<const std::string&>()), true;
@@ -848,6 +1026,11 @@ private:
                     size_t n = 0;
                     while (n < items.size() && floatOf(items[n], x[n])) ++n;
                     if (n < items.size()) break;  // not all numbers
+                    for (size_t i = 0; i < n; ++i)
+                        if (!bounded(x[i])) {
+                            warn(at, shown(items[i]) + kBeyond + "; the field keeps its default");
+                            return false;
+                        }
                     if (vectorValue(f.kind, x, n, out)) return true;
                 }
                 // a count the field does not take: the list as it is, which the field turns down
@@ -918,6 +1101,11 @@ private:
         }
         if (j.is_object()) {
             if (const std::string* name = stringAt(j, "template")) {
+                if (std::string chain = cycleTo(*name); !chain.empty()) {
+                    warn(at, "refers to the template \"" + *name + "\" while it is being built (" + chain +
+                                 "): a template cannot hold itself; the reference stays empty");
+                    return false;
+                }
                 SceneObject* proto = w_.prototype(*name);
                 if (!proto) {
                     warn(at, "no template named \"" + *name + "\"");
@@ -1032,6 +1220,10 @@ private:
     Report report_;
     std::deque<Deferred> deferred_;  // in small blocks: no large block to find in a worn heap
     SceneObject* templateRoot_ = nullptr;
+    /// Objects built from this file so far, template instances with their whole trees: a hundred
+    /// times the largest scene, so that templates that include each other many times over stop.
+    static constexpr size_t kMaxObjects = 100000;
+    size_t objects_ = 0;
     std::vector<SceneObject*> sceneRoots_;
     std::unordered_map<std::string_view, SceneObject*> resolved_;  ///< scene paths walked so far
 };
@@ -1076,8 +1268,11 @@ std::unique_ptr<SceneObject> Content::buildTemplate(World& world, std::string_vi
     err.clear();
     Builder b(world, *this, settingsDoc.get(), file, report);
     if (!listed) return nullptr;
-    if (impl_->templateDepth > 8) {
-        b.issue(ContentIssue::Severity::Error, "", "", "templates include each other more than 8 deep");
+    // The templates being built, this one among them while its tree is made and its references
+    // resolve: one that includes or refers to a template of the list closes a cycle.
+    std::vector<std::string>& building = world.prototypesBuilding();
+    if (building.size() >= 8) {
+        b.issue(ContentIssue::Severity::Error, "", "", "templates include or refer to each other more than 8 deep");
         return nullptr;
     }
     auto doc = impl_->document(file, err);
@@ -1086,9 +1281,12 @@ std::unique_ptr<SceneObject> Content::buildTemplate(World& world, std::string_vi
         return nullptr;
     }
     for (const std::string& note : impl_->doubledIn(file)) b.warn("", "", note);
-    ++impl_->templateDepth;
+    building.emplace_back(name);
+    struct Done {
+        std::vector<std::string>& list;
+        ~Done() { list.pop_back(); }
+    } done{building};
     auto root = b.object(*doc, nullptr, 0);
-    --impl_->templateDepth;
     if (!root) return nullptr;
     b.setTemplateScope(root.get());
     b.resolve();

@@ -20,9 +20,14 @@ namespace {
 
 using Values = std::map<std::string, int32_t, std::less<>>;
 
-// How long a save or an open waits for another process that holds the file (another copy of the
-// game) before giving up. A save runs on the game's thread, so this stays short.
+// How long an open waits for another process that holds the file (another copy of the game)
+// before giving up.
 constexpr int kBusyTimeoutMs = 1000;
+// A save runs on the game's thread between two frames: it waits for a held file no longer than a
+// frame lasts, and the next save point tries again. The last save of a run, as the game ends,
+// waits longer, for a copy of the game that is saving at the same moment.
+constexpr int kSaveWaitMs = 15;
+constexpr int kLastSaveWaitMs = 2000;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
@@ -71,7 +76,9 @@ std::string quoteKey(std::string_view key) {
     return out + "\"";
 }
 
-enum class Verdict { Usable, Damaged, Failed };
+// Usable: our store. Damaged: our file, garbled (moved aside). Foreign: a sound database that was
+// never a store of ours (another program's), never moved. Failed: unreadable for now (busy, I/O).
+enum class Verdict { Usable, Damaged, Foreign, Failed };
 
 struct Inspection {
     Verdict verdict = Verdict::Usable;
@@ -95,6 +102,13 @@ Inspection damaged(std::string what) {
     return r;
 }
 
+Inspection foreign(std::string what) {
+    Inspection r;
+    r.verdict = Verdict::Foreign;
+    r.what = std::move(what);
+    return r;
+}
+
 // Check that the open file is a sound store of the game's progress and read every row of it.
 // Only reads: a damaged file is moved aside exactly as it was found. `fileHasBytes`: the file
 // is not empty (an empty file is a store never written).
@@ -103,14 +117,17 @@ Inspection inspect(sqlite3* db, bool fileHasBytes) {
     bool hasProgress = false;
     bool progressIsTable = false;
     bool hasOtherTables = false;
+    bool namesProgress = false;  // some entry of the schema is, or belongs to, a progress table
     {
-        Statement s(db, "SELECT type, name FROM sqlite_schema");
+        Statement s(db, "SELECT type, name, tbl_name FROM sqlite_schema");
         if (s.prepareResult() != SQLITE_OK) return verdictFor(db, s.prepareResult());
         int rc;
         while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
             const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
+            const auto* table = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 2));
             const bool isTable = type != nullptr && std::strcmp(type, "table") == 0;
+            if ((name && std::strstr(name, "progress")) || (table && std::strstr(table, "progress"))) namesProgress = true;
             if (name != nullptr && std::strcmp(name, "progress") == 0) {
                 hasProgress = true;
                 progressIsTable = isTable;
@@ -147,10 +164,13 @@ Inspection inspect(sqlite3* db, bool fileHasBytes) {
         }
     }
 
-    // A file with no tables is a store that was created but never written: use it. A database
-    // that holds other tables and no progress is some other program's file, not ours to change.
+    // A file with no tables is a store that was created but never written: use it. A sound
+    // database whose schema names no progress table at all was never the game's (it makes that
+    // table and its key index, nothing else): some other program's file, not ours to change or
+    // move. A progress table of another layout is ours, garbled (a byte of its schema changed).
     if (!hasProgress) {
-        if (hasOtherTables) return damaged("it holds other tables but no progress table");
+        if (hasOtherTables && !namesProgress) return foreign("it holds other tables but no progress table");
+        if (hasOtherTables) return damaged("its progress table is missing");
         return {};
     }
     if (!progressIsTable) return damaged("\"progress\" is not a table");
@@ -219,7 +239,11 @@ bool configure(sqlite3* db, std::string& error) {
 }
 
 int openConnection(const std::string& path, sqlite3*& db) {
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The name is a plain file name: one that starts with "file:" would be read as a URI by
+    // SQLite ("file::memory:" keeping nothing, "?mode=ro" changing how it opens), so a relative
+    // name goes through the working folder, where it means the file it spells.
+    const std::string name = path == ":memory:" || path.front() == '/' ? path : "./" + path;
+    const int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (db != nullptr) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -362,6 +386,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
             closeDb(db);
             return nullptr;
         }
+        if (found.verdict == Verdict::Foreign) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            closeDb(db);
+            message = cannotUse(path, "it is a database of another program, not the game's progress (" + found.what +
+                                          "); it is left as it is");
+            return nullptr;
+        }
         if (found.verdict == Verdict::Damaged) {
             // Leave the damaged file and its log exactly as found: no checkpoint on close.
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -426,13 +457,21 @@ void SqliteStore::writeInt(std::string_view key, int32_t value) {
 
 std::map<std::string, int32_t, std::less<>> SqliteStore::snapshot() const { return values_; }
 
-void SqliteStore::save() {
+void SqliteStore::save() { save(busy_ ? 0 : kSaveWaitMs, false); }
+
+void SqliteStore::saveBeforeExit() { save(kLastSaveWaitMs, true); }
+
+void SqliteStore::save(int waitMs, bool last) {
     ++saves_;
     std::string error;
     auto failed = [&](const std::string& why) {
-        const size_t kept = rewriteAll_ ? values_.size() : pending_.size();
+        const size_t kept = pendingCount();
         lastError_ = "Could not save progress to " + path_ + ": " + why + "; " + std::to_string(kept) +
-                     " value(s) are kept and will be written by the next save.";
+                     (last ? " value(s) of progress are lost." : " value(s) are kept and will be written by the next save.");
+        // said once for a run of saves that fail the same way; the last one is said by whoever
+        // ends the run
+        if (!last && why != failingWhy_) saveFailed(lastError_);
+        failingWhy_ = why;
     };
 
     if (onDisk_) {
@@ -453,7 +492,13 @@ void SqliteStore::save() {
         lastError_.clear();
         return;
     }
-    if (!commit(rewriteAll_ ? values_ : pending_, error)) return failed(error);
+    sqlite3_busy_timeout(db_, waitMs);
+    if (!commit(rewriteAll_ ? values_ : pending_, error, busy_)) {
+        if (busy_) error += " (another process holds the file)";
+        return failed(error);
+    }
+    busy_ = false;
+    failingWhy_.clear();
     pending_.clear();
     rewriteAll_ = false;
     lastError_.clear();
@@ -481,9 +526,11 @@ bool SqliteStore::reconnect(std::string& error) {
     return true;
 }
 
-bool SqliteStore::commit(const std::map<std::string, int32_t, std::less<>>& rows, std::string& error) {
+bool SqliteStore::commit(const std::map<std::string, int32_t, std::less<>>& rows, std::string& error, bool& busy) {
+    busy = false;
     auto fail = [&] {
         error = sqlite3_errmsg(db_);
+        busy = (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY;
         if (!sqlite3_get_autocommit(db_)) execute(db_, "ROLLBACK");
         return false;
     };

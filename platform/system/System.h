@@ -13,10 +13,14 @@ namespace platform {
 class LinkOpener {
 public:
     virtual ~LinkOpener() = default;
+    /// Start opening the address, without waiting for it; false, with `err`, when it cannot start.
     virtual bool open(const std::string& url, std::string& err) = 0;
+    /// The opens that failed since the last call (one message each), found without waiting.
+    virtual std::vector<std::string> failures() { return {}; }
 };
 
-/// Passes the address as one argument to the system's opener (xdg-open), never through a shell.
+/// Passes the address as one argument to the system's opener (xdg-open), never through a shell;
+/// it is not waited for, and how it ended comes through `failures`.
 std::unique_ptr<LinkOpener> makeDesktopLinkOpener();
 
 /// Total system memory in MB, from the operating system; 0 when it cannot be read.
@@ -33,8 +37,11 @@ public:
     void setDeviceMemoryMB(int mb) { deviceMemoryMB_ = mb; }
 
     /// Open a web address. Every request is recorded; a refused or failed one is reported in `err`,
-    /// and one the device could not open (no browser) is also told to the player as a notice.
+    /// and one the device could not open (no browser) is also told to the player as a notice: at
+    /// once when the opener cannot start, else once it has ended (`update`).
     bool openUrl(const std::string& url, std::string& err);
+    /// Between frames (the world's first frame step): the openers that ended badly become notices.
+    void update();
     const std::vector<std::string>& openedUrls() const { return opened_; }
     void setLinkOpener(std::unique_ptr<LinkOpener> opener) { opener_ = std::move(opener); }
 

@@ -3,9 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "cli/Driver.h"
@@ -86,12 +94,70 @@ TEST(Driver, BadScriptsStopWithTheirFileLineAndWhatWasWrong) {
         {"start\nset Probe.values[3] 1", "index 3 is past the end"},
         {"start\nuntil scene Field", "write: until CONDITION within SECONDS"},
         {"frames -1", "cannot be negative"},
+        // a number beyond a float is refused in a list as it is alone, never stored as infinity
+        {"start\nset Probe.speed 1e39", "test.scn:2: error: \"1e39\" is not a value"},
+        {"start\nset Probe.values [1, 1e39]", "test.scn:2: error: 1e+39 is beyond the range of the game's numbers"},
+        // control bytes of the script are shown, not sent to the terminal
+        {"start\nfly\x1b[2J\x07gone", "test.scn:2: error: unknown command \"fly\\x1b[2J\\x07gone\""},
     };
     for (auto& c : cases) {
         ScriptRun r = run(c.script);
         EXPECT_THAT(r.trace, HasSubstr(c.message)) << c.script;
         EXPECT_EQ(r.result.failed, 1) << c.script;
     }
+}
+
+TEST(Driver, AValueThatCannotBeShownIsAnErrorLineOfItsOwn) {
+    ScriptRun r = run("start\nprint Probe.nothing\n");
+    EXPECT_THAT(r.trace, HasSubstr("\ntest.scn:2: error: Probe has no field \"nothing\"\n"));
+    EXPECT_THAT(r.trace, testing::Not(HasSubstr("Probe.nothing =")));
+}
+
+// Each `not` turns the condition over; a long chain of them costs no more than its own tokens
+// (a copy of the rest for each one took gigabytes).
+TEST(Driver, AChainOfNotsIsCountedNotCopied) {
+    std::string nots;
+    for (int i = 0; i < 20000; ++i) nots += "not ";
+    ScriptRun r = run("start\nexpect " + nots + "scene Boot\nexpect not " + nots + "scene Boot\n", true);
+    EXPECT_EQ(r.result.passed, 1) << r.trace.substr(0, 200);
+    EXPECT_EQ(r.result.failed, 1);
+}
+
+// A run whose progress cannot be saved as it ends is a failed run that says so. The disk fills
+// (a file-size limit, which binds root too) once the store is open, in a child process.
+TEST(Driver, ARunWhoseProgressCannotBeSavedFails) {
+    std::string dir = (std::filesystem::temp_directory_path() / "hunt-driver-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string trace = dir + "/trace";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::ostringstream out;
+        hunt::DriverOptions o;
+        o.content = probeContent();
+        o.types = testing_support::probeRegistry();
+        o.storePath = dir + "/progress.db";
+        Driver d(o, out);
+        rlimit room{};
+        getrlimit(RLIMIT_FSIZE, &room);
+        d.addCommand("disk full", [room](hunt::DriverContext&, const std::vector<Token>&) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit full{0, room.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &full);
+        });
+        const Driver::Result r = d.runScript("test.scn", "start\nstore set Level1 3\ndisk full\nstore expect Level1 3\n");
+        setrlimit(RLIMIT_FSIZE, &room);
+        std::ofstream(trace) << out.str();
+        _exit(r.passed == 1 && r.failed == 1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(trace);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_THAT(text, HasSubstr("test.scn: error: Could not save progress to " + dir + "/progress.db"));
+    EXPECT_THAT(text, HasSubstr("value(s) of progress are lost"));
+    EXPECT_THAT(text, HasSubstr("test.scn: 1 passed, 1 failed"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Driver, CommandsAndConditionsDriveTheWorld) {

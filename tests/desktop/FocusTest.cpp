@@ -102,12 +102,12 @@ TEST(InputMap, ThePlayersKeysTakeTheirActionsAndTheFixedKeysStay) {
     EXPECT_EQ(m.action(key("Up")), InputAction::Forward);
     EXPECT_EQ(m.action(key("Escape")), InputAction::Pause);
     ASSERT_TRUE(s.setKey("fire", "Q"));
-    ASSERT_TRUE(s.setKey("brake", "Left Shift"));
+    ASSERT_TRUE(s.setKey("brake", "Left Shift"));  // the steadying's key: it takes Space in exchange
     m.rebuild(s);
     EXPECT_EQ(m.action(key("Q")), InputAction::Fire);
     EXPECT_EQ(m.action(key("F")), InputAction::None);
     EXPECT_EQ(m.action(key("Left Shift")), InputAction::Brake);
-    EXPECT_EQ(m.action(key("Space")), InputAction::None);
+    EXPECT_EQ(m.action(key("Space")), InputAction::Steady);
     EXPECT_EQ(m.action(key("Up")), InputAction::Forward);  // the arrows drive whatever the keys
     EXPECT_FALSE(InputMap::bindable(key("Escape")));
     EXPECT_FALSE(InputMap::bindable(key("Return")));

@@ -1,5 +1,6 @@
 // The synthesised sounds and the mixer, listened to without a device: pitch, envelopes and loops
-// of the clips; looping, stopping without a click, the listener's pause and volume in the mix.
+// of the clips, the rifle's report, the impacts and the footfalls; looping, stopping without a
+// click, the listener's pause and volume in the mix, one-shots over a voice, each ear's gain.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,40 @@ float peak(const Samples& s, size_t from = 0, size_t to = SIZE_MAX) {
     return m;
 }
 
+size_t at(double seconds) { return static_cast<size_t>(seconds * kRate); }
+
+double rms(const Samples& s, double from, double to) {
+    double sum = 0;
+    const size_t a = at(from), b = std::min(s.size(), at(to));
+    for (size_t i = a; i < b; ++i) sum += static_cast<double>(s[i]) * s[i];
+    return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0;
+}
+
+// The share of a stretch's energy above about 2.5 kHz (what a one-pole low-pass takes out): how
+// bright it sounds.
+double brightness(const Samples& s, double from, double to) {
+    const double k = 1 - std::exp(-6.283185307 * 2500 / kRate);
+    double low = 0, all = 0, high = 0;
+    for (size_t i = at(from); i < std::min(s.size(), at(to)); ++i) {
+        low += k * (s[i] - low);
+        high += (s[i] - low) * (s[i] - low);
+        all += static_cast<double>(s[i]) * s[i];
+    }
+    return all > 0 ? high / all : 0;
+}
+
+// The share of a stretch's energy below about 250 Hz: how deep it sounds.
+double depth(const Samples& s, double from, double to) {
+    const double k = 1 - std::exp(-6.283185307 * 250 / kRate);
+    double low = 0, all = 0, deep = 0;
+    for (size_t i = at(from); i < std::min(s.size(), at(to)); ++i) {
+        low += k * (s[i] - low);
+        deep += low * low;
+        all += static_cast<double>(s[i]) * s[i];
+    }
+    return all > 0 ? deep / all : 0;
+}
+
 TEST(Sound, ClipsHaveTheirLengthPitchAndSoftEdges) {
     Samples tone = synthesize("tone 220", 1.0f, kRate);
     ASSERT_EQ(tone.size(), static_cast<size_t>(kRate));
@@ -48,6 +83,58 @@ TEST(Sound, ClipsHaveTheirLengthPitchAndSoftEdges) {
     Samples silence = synthesize("hum 100", 0.5f, kRate);
     ASSERT_EQ(silence.size(), static_cast<size_t>(kRate / 2));
     EXPECT_EQ(peak(silence), 0);
+
+    // a length no content may hold is held to ten minutes, a NaN to nothing (at 100 samples a second)
+    EXPECT_EQ(synthesize("hum 100", 3e38f, 100).size(), 60000u);
+    EXPECT_EQ(synthesize("tone 220", std::nanf(""), 100).size(), 0u);
+}
+
+TEST(Sound, TheReportCracksBoomsAndRollsAwayAndTheBoltIsWorkedAfterIt) {
+    const Samples shot = synthesize("gunshot", 1.8f, kRate), cycled = synthesize("gunshot bolt", 1.8f, kRate);
+    ASSERT_EQ(shot.size(), at(1.8));
+    EXPECT_EQ(shot, synthesize("gunshot", 1.8f, kRate));  // the same every run
+    EXPECT_NEAR(peak(shot), 0.9f, 1e-3f);
+    EXPECT_GT(peak(shot, 0, at(0.003)), 0.6f);                          // it starts loud, at once
+    EXPECT_GT(brightness(shot, 0, 0.003), 3 * brightness(shot, 0.01, 0.1));  // the crack, then the dull boom
+    EXPECT_GT(rms(shot, 0.005, 0.1), 2 * rms(shot, 0.3, 0.6));         // the boom above its echoes
+    EXPECT_GT(rms(shot, 0.3, 0.6), 2 * rms(shot, 1.2, 1.6));           // a tail that dies away
+    EXPECT_GT(rms(shot, 1.2, 1.6), 0.0);
+    EXPECT_LT(std::fabs(shot.back()), 1e-3f);
+
+    // the bolt: nothing of it before it is worked, metallic clicks after, done by 0.6 s
+    Samples bolt(shot.size());
+    for (size_t i = 0; i < shot.size(); ++i) bolt[i] = cycled[i] - shot[i];
+    EXPECT_EQ(peak(bolt, 0, at(0.23)), 0);
+    EXPECT_GT(peak(bolt, at(0.24), at(0.6)), 0.1f);
+    EXPECT_LT(peak(bolt, at(0.62)), 1e-3f);
+    EXPECT_GT(brightness(bolt, 0.24, 0.6), 0.3);
+}
+
+TEST(Sound, AStrikeIntoEarthThudsAndIntoFleshSlapsAndFootfallsLoop) {
+    const Samples earth = synthesize("impact earth", 0.45f, kRate), flesh = synthesize("impact flesh", 0.35f, kRate);
+    EXPECT_NEAR(peak(earth), 0.7f, 1e-3f);
+    EXPECT_NEAR(peak(flesh), 0.7f, 1e-3f);
+    EXPECT_GT(rms(earth, 0, 0.05), 4 * rms(earth, 0.3, 0.45));  // both short and sharp
+    EXPECT_GT(rms(flesh, 0, 0.05), 4 * rms(flesh, 0.2, 0.35));
+    EXPECT_GT(depth(earth, 0, 0.3), depth(flesh, 0, 0.3) + 0.1);  // the dull thud is deeper than the wet slap
+
+    for (const char* kind : {"light", "heavy", "soft"}) {
+        SCOPED_TRACE(kind);
+        const Samples feet = synthesize(std::string("footfalls 2.5 ") + kind, 2.0f, kRate);
+        EXPECT_NEAR(peak(feet), 0.6f, 1e-3f);
+        EXPECT_LT(std::fabs(feet.back() - feet.front()), 0.05f);  // the loop's end runs into its start
+        // strike after strike: the level rises and falls many times in the loop
+        int bursts = 0;
+        bool loud = false;
+        const double level = rms(feet, 0, 2);
+        for (double t = 0; t < 2; t += 0.01) {
+            const bool now = rms(feet, t, t + 0.01) > 1.5 * level;
+            bursts += now && !loud;
+            loud = now;
+        }
+        EXPECT_GE(bursts, 8);
+    }
+    EXPECT_GT(depth(synthesize("footfalls 2 heavy", 2, kRate), 0, 2), depth(synthesize("footfalls 2 light", 2, kRate), 0, 2) + 0.1);
 }
 
 TEST(Sound, MusicLoopsAcrossItsSeamAndItsKeyMatters) {
@@ -113,6 +200,40 @@ TEST(Sound, TheMixerLoopsStopsWithoutAClickPausesAndFollowsTheVolume) {
     soft.mix(y.data(), 1000);
     loud.mix(x.data(), 1000);
     EXPECT_NEAR(y[1998], x[1998], 1e-5f);
+}
+
+TEST(Sound, OneShotsPlayOverTheVoiceAndEachEarHasItsOwnGain) {
+    auto steady = std::make_shared<const Samples>(Samples(4800, 0.5f));
+    auto shortOne = std::make_shared<const Samples>(Samples(960, 0.25f));
+    int a = 0;
+    Mixer mixer(kRate);
+    mixer.play(&a, steady, true, Gain{1, 0});  // heard on the left only
+    mixer.playOneShot(&a, shortOne, Gain{1, 0}, 1);
+    mixer.playOneShot(&a, shortOne, Gain{0, 1}, 0.5f);  // a second one does not cut the first
+    std::vector<float> out(2 * 480);
+    mixer.mix(out.data(), 480);
+    const float master = out[0] / (0.5f + 0.25f);  // the mixer's own level
+    EXPECT_NEAR(out[2 * 100], master * (0.5f + 0.25f), 1e-5f);   // left: the voice and the first one-shot
+    EXPECT_NEAR(out[2 * 100 + 1], master * 0.25f * 0.5f, 1e-5f);  // right: the second, at half
+    EXPECT_EQ(mixer.voices(), 3u);
+    EXPECT_NEAR(mixer.takePeak(), master * 0.75f, 1e-5f);
+    EXPECT_EQ(mixer.takePeak(), 0);  // read and reset
+
+    // the key's gain moves all of it (ramped); stop ends the voice and leaves the one-shots
+    mixer.setGain(&a, {0.5f, 0.5f});
+    mixer.stop(&a);
+    EXPECT_FALSE(mixer.playing(&a));
+    EXPECT_TRUE(mixer.sounding(&a));
+    mixer.mix(out.data(), 480);
+    EXPECT_NEAR(out[2 * 470], master * 0.25f * (0.5f + 0.25f), 1e-5f);  // both one-shots, the second at half
+    EXPECT_NEAR(out[2 * 470 + 1], out[2 * 470], 1e-5f);
+    mixer.stopAll(&a);
+    mixer.mix(out.data(), 480);
+    EXPECT_FALSE(mixer.sounding(&a));
+
+    // a burst of impacts: past the cap the oldest one-shot gives way
+    for (size_t i = 0; i < Mixer::kMaxOneShots + 5; ++i) mixer.playOneShot(&a, steady, Gain{}, 1);
+    EXPECT_EQ(mixer.voices(), Mixer::kMaxOneShots);
 }
 
 }  // namespace

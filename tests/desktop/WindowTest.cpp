@@ -308,4 +308,58 @@ TEST(Window, AnInputScriptWithAFaultIsRefusedBeforeTheWindowOpens) {
     fs::remove_all(dir);
 }
 
+TEST(Window, AShotInLevelOneIsHeardFlashesInTheScopeAndMarksTheHitAndTheKill) {
+    if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = freshDir("shot");
+    const fs::path shots = dir / "shots", out = dir / "output.txt";
+    const std::string command = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
+                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/shot.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+    // the script itself waits for the shot to be heard and for each marker, and fails if they do not come
+    ASSERT_EQ(run(command), 0) << slurp(out);
+
+    auto brightness = [](const Picture& p, int x0, int y0, int x1, int y1) {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) sum += (p.at(x, y).r + p.at(x, y).g + p.at(x, y).b) / 3.0;
+        return sum / ((x1 - x0) * (y1 - y0));
+    };
+    {
+        // The muzzle's flash lights the lens from below: its lower part, the ground, goes brighter
+        // than the sky above it. Without the flash the sky is the brighter.
+        Picture aimed(shots / "aimed.png"), flash(shots / "flash.png");
+        ASSERT_TRUE(aimed.loaded() && flash.loaded());
+        const double low = brightness(flash, 540, 560, 740, 640), high = brightness(flash, 540, 80, 740, 160);
+        EXPECT_GT(low - brightness(aimed, 540, 560, 740, 640), 50);
+        EXPECT_GT(low, high + 20);
+        EXPECT_LT(brightness(aimed, 540, 560, 740, 640), brightness(aimed, 540, 80, 740, 160));
+        EXPECT_TRUE(isBlack(flash.at(20, 700)));  // still the scope's dark round the lens
+    }
+    // four ticks round the aim point: white ones for the hit, red ones for the kill
+    auto ticks = [](const Picture& p, int from, int to, auto colour) {
+        int fewest = 1 << 30;
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1}) {
+                const int xa = 640 + sx * from, xb = 640 + sx * to, ya = 360 + sy * from, yb = 360 + sy * to;
+                fewest = std::min(fewest, p.count(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), colour));
+            }
+        return fewest;
+    };
+    {
+        Picture hit(shots / "hit.png");
+        ASSERT_TRUE(hit.loaded());
+        EXPECT_GT(ticks(hit, 13, 18, [](Rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; }), 4);
+        EXPECT_EQ(ticks(hit, 13, 30, [](Rgb c) { return c.r > 200 && c.g < 90 && c.b < 90; }), 0);
+    }
+    {
+        // the kill, from far enough: the bullet camera's view (no scope round it) with the red ticks
+        Picture kill(shots / "kill.png");
+        ASSERT_TRUE(kill.loaded());
+        EXPECT_FALSE(isBlack(kill.at(20, 700)));
+        EXPECT_FALSE(isBlack(kill.at(1260, 360)));
+        EXPECT_GT(ticks(kill, 14, 30, [](Rgb c) { return c.r > 200 && c.g < 90 && c.b < 90; }), 8);
+    }
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
 }  // namespace

@@ -6,17 +6,28 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <sstream>
 
+#include "cli/Autoplay.h"
 #include "cli/Runtime.h"
+#include "cli/Validate.h"
 #include "game/flow/GameManager.h"
 #include "game/hunt/AnimalAI.h"
 #include "game/hunt/Hit_Body.h"
 #include "game/ride/PassangerAI.h"
+#include "platform/core/Hash.h"
 #include "platform/kit/Kit.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/ui/Widgets.h"
@@ -328,5 +339,181 @@ TEST_P(BrokenScene, IsReportedAndThePlayerCanStillPlayAndLeave) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenScene, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ content that cannot be played as it is
+
+// Content broken in ways that once crashed, hung or misled the game: `hunt validate` must name
+// the file and the field of each fault, and the bot's run must end, the level played through or
+// the run stopped with a message saying why.
+struct ContentCase {
+    const char* name;
+    std::string file;
+    std::function<std::string(std::string)> breakIt;
+    std::string validated;  ///< a line `hunt validate` prints
+    int level = 1;
+    /// How the bot's run ends: "completed" (the level is played through), "played" (it ends,
+    /// whatever the outcome), or the start of the message that stops the run.
+    std::string ends;
+};
+
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
+
+std::string sixTimes(const std::string& entry) {
+    std::string out;
+    for (int i = 0; i < 6; ++i) out += "{\"name\": \"Again" + std::to_string(i) + "\", " + entry + "}, ";
+    return out;
+}
+
+std::vector<ContentCase> contentCases() {
+    using jt::cutArray;
+    using jt::replaceText;
+    using jt::setElement;
+    using jt::setValue;
+    const std::string deer = "templates/Deer.json", carcass = "templates/DeerCarcass.json";
+    return {
+        // templates that hold themselves: a stack overflow, an exponential tree, or nothing said
+        {"TemplateRefersToItself", deer, [](std::string s) { return setValue(s, "deadBodies", R"([{"template": "Deer"}])"); },
+         "templates/Deer.json: Deer: DamageManager.deadBodies[0]: refers to the template \"Deer\" while it is being built "
+         "(Deer -> Deer): a template cannot hold itself; the reference stays empty",
+         1, "completed"},
+        {"TemplateIncludesItselfSixTimes", deer,
+         [](std::string s) { return replaceText(s, R"("children": [)", "\"children\": [" + sixTimes(R"("template": "Deer")")); },
+         "templates/Deer.json: Deer/Again5: template: the template \"Deer\" would hold itself (Deer -> Deer); an empty object stands in",
+         1, "completed"},
+        {"TemplatesIncludeEachOther", carcass,
+         [](std::string s) { return replaceText(s, R"("components": [)", R"("children": [{"name": "Back", "template": "Deer"}], "components": [)"); },
+         "templates/DeerCarcass.json: DeerCarcass/Back: template: the template \"Deer\" would hold itself (Deer -> DeerCarcass -> Deer)",
+         1, "completed"},
+        {"TemplatesReferToEachOther", carcass,
+         [](std::string s) {
+             return replaceText(s, R"("components": [)", R"("components": [{"type": "DamageManager", "deadBodies": [{"template": "Deer"}]}, )");
+         },
+         "templates/DeerCarcass.json: DeerCarcass: DamageManager.deadBodies[0]: refers to the template \"Deer\" while it is being "
+         "built (Deer -> DeerCarcass -> Deer)",
+         1, "completed"},
+        // the menu cannot load the level: the bot waited for ever
+        {"IndexWithoutGamePlay", "index.json", [](std::string s) { return cutArray(s, "scenes", 2); },
+         "index.json: scenes: no scene \"GamePlay\": the menu's level buttons load it by name", 1,
+         "the menu did not load level 1 within 10 s"},
+        // numbers far out of range: the sound worker aborted, the hit points overflowed
+        {"ClipFarTooLong", "assets.json", [](std::string s) { return setValue(s, "length", "3e38"); },
+         ": clip: is not a valid entry: its length 3e+38 is outside 0 to 600 seconds", 1, "completed"},
+        {"DamageFarTooLarge", deer, [](std::string s) { return setValue(s, "DamageMult", "1e8"); },
+         // the first body part with a multiplier, whichever that is: "templates/Deer.json: Deer/Hitboxes/..."
+         ": Hit_Body.DamageMult: 100000000.0 is beyond a million, far outside what the game uses; the field keeps its default",
+         1, "completed"},
+        {"PositionFarAway", kGameplay, [](std::string s) { return setValue(s, "position", "[3e38, -3e38, 0]"); },
+         "scenes/GamePlay.json: Levels/Level01/Spawns/Spawn0: position: must be an array of three numbers, each within a million", 1,
+         "played"},
+        // names in the index that lead out of the content folder, or to a device
+        {"AssetsOutsideTheFolder", "index.json", [](std::string s) { return setValue(s, "assets", R"("../../../../etc/passwd")"); },
+         "index.json: assets: must name a .json file inside the content folder (such as assets.json), not "
+         "\"../../../../etc/passwd\"; assets.json is read",
+         1, "completed"},
+        {"SettingsADevice", "index.json", [](std::string s) { return setValue(s, "settings", R"("/dev/zero")"); },
+         "index.json: settings: must name a .json file inside the content folder (such as settings.json), not \"/dev/zero\"", 1,
+         "completed"},
+        {"SettingsCutShort", "settings.json", [](std::string s) { return s.substr(0, s.size() / 2); },
+         "settings.json: is not valid JSON: [json.exception.parse_error.101]", 1, "played"},
+        // scenes that load but cannot lead into a level
+        {"BootWithoutAdController", "scenes/Boot.json", [](std::string s) { return setValue(s, "components", "[]"); },
+         "scenes/Boot.json: no AdsManager: the ad controller hands the boot scene over to the menu, so the game never leaves the "
+         "splash screen",
+         1, "the boot scene \"Boot\" did not hand over to the main menu within 10 s"},
+        {"EmptyMainMenu", kMenu, [](std::string) { return std::string(R"({"objects": []})"); },
+         "scenes/MainMenu.json: no MainMenuManager: the menu has no working buttons and never leads into a level", 1,
+         "no main menu to pick level 1 from"},
+        {"GameplayWithoutRoster", kGameplay,
+         [](std::string s) { return replaceText(s, R"("type": "AnimalManager")", R"("type": "AnimalRoster")"); },
+         "scenes/GamePlay.json: no AnimalManager: no level places its animals or counts its kills", 1, "played"},
+        {"NegativeKillCount", kGameplay, [](std::string s) { return setElement(s, "KillCounts", 0, "-3"); },
+         "scenes/GamePlay.json: AnimalManager: KillCounts[0]: is -3: a level asks for no kills or more, never fewer", 1, "played"},
+    };
+}
+
+class BrokenContent : public testing::TestWithParam<ContentCase> {};
+
+TEST_P(BrokenContent, IsAFaultOfItsFileAndFieldAndTheBotsRunEnds) {
+    const ContentCase& c = GetParam();
+    auto files = testing_support::shippedFiles();
+    ASSERT_TRUE(files.count(c.file)) << c.file;
+    files[c.file] = c.breakIt(files[c.file]);
+    std::string error;
+    auto content = platform::Content::fromMemory(files, error);
+    ASSERT_TRUE(content) << error;
+
+    std::ostringstream listed;
+    EXPECT_GT(hunt::validateContent(content, listed), 0);
+    EXPECT_THAT(listed.str(), testing::HasSubstr(c.validated));
+
+    hunt::AutoplayOptions ao;
+    ao.content = content;
+    ao.first = ao.last = c.level;
+    ao.progress = false;
+    std::ostringstream rows, said;
+    const hunt::AutoplayReport report = hunt::autoplay(ao, rows, said);
+    if (c.ends == "completed" || c.ends == "played") {
+        EXPECT_EQ(report.problem, "") << said.str();
+        ASSERT_EQ(report.levels.size(), 1u) << said.str();
+        if (c.ends == "completed") {
+            EXPECT_TRUE(report.levels[0].completed) << rows.str() << said.str();
+        }
+    } else {
+        EXPECT_THAT(report.problem, testing::StartsWith(c.ends));
+        EXPECT_THAT(said.str(), testing::HasSubstr("autoplay: " + c.ends));
+        EXPECT_TRUE(report.levels.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenContent, testing::ValuesIn(contentCases()),
+                         [](const testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.name); });
+
+// A baked navigation mesh forged with care (its first tile's header counts a million vertices,
+// the checksum made good over it) is a fault of its file, and the level builds its mesh instead.
+TEST(BrokenContentOnDisk, AForgedBakedMeshIsAFaultAndTheLevelBuildsItsOwn) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "hunt-forged-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    fs::copy(HUNT_SOURCE_CONTENT, dir, fs::copy_options::recursive);
+    std::vector<fs::path> meshes;
+    for (const auto& e : fs::directory_iterator(fs::path(dir) / "navmesh")) meshes.push_back(e.path());
+    ASSERT_FALSE(meshes.empty());
+    for (const fs::path& file : meshes) {
+        std::string b;
+        {
+            std::ifstream in(file, std::ios::binary);
+            b.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        // the file's header (32 bytes), the mesh's parameters (28), its counts (8), the first
+        // tile's size (4), then the tile: Detour's header, its vertex count 28 bytes in
+        const int32_t lie = 1000000;
+        std::memcpy(b.data() + 72 + 28, &lie, sizeof lie);
+        uint64_t key = 0;
+        std::memcpy(&key, b.data() + 16, 8);
+        const uint64_t sum = platform::hash::finish(platform::hash::bytes(key, b.data() + 32, b.size() - 32));
+        std::memcpy(b.data() + 24, &sum, 8);
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(b.data(), static_cast<std::streamsize>(b.size()));
+    }
+    std::string error;
+    auto content = platform::Content::load(dir, error);
+    ASSERT_TRUE(content) << error;
+    std::ostringstream listed;
+    EXPECT_EQ(hunt::validateContent(content, listed), static_cast<int>(meshes.size())) << listed.str();
+    EXPECT_THAT(listed.str(), testing::HasSubstr("navmesh/" + meshes[0].filename().string() + ": the baked mesh "));
+    EXPECT_THAT(listed.str(), testing::HasSubstr("holds a tile whose header counts more than the tile holds; the mesh is built anew"));
+
+    platform::clearNavMeshCache();
+    hunt::AutoplayOptions ao;
+    ao.content = content;
+    ao.first = ao.last = 1;
+    ao.progress = false;
+    std::ostringstream rows, said;
+    const hunt::AutoplayReport report = hunt::autoplay(ao, rows, said);
+    ASSERT_EQ(report.levels.size(), 1u) << said.str();
+    EXPECT_TRUE(report.levels[0].completed) << rows.str() << said.str();
+    EXPECT_THAT(said.str(), testing::HasSubstr("holds a tile whose header counts more than the tile holds; the mesh is built anew"));
+    EXPECT_THAT(rows.str(), testing::HasSubstr("navigation meshes: 0 read baked, 1 built"));
+    fs::remove_all(dir);
+}
 
 }  // namespace

@@ -99,9 +99,15 @@ struct Sites {
     std::vector<Span> strings;
 };
 
+/// One pass over the text: a container's end is found when it closes, not by scanning it again
+/// for every key it sits under, so deep or unclosed nesting costs no more than its length. On
+/// JSON the spans are those `valueEnd` gives; on text broken past that (a bracket inside a bare
+/// word) they may end elsewhere, which is as good a guess for the mutations that meet it.
 inline Sites sites(std::string_view s) {
     Sites out;
-    char before = 0;  // the last character outside blanks and strings
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::vector<size_t> open;  // for each open bracket, the pair whose value it starts (or kNone)
+    char before = 0;           // the last character outside blanks and strings
     for (size_t i = 0; i < s.size();) {
         const char c = s[i];
         if (c == '"') {
@@ -109,7 +115,9 @@ inline Sites sites(std::string_view s) {
             const size_t next = skipBlanks(s, str.end);
             if (next < s.size() && s[next] == ':') {
                 const size_t v = skipBlanks(s, next + 1);
-                out.pairs.push_back({str, {v, valueEnd(s, v)}});
+                const bool container = v < s.size() && (s[v] == '[' || s[v] == '{');
+                // a container's end comes when it closes; anything else ends where its token does
+                out.pairs.push_back({str, {v, container ? s.size() : valueEnd(s, v)}});
             } else {
                 out.strings.push_back(str);
             }
@@ -121,11 +129,18 @@ inline Sites sites(std::string_view s) {
             i = end;
             before = '0';
         } else {
+            if (c == '[' || c == '{') {
+                const bool valueOfLast = !out.pairs.empty() && out.pairs.back().value.begin == i;
+                open.push_back(valueOfLast ? out.pairs.size() - 1 : kNone);
+            } else if ((c == ']' || c == '}') && !open.empty()) {
+                if (open.back() != kNone) out.pairs[open.back()].value.end = i + 1;
+                open.pop_back();
+            }
             if (!blank(c)) before = c;
             ++i;
         }
     }
-    return out;
+    return out;  // containers never closed run to the end of the text, as valueEnd has them
 }
 
 /// The text without a key and its value (and the comma that joined them to a neighbour).

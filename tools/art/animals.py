@@ -5,9 +5,10 @@ skin's (sideways, other) radii. Sizes follow the real animals: a deer stands 1.0
 shoulder, a stag 1.2 m, an elephant 3.0 m, a rabbit 0.2 m.
 """
 import math
+import random
 
 import artlib as A
-from mathutils import Vector
+from mathutils import Matrix, Vector
 import quadruped as Q
 from quadruped import move, turn
 
@@ -20,12 +21,22 @@ def near(q, c, r):
     return sum((a - b) ** 2 for a, b in zip(q, c)) < r * r
 
 
+def off(q, d):
+    return tuple(a + b for a, b in zip(q, d))
+
+
 def dist(q, c):
     return math.sqrt(sum((a - b) ** 2 for a, b in zip(q, c)))
 
 
 def scaled(points, k, dx=0.0):
     return {n: (v[0] * k, v[1] * k, v[2] * k) for n, v in points.items()}
+
+
+# the spine of a bounding or galloping animal is most arched in the gathered flight, after the
+# forefeet leave the ground, and most stretched out between the hind feet's push and the
+# forefeet's landing (the phase of a sine peaking at 0.88 of the cycle)
+FLEX_PHASE = 2 * math.pi * 0.63
 
 
 # ---------------------------------------------------------------- clips shared by several species
@@ -125,8 +136,8 @@ def deer_spec(k=1.0, coat=(0.58, 0.38, 0.22), antlers=False):
             # a deer's run is a bounding gallop: hind feet push off together, the forefeet land
             # together, with a long flight after each push
             "Run": dict(pattern="bound", T=0.55, speed=7.0 * k, duty=0.2, lift=0.22 * k, front_lift=1.3,
-                        flex_front=110, flex_hind=70, bob=0.09 * k, bob_per_cycle=1, bob_phase=2 * math.pi * 0.36,
-                        pitch=9, spine_flex=10, flex_phase=2 * math.pi * 0.1, neck_bob=7, neck_pitch=-12,
+                        flex_front=110, flex_hind=70, rise=0.09 * k, sink=0.035 * k, bob_per_cycle=1,
+                        spine_flex=10, flex_phase=FLEX_PHASE, neck_bob=7, neck_pitch=-12,
                         head_pitch=8, ear_back=25, tail_lift=35, reach=0.05 * k),
         },
         "attack": {"T": 1.3, "fn": attack_butt},
@@ -241,34 +252,76 @@ def simple_paint(coat, belly, dark, nose=(0.05, 0.04, 0.04), legs=None, extra=No
     return fn
 
 
+def round_ear(at, size, s, colour, inner):
+    """A round ear: a flattened ball standing on the skull, its hollow facing forward and out."""
+    ob = A.ellipsoid("ear", (size[0] / 2, size[1] / 2, size[2] / 2), at=at, rot=(0, 0, s * 25), segments=10, rings=5)
+    A.paint(ob, lambda q, n, i: inner if n[1] > 0.5 else colour, noise=0.04)
+    return ob
+
+
+def eyes(at, r, colour=(0.03, 0.02, 0.02)):
+    """A pair of small dark eyes: balls half sunk in the face at (x, fwd, up) and its mirror."""
+    obs = []
+    for s in (1, -1):
+        ob = A.ellipsoid("eye", (r, r, r), at=(s * at[0], at[1], at[2]), segments=8, rings=4)
+        A.paint(ob, lambda q, n, i: colour)
+        obs.append(ob)
+    return A.join(obs)
+
+
 def bear():
-    P = {"pelvis": (0, -0.6, 0.88), "loin": (0, -0.15, 0.92), "chest": (0, 0.35, 0.95), "neck0": (0, 0.62, 0.98),
-         "neck1": (0, 0.8, 0.9), "head": (0, 0.94, 0.84), "snout": (0, 1.12, 0.77), "nose": (0, 1.22, 0.74),
-         "tail0": (0, -0.84, 0.82), "tail1": (0, -0.89, 0.76), "tail2": (0, -0.9, 0.71),
-         "hip_L": (0.18, -0.6, 0.72), "knee_L": (0.2, -0.42, 0.45), "hock_L": (0.18, -0.64, 0.2),
-         "hoof_L": (0.18, -0.5, 0.04),
-         "sho_L": (0.2, 0.45, 0.72), "elbow_L": (0.2, 0.3, 0.45), "wrist_L": (0.2, 0.38, 0.13),
-         "fhoof_L": (0.2, 0.5, 0.04), "ear_L": (0.13, 0.9, 1.0)}
-    R = {"pelvis": (0.3, 0.34), "loin": (0.33, 0.38), "chest": (0.33, 0.43), "neck0": (0.26, 0.3),
-         "neck1": (0.2, 0.22), "head": (0.17, 0.18), "snout": (0.09, 0.09), "nose": (0.06, 0.06),
-         "tail0": 0.06, "tail1": 0.045, "tail2": 0.02,
-         "hip_L": (0.16, 0.22), "knee_L": (0.11, 0.13), "hock_L": (0.085, 0.085), "hoof_L": (0.09, 0.05),
-         "sho_L": (0.15, 0.2), "elbow_L": (0.11, 0.12), "wrist_L": (0.085, 0.085), "fhoof_L": (0.09, 0.05),
-         "ear_L": (0.05, 0.025)}
+    P = {"pelvis": (0, -0.6, 0.86), "loin": (0, -0.15, 0.86), "chest": (0, 0.35, 0.88), "neck0": (0, 0.6, 0.9),
+         "neck1": (0, 0.74, 0.88), "head": (0, 0.86, 0.88), "snout": (0, 1.06, 0.82), "nose": (0, 1.16, 0.81),
+         "tail0": (0, -0.8, 0.8), "tail1": (0, -0.88, 0.76), "tail2": (0, -0.91, 0.71),
+         "hip_L": (0.18, -0.6, 0.7), "knee_L": (0.2, -0.45, 0.42), "hock_L": (0.18, -0.62, 0.14),
+         "hoof_L": (0.18, -0.45, 0.04),
+         "sho_L": (0.2, 0.4, 0.7), "elbow_L": (0.21, 0.3, 0.45), "wrist_L": (0.2, 0.35, 0.12),
+         "fhoof_L": (0.2, 0.48, 0.04), "ear_L": (0.19, 0.76, 1.16), "ear0_L": (0.16, 0.78, 1.03)}
+    # the skin makes the legs and the tail; the spine is thin and lies inside the lofts
+    R = {"pelvis": 0.15, "loin": 0.15, "chest": 0.15, "neck0": 0.13, "neck1": 0.11, "head": 0.1,
+         "snout": 0.05, "nose": 0.04, "tail0": 0.07, "tail1": 0.055, "tail2": 0.03,
+         "hip_L": (0.19, 0.27), "knee_L": (0.15, 0.16), "hock_L": (0.1, 0.1), "hoof_L": (0.11, 0.06),
+         "sho_L": (0.18, 0.25), "elbow_L": (0.15, 0.16), "wrist_L": (0.11, 0.11), "fhoof_L": (0.12, 0.06)}
+    body = [  # fwd, up, half width, above, below, squareness: rump to neck, the hump over the shoulders
+        (-0.93, 0.72, 0.05, 0.05, 0.05), (-0.88, 0.73, 0.19, 0.17, 0.21), (-0.77, 0.75, 0.3, 0.23, 0.3, 2.2),
+        (-0.62, 0.76, 0.34, 0.24, 0.32, 2.3),
+        (-0.45, 0.76, 0.36, 0.24, 0.31, 2.4), (-0.15, 0.77, 0.37, 0.26, 0.31, 2.4), (0.12, 0.78, 0.38, 0.33, 0.31, 2.4),
+        (0.32, 0.79, 0.36, 0.38, 0.31, 2.3), (0.52, 0.8, 0.31, 0.3, 0.29, 2.2), (0.68, 0.82, 0.25, 0.2, 0.23, 2.1),
+        (0.78, 0.83, 0.17, 0.12, 0.14)]
+    head = [  # the big, broad head: a domed skull and cheeks, a stop, the muzzle and the nose
+        (0.62, 0.88, 0.16, 0.14, 0.16), (0.76, 0.9, 0.26, 0.2, 0.19, 2.2), (0.88, 0.89, 0.25, 0.19, 0.17, 2.2),
+        (0.98, 0.86, 0.17, 0.13, 0.13), (1.07, 0.82, 0.11, 0.09, 0.1), (1.15, 0.81, 0.085, 0.07, 0.08),
+        (1.2, 0.81, 0.04, 0.04, 0.04)]
     brown = (0.36, 0.24, 0.14)
-    sp = {"k": 1.0, "points": P, "radius": R,
-          "paint": simple_paint(brown, (0.3, 0.2, 0.12), (0.12, 0.09, 0.07), legs=(0.22, 0.15, 0.09),
-                                extra=lambda q, n, p: (0.5, 0.38, 0.25) if near(q, p["snout"], 0.1) and n[2] < 0.8
-                                and not near(q, p["nose"], 0.05) else None),
+    dark = (0.2, 0.13, 0.08)
+    tip = (0.5, 0.38, 0.25)
+
+    def extra(q, n, p):
+        x, f, u = q
+        if near(q, p["snout"], 0.1) and n[2] < 0.8 and not near(q, p["nose"], 0.05):
+            return (0.48, 0.36, 0.24)  # the paler muzzle
+        if u < 0.5 and abs(x) > 0.08:
+            return dark  # dark legs
+        if n[2] > 0.3 and 0.1 < f < 0.6 and u > 0.95:
+            return mix(brown, tip, 0.45)  # the grizzled hump
+        return None
+    ear = (0.14, 0.07, 0.13)
+    sp = {"k": 1.0, "points": P, "radius": R, "lofts": [body, head], "voxel": 0.02, "triangles": 3600, "smooth": 0.6, "smooth_repeat": 8,
+          "unskinned": ["ear_L", "ear0_L"],
+          "parts": [(lambda p: round_ear(off(p["ear0_L"], (0.01, 0, 0.05)), ear, 1, dark, (0.3, 0.2, 0.13)), "ear_L"),
+                    (lambda p: round_ear(off(p["ear0_R"], (-0.01, 0, 0.05)), ear, -1, dark, (0.3, 0.2, 0.13)),
+                     "ear_R"),
+                    (lambda p: eyes((0.13, 1.0, p["head"][2] + 0.04), 0.02), "head")],
+          "paint": simple_paint(brown, (0.3, 0.2, 0.12), (0.12, 0.09, 0.07), legs=dark, extra=extra),
           "gaits": {
               # the bear's lumber: a slow lateral walk with the body rolling over each foot
-              "Walk": dict(pattern="walk", T=1.4, speed=1.1, duty=0.68, lift=0.1, flex_front=45, flex_hind=25,
-                           bob=0.02, roll=4, sway=0.035, yaw=3, neck_bob=4, neck_pitch=-4),
-              "Run": dict(pattern="gallop", T=0.62, speed=8.0, duty=0.32, lift=0.2, flex_front=80, flex_hind=45,
-                          bob=0.07, bob_per_cycle=1, bob_phase=2 * math.pi * 0.3, pitch=6, spine_flex=14,
-                          neck_bob=5, ear_back=20),
+              "Walk": dict(pattern="walk", T=1.0, speed=1.1, duty=0.65, lift=0.1, flex_front=45, flex_hind=25,
+                           bob=0.02, roll=4, sway=0.035, yaw=3, neck_bob=4, neck_pitch=-4, foot_roll=10),
+              "Run": dict(pattern="gallop", T=0.48, speed=8.0, duty=0.2, lift=0.2, flex_front=80, flex_hind=45,
+                          rise=0.05, sink=0.03, bob_per_cycle=1, spine_flex=12, flex_phase=FLEX_PHASE,
+                          neck_bob=5, ear_back=20, foot_roll=15),
           },
-          "attack": {"T": 1.8, "fn": attack_rear}, "subdiv": 2, "triangles": 3600}
+          "attack": {"T": 1.8, "fn": attack_rear}}
     return Q.build("bear", sp)
 
 
@@ -291,40 +344,55 @@ def cat_gaits(k):
     return {
         "Walk": dict(pattern="walk", T=1.1, speed=1.3 * k, duty=0.62, lift=0.09 * k, flex_front=60, flex_hind=35,
                      bob=0.015 * k, sway=0.01, yaw=2, neck_bob=3, neck_pitch=-6, head_pitch=4, tail_lift=-10),
-        "Run": dict(pattern="gallop", T=0.5, speed=10.0 * k, duty=0.24, lift=0.18 * k, flex_front=100, flex_hind=60,
-                    bob=0.06 * k, bob_per_cycle=1, bob_phase=2 * math.pi * 0.3, pitch=5, spine_flex=18,
-                    flex_phase=2 * math.pi * 0.2, neck_bob=4, neck_pitch=-8, ear_back=25, tail_lift=10,
+        "Run": dict(pattern="gallop", T=0.44, speed=10.0 * k, duty=0.2, lift=0.18 * k, flex_front=100, flex_hind=60,
+                    rise=0.06 * k, sink=0.03 * k, bob_per_cycle=1, spine_flex=16,
+                    flex_phase=FLEX_PHASE, neck_bob=4, neck_pitch=-8, ear_back=25, tail_lift=10,
                     reach=0.06 * k),
     }
 
 
 def mane(p, k):
-    n0, h = Vector3(p["neck0"]), Vector3(p["head"])
-    parts = []
-    for i, (t, r) in enumerate(((0.1, 0.34), (0.5, 0.36), (0.85, 0.3))):
-        c = tuple(a + (b - a) * t for a, b in zip(n0, h))
-        c = (0, c[1] - 0.02 * k, c[2] + 0.02 * k)
-        ob = A.prim("ico", "mane", size=(r * 2 * k * 0.95, r * 1.5 * k, r * 2.1 * k), at=c, subdiv=2)
-        A.jitter(ob, 0.05 * k, 90 + i)
-        parts.append(ob)
-    ob = A.join(parts)
-    A.paint(ob, lambda q, n, i: mix((0.36, 0.2, 0.08), (0.18, 0.1, 0.05), 0.5 + 0.5 * math.sin(q[2] * 30 + q[0] * 20)),
-            noise=0.1, flat=True)
+    """A male lion's mane: a shaggy collar of dark hair from the shoulders over the neck to the
+    back of the cheeks, paler at the face."""
+    st = [(0.4, 0.98, 0.15, 0.16, 0.2), (0.54, 1.02, 0.24, 0.27, 0.31), (0.68, 1.03, 0.27, 0.29, 0.33),
+          (0.79, 1.01, 0.26, 0.28, 0.31), (0.85, 0.99, 0.21, 0.23, 0.26), (0.87, 0.98, 0.12, 0.13, 0.13)]
+    ob = A.loft("mane", [(f * k, u * k, w * k, a * k, b * k) for f, u, w, a, b in st], segments=22, steps=3)
+    A.jitter(ob, 0.022 * k, 90)
+    dark, tawny = (0.22, 0.12, 0.05), (0.5, 0.32, 0.14)
+    A.paint(ob, lambda q, n, i: mix(dark, tawny, min(1.0, max(0.0, (q[1] / k - 0.7) * 5)) * 0.7 +
+                                    0.3 * (0.5 + 0.5 * math.sin(q[2] * 40 + q[0] * 25))), noise=0.12)
     return ob
 
 
-def Vector3(v):
-    return tuple(v)
-
-
 def lion_like(name, k, maned, coat=(0.7, 0.5, 0.27)):
-    sp = {"k": k, "points": scaled(LION_P, k), "radius": scaled_r(LION_R, k),
+    P = dict(LION_P, ear0_L=(0.09, 0.81, 1.12), ear_L=(0.11, 0.79, 1.2))
+    R = dict(LION_R, pelvis=0.1, loin=0.1, chest=0.1, neck0=0.09, neck1=0.08, head=0.07, snout=0.04, nose=0.03,
+             sho_L=(0.13, 0.16), elbow_L=(0.09, 0.1), wrist_L=0.062, fhoof_L=(0.07, 0.045),
+             hip_L=(0.13, 0.17), knee_L=(0.085, 0.095))
+    body = [  # a lean cat: deep chest, tucked belly, the back nearly level
+        (-0.84, 0.84, 0.05, 0.05, 0.05), (-0.78, 0.85, 0.14, 0.13, 0.16), (-0.62, 0.86, 0.18, 0.16, 0.22),
+        (-0.35, 0.84, 0.18, 0.15, 0.2), (-0.05, 0.85, 0.19, 0.17, 0.25), (0.25, 0.87, 0.2, 0.2, 0.3),
+        (0.45, 0.9, 0.19, 0.2, 0.29), (0.62, 0.95, 0.14, 0.15, 0.2), (0.74, 0.98, 0.11, 0.12, 0.15)]
+    head = [  # a round skull, a broad, blunt muzzle
+        (0.7, 1.0, 0.1, 0.11, 0.12), (0.8, 1.01, 0.145, 0.14, 0.14), (0.91, 0.99, 0.14, 0.125, 0.13),
+        (1.0, 0.94, 0.105, 0.085, 0.11), (1.07, 0.91, 0.085, 0.07, 0.095), (1.12, 0.9, 0.055, 0.05, 0.065),
+        (1.14, 0.9, 0.028, 0.028, 0.032)]
+
+    def sc(st, grow=1.0):  # grow: the sections of a male's bigger head
+        return [(f * k, u * k, w * k * grow, a * k * grow, b * k * grow) for f, u, w, a, b in st]
+    ear = (0.09 * k, 0.04 * k, 0.08 * k)
+    sp = {"k": k, "points": scaled(P, k), "radius": scaled_r(R, k), "lofts": [sc(body), sc(head, 1.1 if maned else 1.0)],
+          "voxel": 0.013 * k, "triangles": 3000 if maned else 3400, "smooth": 0.5, "smooth_repeat": 4,
+          "unskinned": ["ear_L", "ear0_L"],
           "paint": simple_paint(coat, (0.88, 0.78, 0.6), (0.35, 0.27, 0.18), nose=(0.3, 0.18, 0.15),
                                 extra=lambda q, n, p: (0.15, 0.1, 0.06) if q[1] < p["tail1"][1] - 0.15 * k else None),
-          "gaits": cat_gaits(k), "attack": {"T": 1.2, "fn": attack_pounce}, "subdiv": 2, "triangles": 3400}
+          "parts": [(lambda p: round_ear(p["ear0_L"], ear, 1, coat, (0.25, 0.17, 0.1)), "ear_L"),
+                    (lambda p: round_ear(p["ear0_R"], ear, -1, coat, (0.25, 0.17, 0.1)), "ear_R"),
+                    (lambda p: eyes((0.07 * k, 0.97 * k, p["head"][2] + 0.01 * k), 0.012 * k, (0.1, 0.07, 0.02)),
+                     "head")],
+          "gaits": cat_gaits(k), "attack": {"T": 1.2, "fn": attack_pounce}}
     if maned:
-        sp["parts"] = [(lambda p: mane(p, k), "neck2")]
-        sp["radius"]["neck0"] = (0.2 * k, 0.24 * k)
+        sp["parts"].append((lambda p: mane(p, k), "neck2"))
     return Q.build(name, sp)
 
 
@@ -357,51 +425,140 @@ def wolf():
     return Q.build("wolf", sp)
 
 
-def tusk(base, tip, r):
-    pts = {"a": base, "b": tuple(a + (b - a) * 0.6 for a, b in zip(base, tip)), "c": tip}
+def tusk(base, tip, r, mid=None):
+    """A tusk from its root to its tip; `mid` bends it (an elephant's curve forward and up)."""
+    pts = {"a": base, "b": mid or tuple(a + (b - a) * 0.6 for a, b in zip(base, tip)), "c": tip}
     ob = A.skin("tusk", pts, [("a", "b"), ("b", "c")], {"a": r, "b": r * 0.8, "c": r * 0.25}, root="a",
                 subdiv=1, symmetry=False)
     A.solid(ob, (0.92, 0.88, 0.78))
     return ob
 
 
-def elephant():
-    P = {"pelvis": (0, -1.2, 2.45), "loin": (0, -0.4, 2.6), "chest": (0, 0.6, 2.55), "neck0": (0, 1.05, 2.55),
-         "neck1": (0, 1.3, 2.6), "head": (0, 1.5, 2.62), "snout": (0, 1.82, 2.25), "nose": (0, 1.93, 1.9),
-         "trunk1": (0, 1.98, 1.4), "trunk2": (0, 2.0, 0.9), "trunk3": (0, 2.06, 0.45),
-         "tail0": (0, -1.62, 2.3), "tail1": (0, -1.7, 1.8), "tail2": (0, -1.72, 1.3),
-         "hip_L": (0.42, -1.2, 2.05), "knee_L": (0.44, -1.02, 1.3), "hock_L": (0.44, -1.15, 0.5),
-         "hoof_L": (0.44, -1.1, 0.05), "sho_L": (0.45, 0.75, 2.05), "elbow_L": (0.45, 0.6, 1.4),
-         "wrist_L": (0.45, 0.66, 0.5), "fhoof_L": (0.45, 0.7, 0.05), "ear_L": (0.5, 1.35, 2.55)}
-    R = {"pelvis": (0.62, 0.72), "loin": (0.75, 0.88), "chest": (0.74, 0.92), "neck0": (0.55, 0.66),
-         "neck1": (0.5, 0.58), "head": (0.5, 0.56), "snout": (0.3, 0.33), "nose": (0.2, 0.2),
-         "trunk1": 0.15, "trunk2": 0.11, "trunk3": 0.075, "tail0": 0.08, "tail1": 0.05, "tail2": 0.04,
-         "hip_L": (0.34, 0.48), "knee_L": (0.27, 0.29), "hock_L": (0.23, 0.23), "hoof_L": (0.26, 0.2),
-         "sho_L": (0.34, 0.48), "elbow_L": (0.29, 0.31), "wrist_L": (0.25, 0.25), "fhoof_L": (0.27, 0.2),
-         "ear_L": (0.08, 0.08)}
-    grey = (0.47, 0.45, 0.44)
+# an African elephant's ear, seen from the side: (back, down) from its root at the top front of
+# its base on the head, in units of its height; a broad top, a lobe hanging low at the front
+EAR_OUTLINE = [(0.0, 0.0), (-0.38, 0.04), (-0.66, -0.08), (-0.74, -0.34), (-0.66, -0.66), (-0.42, -0.9),
+               (-0.2, -1.0), (-0.08, -0.86), (-0.04, -0.5), (0.03, -0.22)]
 
-    def ear(p, s):
-        hx, hf, hu = p["head"]
-        ob = A.prim("ico", "ear", size=(0.14, 1.0, 1.25), at=(s * 0.62, hf - 0.25, hu - 0.15), rot=(0, 0, s * -15),
-                    subdiv=2)
-        A.jitter(ob, 0.03, 70 + s)
-        A.paint(ob, lambda q, n, i: (0.5, 0.45, 0.44) if q[0] * s > 0.62 else (0.4, 0.37, 0.36), noise=0.05)
-        return ob
-    sp = {"k": 2.3, "points": P, "radius": R,
-          "paint": simple_paint(grey, (0.5, 0.48, 0.47), (0.3, 0.28, 0.27), nose=grey),
-          "parts": [(lambda p: ear(p, 1), "ear_L"), (lambda p: ear(p, -1), "ear_R"),
-                    (lambda p: tusk((0.2, 1.8, 2.05), (0.28, 2.45, 1.75), 0.07), "head"),
-                    (lambda p: tusk((-0.2, 1.8, 2.05), (-0.28, 2.45, 1.75), 0.07), "head")],
+
+def elephant_ear(root, height, s, outer, inner, thick=0.06, cup=0.12, flare=26):
+    """A great flat ear: a cupped slab on the outline above, its root on the side of the head."""
+    import bmesh
+    n0 = len(EAR_OUTLINE)
+    ring = []
+    for i in range(n0):  # a closed spline through the outline points, 3 points a span
+        a, b, c, d = (EAR_OUTLINE[(i + k) % n0] for k in (-1, 0, 1, 2))
+        for k in range(3):
+            t = k / 3
+            ring.append((A.catmull(a[0], b[0], c[0], d[0], t), A.catmull(a[1], b[1], c[1], d[1], t)))
+    cf = sum(q[0] for q in ring) / len(ring)
+    cu = sum(q[1] for q in ring) / len(ring)
+    n = len(ring)
+    verts, faces = [], []
+    # each face of the slab: the rim, a ring halfway in and the middle, standing out (the cup)
+    for side in (1, -1):
+        for scale, bulge in ((1.0, 0.0), (0.55, 0.75), (0.0, 1.0)):
+            pts = [(cf + (f - cf) * scale, cu + (u - cu) * scale) for f, u in ring] if scale else [(cf, cu)]
+            verts += [(thick * 0.5 * side * (1 - 0.6 * bulge) + cup * bulge, f * height, u * height) for f, u in pts]
+    per = 2 * n + 1
+    for side in (1, -1):
+        base = 0 if side > 0 else per
+        c = base + 2 * n
+        for i in range(n):
+            a, b = base + i, base + (i + 1) % n
+            quad = (a, b, b + n, a + n)
+            tri = (a + n, b + n, c)
+            faces += [quad, tri] if side > 0 else [quad[::-1], tri[::-1]]
+    for i in range(n):
+        a, b = i, (i + 1) % n
+        faces.append((a, per + a, per + b, b))
+    ob = A.mesh_from("ear", verts, faces, smooth=True)
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
+    bm.to_mesh(ob.data)
+    bm.free()
+    m = Matrix.Translation(A.V(*root)) @ A.model_rot(0, 0, -s * flare) @ Matrix.Diagonal((s, 1, 1, 1))
+    A.transform(ob, m)
+    if s < 0:
+        ob.data.flip_normals()
+    A.paint(ob, lambda q, nn, i: outer if nn[0] * s > 0 else inner, noise=0.05)
+    return ob
+
+
+def elephant_idle(sp, p, t, T, pose):
+    """Standing: the common idle, and the ears fanning slowly to cool."""
+    Q.idle(sp, p, t, T, pose)
+    w = 2 * math.pi * t / T
+    for s, sign in (("L", 1), ("R", -1)):
+        turn(pose, f"ear_{s}", yaw=sign * (10 + 10 * math.sin(3 * w + (0 if s == "L" else 1.3))))
+
+
+def elephant_die(sp, p, t, pose, k):
+    """Lying on its side, the great ears lie flat on the head instead of dropping like a smaller
+    animal's."""
+    for s, sign in (("L", 1), ("R", -1)):
+        turn(pose, f"ear_{s}", pitch=30 * k, yaw=sign * 40 * k)
+
+
+def elephant():
+    P = {"pelvis": (0, -1.2, 2.4), "loin": (0, -0.4, 2.45), "chest": (0, 0.6, 2.5), "neck0": (0, 1.05, 2.55),
+         "neck1": (0, 1.3, 2.6), "head": (0, 1.5, 2.65), "snout": (0, 1.85, 2.3), "nose": (0, 1.97, 1.95),
+         "trunk1": (0, 2.02, 1.45), "trunk2": (0, 2.05, 0.95), "trunk3": (0, 2.12, 0.42),
+         "tail0": (0, -1.7, 2.45), "tail1": (0, -1.8, 1.95), "tail2": (0, -1.82, 1.45),
+         "hip_L": (0.45, -1.2, 2.0), "knee_L": (0.47, -1.05, 1.25), "hock_L": (0.46, -1.15, 0.45),
+         "hoof_L": (0.46, -1.08, 0.05), "sho_L": (0.47, 0.7, 2.0), "elbow_L": (0.48, 0.58, 1.35),
+         "wrist_L": (0.47, 0.64, 0.45), "fhoof_L": (0.47, 0.68, 0.05), "ear_L": (0.75, 1.0, 2.4),
+         "ear0_L": (0.5, 1.4, 2.7)}
+    # the skin makes the pillar legs, the tail and a thin spine and trunk inside the lofts
+    R = {"pelvis": 0.35, "loin": 0.35, "chest": 0.35, "neck0": 0.3, "neck1": 0.3, "head": 0.3,
+         "snout": 0.15, "nose": 0.12, "trunk1": 0.1, "trunk2": 0.08, "trunk3": 0.05,
+         "tail0": 0.08, "tail1": 0.05, "tail2": 0.04,
+         "hip_L": (0.37, 0.52), "knee_L": (0.31, 0.32), "hock_L": (0.27, 0.27), "hoof_L": (0.29, 0.23),
+         "sho_L": (0.38, 0.52), "elbow_L": (0.33, 0.33), "wrist_L": (0.28, 0.28), "fhoof_L": (0.31, 0.23)}
+    body = [  # the huge barrel: the back highest over the shoulders, the belly hanging low
+        (-1.84, 2.2, 0.12, 0.12, 0.12), (-1.77, 2.22, 0.45, 0.36, 0.48), (-1.56, 2.28, 0.7, 0.5, 0.7, 2.2),
+        (-1.05, 2.3, 0.82, 0.55, 0.82, 2.2), (-0.4, 2.3, 0.87, 0.52, 0.86, 2.2), (0.2, 2.32, 0.87, 0.63, 0.86, 2.2),
+        (0.6, 2.35, 0.8, 0.68, 0.8, 2.2), (0.95, 2.4, 0.58, 0.58, 0.66), (1.2, 2.45, 0.45, 0.5, 0.55),
+        (1.36, 2.5, 0.3, 0.3, 0.3)]
+    head = [  # the domed head: the skull's crown above the shoulders, the brow sloping to the trunk
+        (1.02, 2.62, 0.36, 0.38, 0.42), (1.28, 2.66, 0.46, 0.5, 0.56), (1.52, 2.62, 0.45, 0.5, 0.6),
+        (1.72, 2.48, 0.37, 0.44, 0.5), (1.86, 2.32, 0.26, 0.3, 0.36), (1.93, 2.22, 0.1, 0.1, 0.1)]
+    trunk = [  # from the face it hangs nearly to the ground, the tip turned forward
+        (1.78, 2.45, 0.2, 0.2, 0.2), (1.9, 2.2, 0.25, 0.24, 0.24), (1.98, 1.9, 0.19, 0.19, 0.19),
+        (2.03, 1.4, 0.145, 0.145, 0.145), (2.06, 0.92, 0.115, 0.115, 0.115), (2.1, 0.5, 0.09, 0.09, 0.09),
+        (2.15, 0.34, 0.075, 0.075, 0.075), (2.2, 0.3, 0.05, 0.05, 0.05)]
+    grey = (0.42, 0.4, 0.39)
+    dust = (0.47, 0.4, 0.35)
+
+    def extra(q, n, p):
+        x, f, u = q
+        if u < 1.0 and abs(x) > 0.15:
+            return mix(grey, dust, min(0.6, (1.0 - u) * 0.7))  # red dust from wallowing on the legs
+        if n[2] > 0.5 and u > 2.7:
+            return mix(grey, (0.36, 0.34, 0.33), 0.5)  # the back, darker
+        return None
+    sp = {"k": 2.3, "points": P, "radius": R, "lofts": [body, head, trunk], "voxel": 0.03, "triangles": 3700,
+          "smooth": 0.6, "smooth_repeat": 6, "unskinned": ["ear_L", "ear0_L"],
+          "paint": simple_paint(grey, (0.5, 0.48, 0.47), (0.3, 0.28, 0.27), nose=grey, extra=extra),
+          "parts": [(lambda p: elephant_ear((0.5, 1.46, 3.05), 1.55, 1, (0.36, 0.34, 0.33), (0.5, 0.43, 0.42)),
+                     "ear_L"),
+                    (lambda p: elephant_ear((-0.5, 1.46, 3.05), 1.55, -1, (0.36, 0.34, 0.33), (0.5, 0.43, 0.42)),
+                     "ear_R"),
+                    (lambda p: tusk((0.24, 1.84, 2.18), (0.33, 2.6, 2.02), 0.085, mid=(0.29, 2.25, 1.9)), "head"),
+                    (lambda p: tusk((-0.24, 1.84, 2.18), (-0.33, 2.6, 2.02), 0.085, mid=(-0.29, 2.25, 1.9)), "head"),
+                    (lambda p: eyes((0.36, 1.74, 2.6), 0.035), "head")],
+          "idle": elephant_idle, "die_extra": elephant_die,
           "gaits": {
               # an elephant never leaves the ground: it ambles, a lateral walk that only speeds up
-              "Walk": dict(pattern="amble", T=1.7, speed=1.5, duty=0.7, lift=0.2, flex_front=25, flex_hind=15,
-                           bob=0.04, roll=1.5, sway=0.03, neck_bob=2),
-              "Run": dict(pattern="amble", T=1.0, speed=4.5, duty=0.52, lift=0.32, flex_front=40, flex_hind=25,
-                          bob=0.07, roll=2, sway=0.04, neck_bob=3, ear_back=-15),
+              # (its pillar legs are straight: the body rides over them like an inverted
+              # pendulum, the dips coming from the legs' reach, not from a bob of its own)
+              "Walk": dict(pattern="amble", T=1.25, speed=1.5, duty=0.65, lift=0.2, flex_front=25, flex_hind=15,
+                           bob=0.0, roll=1.5, sway=0.03, neck_bob=2, foot_roll=15),
+              "Run": dict(pattern="amble", T=0.6, speed=4.5, duty=0.5, lift=0.3, flex_front=40, flex_hind=25,
+                          bob=0.0, roll=2, sway=0.04, neck_bob=3, ear_back=-15, foot_roll=15),
           },
           "attack": {"T": 2.0, "fn": attack_stomp},
-          "die_params": {"lie": 0.7, "neck_drop": 15}, "subdiv": 2, "triangles": 4200}
+          "die_params": {"lie": 0.7, "neck_drop": 15}}
     return Q.build("elephant", sp)
 
 
@@ -455,10 +612,10 @@ def zebra():
             return ((f * 0.6 - u * 0.8) / 0.09, v)  # haunch: slanting
         return ((f + 0.12 * math.sin(u * 6)) / 0.14, v)
     horse = {
-        "Walk": dict(pattern="walk", T=1.15, speed=1.6, duty=0.62, lift=0.1, flex_front=70, flex_hind=40,
+        "Walk": dict(pattern="walk", T=1.0, speed=1.6, duty=0.62, lift=0.1, flex_front=70, flex_hind=40,
                      bob=0.02, pitch=1, neck_bob=4),
-        "Run": dict(pattern="gallop", T=0.55, speed=9.0, duty=0.25, lift=0.22, front_lift=1.2, flex_front=110,
-                    flex_hind=60, bob=0.07, bob_per_cycle=1, bob_phase=2 * math.pi * 0.3, pitch=6, spine_flex=6,
+        "Run": dict(pattern="gallop", T=0.48, speed=9.0, duty=0.21, lift=0.22, front_lift=1.2, flex_front=110,
+                    flex_hind=60, rise=0.06, sink=0.03, bob_per_cycle=1, spine_flex=6, flex_phase=FLEX_PHASE,
                     neck_bob=8, neck_pitch=-10, ear_back=20, tail_lift=25, reach=0.06),
     }
     sp = {"k": 1.0, "points": P, "radius": R, "paint": paint, "uv": uv, "image": zebra_texture,
@@ -485,39 +642,111 @@ def rabbit():
               # a rabbit hops: forefeet down one after the other, the long hind feet land ahead of them
               "Walk": dict(pattern="hop", T=0.55, speed=0.7, duty=0.45, lift=0.03, flex_front=30, flex_hind=20,
                            bob=0.02, bob_per_cycle=1, pitch=8, neck_bob=3),
-              "Run": dict(pattern="hop", T=0.33, speed=6.0, duty=0.18, lift=0.07, flex_front=60, flex_hind=40,
-                          bob=0.06, bob_per_cycle=1, bob_phase=2 * math.pi * 0.65, pitch=14, spine_flex=18,
+              "Run": dict(pattern="hop", T=0.3, speed=6.0, duty=0.15, lift=0.07, flex_front=60, flex_hind=40,
+                          rise=0.04, sink=0.012, bob_per_cycle=1, spine_flex=18, flex_phase=2 * math.pi * 0.2,
                           neck_bob=4, ear_back=40),
           },
           "die_params": {"lie": 0.07}}
     return Q.build("rabbit", sp)
 
 
+def pointed_ear(base, length, width, s, colour, inner, tilt=20, lean=-15):
+    """An erect pointed ear: a thin leaf from its base on the skull to its tip, its hollow facing
+    forward, tilted out by `tilt` degrees and leaning back by `lean`."""
+    st = [(0.0, length * t, width * 0.5 * (1 - t) ** 0.8 + 0.004, 0.012 * (1 - t) + 0.003, 0.012 * (1 - t) + 0.003)
+          for t in (0.0, 0.25, 0.5, 0.75, 1.0)]
+    ob = A.loft("ear", [(-0.004, 0.0, width * 0.45, 0.01, 0.01)] + st[1:], segments=8, steps=1)
+    A.transform(ob, Matrix.Translation(A.V(*base)) @ A.model_rot(lean, s * tilt, 0))
+    A.paint(ob, lambda q, n, i: inner if n[1] > 0.6 else colour, noise=0.05)
+    return ob
+
+
+def bristle_crest(line, height, teeth, colour):
+    """The boar's mane: a thin, ragged fin of bristles standing along the back; `line` is the
+    fin's base, (fwd, up) points from front to back a little under the skin."""
+    verts, faces = [], []
+    n = teeth * 2
+    rng = random.Random(5)
+
+    def at(t):  # along the polyline
+        x = t * (len(line) - 1)
+        i = min(int(x), len(line) - 2)
+        s_ = x - i
+        return tuple(a + (b - a) * s_ for a, b in zip(line[i], line[i + 1]))
+    for i in range(n + 1):
+        t = i / n
+        f, u = at(t)
+        h = height * math.sin(math.pi * (0.15 + 0.85 * t)) ** 0.6 * (rng.uniform(0.7, 1.2) if i % 2 else 0.4)
+        verts += [(0.014, f, u), (-0.014, f, u), (0.0, f - 0.012, u + h)]
+    for i in range(n):
+        a, b = 3 * i, 3 * (i + 1)
+        faces += [(a, b, b + 2, a + 2), (a + 1, a + 2, b + 2, b + 1), (a, a + 1, b + 1, b)]
+    faces += [(0, 2, 1), (3 * n, 3 * n + 1, 3 * n + 2)]
+    ob = A.mesh_from("crest", verts, faces)
+    import bmesh
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
+    bm.to_mesh(ob.data)
+    bm.free()
+    A.paint(ob, lambda q, nn, i: colour, noise=0.08)
+    return ob
+
+
 def boar():
-    P = {"pelvis": (0, -0.45, 0.72), "loin": (0, -0.1, 0.76), "chest": (0, 0.3, 0.8), "neck0": (0, 0.5, 0.76),
-         "neck1": (0, 0.6, 0.67), "head": (0, 0.72, 0.58), "snout": (0, 0.9, 0.47), "nose": (0, 0.98, 0.42),
-         "tail0": (0, -0.6, 0.7), "tail1": (0, -0.65, 0.6), "tail2": (0, -0.66, 0.52),
-         "hip_L": (0.13, -0.45, 0.6), "knee_L": (0.14, -0.35, 0.38), "hock_L": (0.12, -0.5, 0.2),
-         "hoof_L": (0.11, -0.46, 0.03), "sho_L": (0.14, 0.35, 0.55), "elbow_L": (0.14, 0.27, 0.35),
-         "wrist_L": (0.12, 0.3, 0.15), "fhoof_L": (0.12, 0.32, 0.03), "ear_L": (0.1, 0.64, 0.8)}
-    R = {"pelvis": (0.18, 0.22), "loin": (0.2, 0.25), "chest": (0.22, 0.3), "neck0": (0.19, 0.26),
-         "neck1": (0.16, 0.2), "head": (0.12, 0.15), "snout": (0.07, 0.08), "nose": (0.055, 0.06),
-         "tail0": 0.03, "tail1": 0.02, "tail2": 0.015, "hip_L": (0.1, 0.14), "knee_L": (0.06, 0.07),
-         "hock_L": 0.035, "hoof_L": (0.035, 0.03), "sho_L": (0.09, 0.12), "elbow_L": (0.06, 0.065),
-         "wrist_L": 0.035, "fhoof_L": (0.035, 0.03), "ear_L": (0.04, 0.012)}
-    sp = {"k": 0.7, "points": P, "radius": R,
-          "paint": simple_paint((0.3, 0.23, 0.17), (0.26, 0.2, 0.15), (0.1, 0.08, 0.07), nose=(0.32, 0.24, 0.22),
-                                legs=(0.15, 0.12, 0.1),
-                                extra=lambda q, n, p: (0.14, 0.11, 0.09) if n[2] > 0.55 and q[2] > 0.85 else None),
-          "parts": [(lambda p: tusk((0.045, 0.9, 0.43), (0.07, 0.95, 0.54), 0.012), "head"),
-                    (lambda p: tusk((-0.045, 0.9, 0.43), (-0.07, 0.95, 0.54), 0.012), "head")],
+    P = {"pelvis": (0, -0.45, 0.66), "loin": (0, -0.1, 0.68), "chest": (0, 0.3, 0.7), "neck0": (0, 0.5, 0.68),
+         "neck1": (0, 0.6, 0.64), "head": (0, 0.7, 0.58), "snout": (0, 0.88, 0.47), "nose": (0, 0.98, 0.42),
+         "tail0": (0, -0.58, 0.7), "tail1": (0, -0.63, 0.6), "tail2": (0, -0.64, 0.5),
+         "hip_L": (0.11, -0.45, 0.56), "knee_L": (0.12, -0.36, 0.36), "hock_L": (0.11, -0.5, 0.18),
+         "hoof_L": (0.1, -0.46, 0.03), "sho_L": (0.12, 0.33, 0.52), "elbow_L": (0.12, 0.26, 0.33),
+         "wrist_L": (0.11, 0.29, 0.14), "fhoof_L": (0.11, 0.31, 0.03), "ear_L": (0.1, 0.58, 0.87),
+         "ear0_L": (0.075, 0.6, 0.78)}
+    R = {"pelvis": 0.1, "loin": 0.1, "chest": 0.1, "neck0": 0.1, "neck1": 0.08, "head": 0.07,
+         "snout": 0.04, "nose": 0.03, "tail0": 0.022, "tail1": 0.016, "tail2": 0.022,
+         "hip_L": (0.09, 0.13), "knee_L": (0.055, 0.065), "hock_L": 0.034, "hoof_L": (0.032, 0.03),
+         "sho_L": (0.09, 0.12), "elbow_L": (0.055, 0.06), "wrist_L": 0.034, "fhoof_L": (0.032, 0.03)}
+    body = [  # a wedge: narrow, low hindquarters rising to the deep chest and the high shoulders
+        (-0.6, 0.6, 0.05, 0.05, 0.05), (-0.55, 0.61, 0.13, 0.12, 0.15), (-0.45, 0.63, 0.18, 0.16, 0.21),
+        (-0.2, 0.65, 0.2, 0.19, 0.24), (0.05, 0.66, 0.21, 0.25, 0.26), (0.25, 0.67, 0.21, 0.31, 0.27),
+        (0.42, 0.66, 0.19, 0.28, 0.27), (0.55, 0.63, 0.16, 0.2, 0.24), (0.62, 0.6, 0.12, 0.14, 0.18)]
+    head = [  # the long wedge of the head, straight from the crown down to the disc of the snout
+        (0.48, 0.68, 0.14, 0.2, 0.22), (0.62, 0.63, 0.14, 0.17, 0.2), (0.74, 0.56, 0.11, 0.12, 0.15),
+        (0.86, 0.48, 0.075, 0.08, 0.1), (0.96, 0.43, 0.058, 0.06, 0.065), (1.02, 0.41, 0.055, 0.055, 0.06),
+        (1.045, 0.41, 0.035, 0.035, 0.04)]
+    coat = (0.25, 0.2, 0.16)
+    dark = (0.1, 0.08, 0.07)
+
+    def extra(q, n, p):
+        x, f, u = q
+        if f > 0.99:
+            return (0.3, 0.24, 0.22)  # the snout's disc
+        if u > 0.82 and n[2] > 0.4 and -0.1 < f < 0.6:
+            return (0.13, 0.1, 0.08)  # the dark bristles of the shoulders
+        if f > 0.7 and 0.44 < u < 0.54 and abs(x) > 0.06 and n[1] < 0.5:
+            return mix(coat, (0.42, 0.38, 0.34), 0.5)  # the paler cheek
+        return None
+    ear = (0.12, 0.09, 0.07)
+    sp = {"k": 0.7, "points": P, "radius": R, "lofts": [body, head], "voxel": 0.012, "triangles": 3200,
+          "smooth": 0.5, "smooth_repeat": 4, "unskinned": ["ear_L", "ear0_L"],
+          "paint": simple_paint(coat, (0.22, 0.18, 0.15), (0.08, 0.07, 0.06), nose=(0.32, 0.24, 0.22),
+                                legs=(0.15, 0.12, 0.1), extra=extra),
+          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.1, 0.07, 1, ear, (0.2, 0.15, 0.13)), "ear_L"),
+                    (lambda p: pointed_ear(p["ear0_R"], 0.1, 0.07, -1, ear, (0.2, 0.15, 0.13)), "ear_R"),
+                    # the crest in two, each riding its own bone of the back as it flexes
+                    (lambda p: bristle_crest([(0.6, 0.74), (0.45, 0.88), (0.26, 0.93)], 0.06, 10, dark), "chest"),
+                    (lambda p: bristle_crest([(0.28, 0.93), (0.05, 0.87), (-0.2, 0.8)], 0.06, 10, dark), "spine"),
+                    (lambda p: tusk((0.045, 0.9, 0.43), (0.085, 0.95, 0.55), 0.016, mid=(0.08, 0.95, 0.47)), "head"),
+                    (lambda p: tusk((-0.045, 0.9, 0.43), (-0.085, 0.95, 0.55), 0.016, mid=(-0.08, 0.95, 0.47)),
+                     "head"),
+                    (lambda p: eyes((0.07, 0.8, 0.6), 0.011), "head")],
           "gaits": {
               "Walk": dict(pattern="walk", T=0.9, speed=1.1, duty=0.62, lift=0.07, flex_front=50, flex_hind=30,
                            bob=0.015, neck_bob=3),
-              "Run": dict(pattern="gallop", T=0.42, speed=6.5, duty=0.3, lift=0.12, flex_front=80, flex_hind=45,
-                          bob=0.04, bob_per_cycle=1, pitch=5, spine_flex=8, neck_bob=4, ear_back=20, tail_lift=40),
+              "Run": dict(pattern="gallop", T=0.36, speed=6.5, duty=0.22, lift=0.12, flex_front=80, flex_hind=45,
+                          rise=0.035, sink=0.02, bob_per_cycle=1, spine_flex=8, flex_phase=FLEX_PHASE, neck_bob=4,
+                          ear_back=20, tail_lift=40),
           },
-          "attack": {"T": 1.1, "fn": attack_butt}, "subdiv": 2, "triangles": 3200}
+          "attack": {"T": 1.1, "fn": attack_butt}}
     return Q.build("boar", sp)
 
 

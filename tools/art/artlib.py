@@ -91,6 +91,105 @@ def skin(name, points, edges, radius, root, subdiv=1, smooth=True, symmetry=True
     return ob
 
 
+def loft(name, stations, segments=20, steps=4):
+    """A closed tube of cross-sections along a path in the side plane: a torso, a head, a trunk.
+    stations: (fwd, up, half width, half height above the path, half height below[, squareness])
+    in order along the path; squareness 2 is an ellipse, more is boxier (a bear's flanks), less
+    pinches the sides. Between stations the values follow a Catmull-Rom spline (`steps` rings per
+    span), so a few stations give a smooth body; each ring stands square to the path. The ends
+    are closed by fans to their centres."""
+    st = [tuple(s) + (2.0,) * (6 - len(s)) for s in stations]
+    rows = []
+    for i in range(len(st) - 1):
+        a, b = st[max(i - 1, 0)], st[i]
+        c, d = st[i + 1], st[min(i + 2, len(st) - 1)]
+        for k in range(steps):
+            t = k / steps
+            rows.append(tuple(catmull(a[j], b[j], c[j], d[j], t) for j in range(6)))
+    rows.append(st[-1])
+    centres = [Vector((0.0, r[0], r[1])) for r in rows]
+    verts, faces = [], []
+    for i, r in enumerate(rows):
+        tan = centres[min(i + 1, len(rows) - 1)] - centres[max(i - 1, 0)]
+        tan.normalize()
+        up = Vector((0.0, -tan.z, tan.y))  # the tangent turned a quarter up, in the side plane
+        for k in range(segments):
+            th = 2 * math.pi * k / segments
+            c, s_ = math.cos(th), math.sin(th)
+            e = 2.0 / r[5]
+            x = r[2] * math.copysign(abs(c) ** e, c)
+            v = (r[3] if s_ > 0 else r[4]) * math.copysign(abs(s_) ** e, s_)
+            q = centres[i] + up * v
+            verts.append((x, q.y, q.z))
+    n = segments
+    for i in range(len(rows) - 1):
+        for k in range(n):
+            a, b = i * n + k, i * n + (k + 1) % n
+            faces.append((a, b, b + n, a + n))
+    for i, rev in ((0, True), (len(rows) - 1, False)):
+        verts.append((0.0, centres[i].y, centres[i].z))
+        ci = len(verts) - 1
+        for k in range(n):
+            a, b = i * n + k, i * n + (k + 1) % n
+            faces.append((b, a, ci) if rev else (a, b, ci))
+    ob = mesh_from(name, verts, faces, smooth=True)
+    ob.data.validate()
+    # the rings' winding depends on the path's direction: make every normal point out
+    import bmesh
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
+    bm.to_mesh(ob.data)
+    bm.free()
+    return ob
+
+
+def ellipsoid(name, radii, at=(0, 0, 0), rot=(0, 0, 0), segments=10, rings=6):
+    """A smooth ball of radii (x, fwd, up) at `at`, turned by rot (degrees about x, fwd, up)."""
+    rx, rf, ru = radii
+    st = []
+    for i in range(1, rings):
+        a = math.pi * i / rings
+        st.append((-rf * math.cos(a), 0.0, rx * math.sin(a), ru * math.sin(a), ru * math.sin(a)))
+    ob = loft(name, st, segments=segments, steps=1)
+    # the loft's end fans close the ball at its two poles
+    transform(ob, Matrix.Translation(V(*at)) @ model_rot(*rot))
+    return ob
+
+
+def catmull(p0, p1, p2, p3, t):
+    return 0.5 * ((2 * p1) + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t +
+                  (-p0 + 3 * p1 - 3 * p2 + p3) * t * t * t)
+
+
+def union(name, objs, voxel, triangles, smooth=0.5, smooth_repeat=4):
+    """One closed, round skin over overlapping parts (lofted torso and head, skinned legs):
+    joined, remeshed on a voxel grid (the parts' surfaces melt into one), lightly smoothed where
+    they meet, made exactly symmetric (the left half mirrored), then thinned to `triangles`."""
+    import bmesh
+    ob = join(objs, name)
+    mod = ob.modifiers.new("Remesh", 'REMESH')
+    mod.mode = 'VOXEL'
+    mod.voxel_size = voxel
+    mod.adaptivity = 0.0
+    mod.use_smooth_shade = True
+    if smooth:
+        sm = ob.modifiers.new("Smooth", 'SMOOTH')
+        sm.factor = smooth
+        sm.iterations = smooth_repeat
+    apply_modifiers(ob)
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    bmesh.ops.symmetrize(bm, input=bm.verts[:] + bm.edges[:] + bm.faces[:], direction='X', dist=voxel * 0.01)
+    bm.to_mesh(ob.data)
+    bm.free()
+    ob.data.update()
+    decimate(ob, triangles)
+    for p in ob.data.polygons:
+        p.use_smooth = True
+    return ob
+
+
 def decimate(ob, triangles):
     now = sum(len(p.vertices) - 2 for p in ob.data.polygons)
     if now <= triangles:
@@ -117,11 +216,14 @@ def mesh_from(name, verts, faces, smooth=False):
 
 def join(objs, name=None):
     objs = [o for o in objs if o is not None]
-    activate(objs[0])
+    # one at a time: the operator takes the selected objects in an order of its own, and the
+    # faces' order in the file would change from run to run
+    ob = objs[0]
     for o in objs[1:]:
+        activate(ob)
         o.select_set(True)
-    bpy.ops.object.join()
-    ob = bpy.context.view_layer.objects.active
+        bpy.ops.object.join()
+        ob = bpy.context.view_layer.objects.active
     if name:
         ob.name = name
         ob.data.name = name
@@ -183,13 +285,24 @@ def srgb(c):
     return tuple(c[:3])
 
 
-def paint(ob, fn, seed=0, noise=0.0, flat=False):
+def paint(ob, fn, seed=0, noise=0.0, flat=False, nudge=False):
     """Vertex colours (sRGB) from fn(point (x, fwd, up), normal (x, fwd, up), vertex index) -> rgb.
     Stored per vertex (Blender 3.4's exporter reads per-corner colours in the wrong order).
-    flat: every face gets its own vertices first and one colour, from its centre (hard edges)."""
+    flat: every face gets its own vertices first and one colour, from its centre (hard edges).
+    nudge: each vertex is looked up a little toward the middle of its faces, so a vertex on a
+    seam made by `cut` takes the colour of its own side."""
     me = ob.data
     if flat:
         split_faces(ob)
+    inward = {}
+    if nudge:
+        acc = {}
+        for poly in me.polygons:
+            c = poly.center
+            for vi in poly.vertices:
+                s_, n_ = acc.get(vi, (Vector(), 0))
+                acc[vi] = (s_ + c, n_ + 1)
+        inward = {vi: s_ / n_ for vi, (s_, n_) in acc.items()}
     for name in [a.name for a in me.color_attributes]:
         me.color_attributes.remove(me.color_attributes[name])
     layer = me.color_attributes.new("Col", 'BYTE_COLOR', 'POINT')
@@ -212,11 +325,81 @@ def paint(ob, fn, seed=0, noise=0.0, flat=False):
                 n = 1 + rng.uniform(-noise, noise)
                 c = cache[poly.index] = tuple(min(1.0, max(0.0, ch * n)) for ch in c)
         else:
-            c = fn(to_model(v.co), to_model(v.normal), v.index)
+            co = v.co.lerp(inward[v.index], 0.3) if v.index in inward else v.co
+            c = fn(to_model(co), to_model(v.normal), v.index)
             n = 1 + rng.uniform(-noise, noise)
             c = tuple(min(1.0, max(0.0, ch * n)) for ch in c)
         layer.data[v.index].color_srgb = (c[0], c[1], c[2], 1.0)
     me.color_attributes.active_color = layer
+    return ob
+
+
+def cut(ob, heights, colour=None):
+    """Cuts the mesh along level planes (model up = each height) and splits it where the colour
+    changes across the cut, so that vertex colours change sharply at those lines (a shirt's hem,
+    a boot's top) instead of blurring across a large triangle; paint with `nudge` afterwards.
+    colour(point, normal) -> rgb says where it changes (without it every cut is split)."""
+    import bmesh
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    seams = []
+    for h in heights:
+        geom = bm.verts[:] + bm.edges[:] + bm.faces[:]
+        res = bmesh.ops.bisect_plane(bm, geom=geom, dist=1e-5, plane_co=(0, 0, h), plane_no=(0, 0, 1))
+        seams += [e for e in res["geom_cut"] if isinstance(e, bmesh.types.BMEdge)]
+    seams = [e for e in dict.fromkeys(seams) if e.is_valid]
+    if colour:
+        bm.normal_update()
+
+        def col(face):
+            return colour(to_model(face.calc_center_median()), to_model(face.normal))
+        seams = [e for e in seams if len(e.link_faces) == 2 and col(e.link_faces[0]) != col(e.link_faces[1])]
+    bmesh.ops.split_edges(bm, edges=seams)
+    bm.to_mesh(ob.data)
+    bm.free()
+    ob.data.update()
+    for p in ob.data.polygons:
+        p.use_smooth = True
+    return ob
+
+
+def paint_regions(ob, fn, seed=0, noise=0.0):
+    """Vertex colours by region with hard edges on a smooth mesh: each face takes
+    fn(face centre, face normal) -> rgb, the mesh is split only along edges between faces of
+    different colours, and every vertex takes its faces' colour (a car's windows and lights)."""
+    import bmesh
+    bm = bmesh.new()
+    bm.from_mesh(ob.data)
+    bm.normal_update()
+    colour = {f.index: tuple(fn(to_model(f.calc_center_median()), to_model(f.normal))) for f in bm.faces}
+    seams = [e for e in bm.edges if len(e.link_faces) == 2 and
+             colour[e.link_faces[0].index] != colour[e.link_faces[1].index]]
+    bm.faces.ensure_lookup_table()
+    layer = bm.faces.layers.int.new("region")
+    for f in bm.faces:
+        f[layer] = f.index
+    bmesh.ops.split_edges(bm, edges=seams)
+    bm.to_mesh(ob.data)
+    bm.free()
+    me = ob.data
+    region = me.attributes["region"].data
+    face_colour = {poly.index: colour[region[poly.index].value] for poly in me.polygons}
+    me.attributes.remove(me.attributes["region"])
+    for name in [a.name for a in me.color_attributes]:
+        me.color_attributes.remove(me.color_attributes[name])
+    layer = me.color_attributes.new("Col", 'BYTE_COLOR', 'POINT')
+    rng = random.Random(seed)
+    vc = {}
+    for poly in me.polygons:
+        for vi in poly.vertices:
+            vc.setdefault(vi, face_colour[poly.index])
+    for v in me.vertices:
+        c = vc.get(v.index, (1, 1, 1))
+        k = 1 + rng.uniform(-noise, noise)
+        layer.data[v.index].color_srgb = tuple(min(1.0, max(0.0, ch * k)) for ch in c) + (1.0,)
+    me.color_attributes.active_color = layer
+    for poly in me.polygons:
+        poly.use_smooth = True
     return ob
 
 

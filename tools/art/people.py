@@ -2,6 +2,12 @@
 
 Bones: hips (root), spine, chest, neck, head, clavicle_L/R, upperarm_L/R, forearm_L/R, hand_L/R,
 thigh_L/R, shin_L/R, foot_L/R. The walk's feet are IK-driven and baked like the animals'.
+
+A person is 1.78 m tall, the head about an eighth of that (0.235 m), the shoulders 0.45 m across
+in a jacket. The body is built like the heavy animals': a lofted torso (the jacket or shirt with
+its volume), a lofted head with a nose, ears and a jaw, boots lofted along the foot, and arms and
+legs (sleeves and trousers) from the Skin modifier, melted into one skin on a voxel grid. Clothes
+are vertex colours by region; hats, eyes and the ranger's pack are rigid parts.
 """
 import math
 
@@ -11,22 +17,36 @@ import artlib as A
 import quadruped as Q
 from quadruped import move, turn
 
-POINTS = {"pelvis": (0, 0, 0.98), "spine": (0, -0.005, 1.18), "chest": (0, 0.0, 1.38), "neck": (0, 0.0, 1.55),
-          "head": (0, 0.02, 1.64), "crown": (0, 0.01, 1.8), "nose": (0, 0.11, 1.68),
-          "hip_L": (0.1, 0, 0.92), "knee_L": (0.105, 0.03, 0.5), "ankle_L": (0.11, -0.01, 0.09),
-          "toe_L": (0.115, 0.15, 0.03),
-          "clav_L": (0.17, -0.01, 1.45), "elbow_L": (0.22, -0.03, 1.16), "wrist_L": (0.25, 0.0, 0.9),
-          "fist_L": (0.26, 0.01, 0.8)}
-RADIUS = {"pelvis": (0.16, 0.11), "spine": (0.15, 0.1), "chest": (0.18, 0.12), "neck": 0.055,
-          "head": (0.085, 0.1), "crown": (0.08, 0.085), "nose": 0.025,
-          "hip_L": 0.085, "knee_L": 0.06, "ankle_L": 0.045, "toe_L": (0.045, 0.035),
-          "clav_L": 0.06, "elbow_L": 0.045, "wrist_L": 0.035, "fist_L": (0.04, 0.025)}
-EDGES = [("pelvis", "spine"), ("spine", "chest"), ("chest", "neck"), ("neck", "head"), ("head", "crown"),
-         ("head", "nose")]
+POINTS = {"pelvis": (0, 0, 0.98), "spine": (0, -0.01, 1.15), "chest": (0, -0.01, 1.33), "neck": (0, 0.0, 1.5),
+          "head": (0, 0.01, 1.6), "crown": (0, 0.0, 1.78),
+          "hip_L": (0.09, 0, 0.92), "knee_L": (0.1, 0.02, 0.5), "ankle_L": (0.1, -0.02, 0.09),
+          "toe_L": (0.105, 0.15, 0.03),
+          "clav_L": (0.185, -0.02, 1.43), "elbow_L": (0.225, -0.045, 1.13), "wrist_L": (0.25, -0.005, 0.87),
+          "fist_L": (0.255, 0.01, 0.78)}
+# the Skin modifier makes the sleeves and the trouser legs; the spine is thin and inside the lofts
+RADIUS = {"pelvis": 0.06, "spine": 0.06, "chest": 0.06, "neck": 0.035, "head": 0.04, "crown": 0.03,
+          "hip_L": 0.1, "knee_L": 0.066, "ankle_L": 0.054, "toe_L": 0.03,
+          "clav_L": 0.068, "elbow_L": 0.053, "wrist_L": 0.046, "fist_L": 0.024}
+EDGES = [("pelvis", "spine"), ("spine", "chest"), ("chest", "neck"), ("neck", "head"), ("head", "crown")]
 for s in "LR":
     EDGES += [("pelvis", f"hip_{s}"), (f"hip_{s}", f"knee_{s}"), (f"knee_{s}", f"ankle_{s}"),
               (f"ankle_{s}", f"toe_{s}"), ("chest", f"clav_{s}"), (f"clav_{s}", f"elbow_{s}"),
               (f"elbow_{s}", f"wrist_{s}"), (f"wrist_{s}", f"fist_{s}")]
+
+# cross-sections up the body (a vertical path: the loft's "above" is toward the back, its "below"
+# toward the front): (fwd, up, half width, half depth behind, half depth in front, squareness)
+TORSO = [(0.0, 0.8, 0.05, 0.05, 0.05), (0.0, 0.86, 0.152, 0.1, 0.085, 2.3), (0.0, 0.95, 0.166, 0.105, 0.095, 2.4),
+         (0.0, 1.05, 0.16, 0.095, 0.1, 2.4), (-0.005, 1.18, 0.168, 0.1, 0.11, 2.4), (-0.01, 1.3, 0.185, 0.108, 0.12, 2.5),
+         (-0.015, 1.39, 0.195, 0.1, 0.11, 2.5), (-0.015, 1.45, 0.175, 0.085, 0.085, 2.3),
+         (-0.01, 1.49, 0.1, 0.065, 0.065), (0.0, 1.52, 0.058, 0.05, 0.052), (0.005, 1.6, 0.055, 0.05, 0.052)]
+HEAD = [(0.01, 1.55, 0.03, 0.035, 0.035), (0.014, 1.566, 0.05, 0.06, 0.062), (0.01, 1.6, 0.066, 0.082, 0.085),
+        (0.005, 1.645, 0.076, 0.097, 0.09), (0.0, 1.69, 0.08, 0.102, 0.09), (0.0, 1.73, 0.078, 0.1, 0.088),
+        (0.0, 1.76, 0.066, 0.084, 0.072), (0.0, 1.78, 0.035, 0.045, 0.04)]
+BOOT_SHAFT = [(-0.015, 0.0, 0.052, 0.06, 0.06), (-0.015, 0.1, 0.055, 0.058, 0.058), (-0.015, 0.2, 0.058, 0.06, 0.06),
+              (-0.015, 0.215, 0.04, 0.04, 0.04)]
+BOOT_FOOT = [(-0.085, 0.045, 0.03, 0.035, 0.035), (-0.07, 0.048, 0.047, 0.05, 0.047, 2.6),
+             (0.0, 0.05, 0.05, 0.06, 0.05, 2.6), (0.08, 0.045, 0.05, 0.045, 0.045, 2.6),
+             (0.15, 0.04, 0.046, 0.032, 0.04, 2.6), (0.185, 0.038, 0.03, 0.025, 0.038), (0.2, 0.038, 0.012, 0.012, 0.02)]
 
 LEGS = {"L": ("thigh_L", "shin_L", "foot_L"), "R": ("thigh_R", "shin_R", "foot_R")}
 
@@ -47,55 +67,95 @@ def bones(p):
     return b
 
 
-def hat(p, kind, colour):
-    hx, hf, hu = p["crown"]
+def moved(ob, d):
+    return A.transform(ob, Matrix.Translation(A.V(*d)))
+
+
+def body_parts():
+    """The pieces that melt into the skin: torso, head, nose, ears, boots and hands (the left
+    ones: the union mirrors them)."""
+    parts = [A.loft("torso", TORSO, segments=22), A.loft("head", HEAD, segments=20)]
+    parts.append(A.ellipsoid("nose", (0.016, 0.026, 0.028), at=(0, 0.094, 1.652), rot=(-20, 0, 0)))
+    parts.append(A.ellipsoid("brow", (0.06, 0.02, 0.014), at=(0, 0.082, 1.7)))
+    parts.append(A.ellipsoid("ear", (0.012, 0.022, 0.03), at=(0.078, -0.005, 1.665)))
+    parts.append(moved(A.loft("boot", BOOT_SHAFT, segments=14), (0.1, 0, 0)))
+    parts.append(moved(A.loft("boot", BOOT_FOOT, segments=14), (0.102, 0, 0)))
+    # a hand: the palm and fingers as one mitten hanging by the thigh, the thumb forward
+    parts.append(A.ellipsoid("hand", (0.022, 0.043, 0.07), at=(0.257, 0.012, 0.795)))
+    parts.append(A.ellipsoid("thumb", (0.014, 0.014, 0.032), at=(0.25, 0.05, 0.81), rot=(25, 0, 0)))
+    return parts
+
+
+def hat(kind, colour, band=None):
+    """brim: a ranger's wide-brimmed hat; cap: a peaked cap; beanie: a knitted cap rolled at the
+    edge."""
     if kind == "brim":
-        brim = A.prim("cylinder", "brim", size=(0.36, 0.36, 0.015), at=(0, hf, hu - 0.03), segments=14)
-        crown = A.prim("cylinder", "crown", size=(0.2, 0.22, 0.1), at=(0, hf, hu + 0.02), segments=10)
+        brim = A.loft("brim", [(0.0, 1.725, 0.175, 0.19, 0.2), (0.0, 1.742, 0.175, 0.19, 0.2)], segments=24, steps=1)
+        crown = A.loft("crown", [(0.0, 1.73, 0.088, 0.108, 0.1), (0.0, 1.8, 0.085, 0.104, 0.096),
+                                 (0.0, 1.84, 0.07, 0.09, 0.08), (0.0, 1.855, 0.02, 0.03, 0.03)], segments=18, steps=2)
         ob = A.join([brim, crown])
-    else:
-        crown = A.prim("sphere", "cap", size=(0.19, 0.21, 0.12), at=(0, hf, hu - 0.01), segments=10, rings=5)
-        peak = A.prim("cube", "peak", size=(0.15, 0.1, 0.015), at=(0, hf + 0.13, hu - 0.04), rot=(-8, 0, 0))
+        A.paint(ob, lambda q, n, i: band if band and 1.742 < q[2] < 1.765 else colour, noise=0.05)
+    elif kind == "cap":
+        crown = A.loft("cap", [(0.0, 1.715, 0.087, 0.106, 0.1), (0.0, 1.76, 0.084, 0.1, 0.095),
+                               (0.0, 1.795, 0.062, 0.078, 0.072), (0.0, 1.808, 0.02, 0.025, 0.025)], segments=18, steps=2)
+        peak = A.loft("peak", [(0.06, 1.722, 0.0, 0.01, 0.01), (0.09, 1.72, 0.08, 0.007, 0.007),
+                               (0.15, 1.712, 0.065, 0.006, 0.006), (0.17, 1.708, 0.0, 0.005, 0.005)],
+                      segments=12, steps=2)
         ob = A.join([crown, peak])
-    A.solid(ob, colour, noise=0.05)
+        A.paint(ob, lambda q, n, i: colour, noise=0.05)
+    else:
+        crown = A.loft("beanie", [(0.0, 1.7, 0.088, 0.108, 0.1), (0.0, 1.725, 0.089, 0.108, 0.1),
+                                  (0.0, 1.77, 0.082, 0.1, 0.092), (0.0, 1.81, 0.055, 0.07, 0.065),
+                                  (0.0, 1.825, 0.015, 0.02, 0.02)], segments=18, steps=2)
+        ob = crown
+        A.paint(ob, lambda q, n, i: band if band and q[2] < 1.728 else colour, noise=0.08)
     return ob
+
+
+def pack(colour):
+    """The ranger's rucksack, on the back of the chest."""
+    bag = A.loft("pack", [(-0.14, 1.04, 0.15, 0.05, 0.07, 3.0), (-0.15, 1.2, 0.16, 0.07, 0.075, 3.0),
+                          (-0.15, 1.38, 0.15, 0.065, 0.07, 3.0), (-0.14, 1.44, 0.09, 0.04, 0.05)], segments=16, steps=2)
+    flap = A.loft("flap", [(-0.16, 1.3, 0.13, 0.06, 0.065, 3.0), (-0.16, 1.45, 0.12, 0.055, 0.06, 3.0),
+                           (-0.16, 1.46, 0.05, 0.02, 0.02)], segments=16, steps=1)
+    ob = A.join([bag, flap])
+    dark = tuple(c * 0.7 for c in colour)
+    A.paint(ob, lambda q, n, i: dark if q[2] > 1.3 else colour, noise=0.05)
+    return ob
+
+
+def eyes():
+    obs = []
+    for s in (1, -1):
+        ob = A.ellipsoid("eye", (0.011, 0.006, 0.008), at=(s * 0.031, 0.089, 1.682), segments=8, rings=4)
+        A.paint(ob, lambda q, n, i: (0.06, 0.04, 0.03))
+        obs.append(ob)
+    return A.join(obs)
 
 
 def build(name, look):
     A.reset()
     p = Q.mirror_points(POINTS)
     r = Q.mirror_plain(RADIUS)
-    body = A.skin(name, p, EDGES, r, root="pelvis", subdiv=1)
+    limbs = A.skin(name + "_limbs", p, EDGES, r, root="pelvis", subdiv=1)
+    body = A.union(name, [limbs] + body_parts(), 0.008, look.get("triangles", 3000), smooth=0.5, smooth_repeat=3)
     low = min(v.co.z for v in body.data.vertices)
     A.transform(body, Matrix.Translation((0, 0, -low)))
     p = {k: (v[0], v[1], v[2] - low) for k, v in p.items()}
+    # sharp lines where the clothes change: boot tops, the hem or belt, cuffs or sleeve ends, the
+    # collar and the hairline
+    hem = look.get("hem", 1.0)
+    lines = [0.215, hem - 0.03, hem, 0.87, look.get("sleeve_end", 0.87), 1.53, 1.735]
+    A.cut(body, sorted(set(lines)), lambda q, n: clothes(look, q, n))
+    A.paint(body, lambda q, n, i: clothes(look, q, n), seed=3, noise=0.035, nudge=True)
     rig = A.armature(name + "_rig", bones(p))
-    parts = [(hat(p, look["hat"], look["hat_colour"]), "head")] if look.get("hat") else []
+    parts = [(hat(look["hat"], look["hat_colour"], look.get("hat_band")), "head"), (eyes(), "head")]
     if look.get("pack"):
-        pack = A.prim("cube", "pack", size=(0.28, 0.14, 0.36), at=(0, -0.17, 1.25))
-        A.solid(pack, look["pack"], noise=0.05)
-        parts.append((pack, "chest"))
+        parts.append((pack(look["pack"]), "chest"))
+    for part, _ in parts:
+        A.transform(part, Matrix.Translation((0, 0, -low)))
     A.bind(body, rig, rigid=parts)
     body.name = name
-
-    def col(q, n, i):
-        x, f, u = q
-        if u < 0.13:
-            return look["boots"]
-        if u > 1.52:
-            if u > 1.7 or (n[1] < -0.4 and u > 1.6):
-                return look["hair"]
-            if near_eye(q, p):
-                return (0.1, 0.07, 0.06)
-            return look["skin"]
-        if abs(x) > 0.22 and u < 1.05 + (0.12 if look.get("long_sleeves") else 0.0) and u > 0.0:
-            return look["skin"] if abs(x) > 0.23 and u < 0.93 else look["sleeve"]
-        if u < 1.0:
-            return look["trousers"]
-        if u < 1.03:
-            return look.get("belt", (0.2, 0.15, 0.1))
-        return look["shirt"]
-    A.paint(body, col, seed=3, noise=0.04)
     A.material(body, name)
     for s, (th, sh, ft) in LEGS.items():
         A.ik(rig, sh, f"ik_{s}", chain=2)
@@ -107,9 +167,58 @@ def build(name, look):
     return {"kind": "person", "clips": {c.name: {"duration": c.seconds, "speed": c.speed} for c in clips}}
 
 
-def near_eye(q, p):
+def clothes(look, q, n):
+    """The colour of a point of the body: boots, trousers, belt, shirt or jacket, sleeves, hands,
+    face and hair."""
     x, f, u = q
-    return abs(abs(x) - 0.035) < 0.015 and f > p["head"][1] + 0.06 and abs(u - p["head"][2] - 0.04) < 0.015
+    ax = abs(x)
+    if u < 0.215 and (ax > 0.04 or u < 0.1):
+        if u < 0.018:
+            return look.get("sole", (0.1, 0.08, 0.07))
+        return look["boots"]
+    arm = on_arm(ax, f, u)
+    if arm:
+        if u < 0.87:
+            return look["skin"]  # the hand
+        if u < look.get("sleeve_end", 0.87) + 0.0:
+            return look["skin"]  # a bare forearm below a short sleeve
+        if u < 0.9 and look.get("cuff"):
+            return look["cuff"]
+        return look["sleeve"]
+    if u > 1.53:  # the head and neck
+        if u > 1.735 or (n[1] < -0.25 and u > 1.63) or (ax > 0.072 and u > 1.7 and n[1] < 0.0):
+            return look["hair"]
+        if f > 0.07 and 1.596 < u < 1.607 and ax < 0.022:
+            return tuple(c * 0.7 for c in look["skin"])  # the mouth
+        if f > 0.07 and 1.698 < u < 1.712 and 0.012 < ax < 0.052:
+            return look["hair"]  # the brows
+        return look["skin"]
+    if u > 1.49 and f > 0.03 and look.get("collar"):
+        return look["collar"]
+    hem = look.get("hem", 1.0)
+    if u < hem - 0.03:
+        return look["trousers"]
+    if u < hem and look.get("belt"):
+        return look["belt"]
+    if u < hem:
+        return look["trousers"]
+    if look.get("buttons") and f > 0.09 and ax < 0.006 and u < 1.45:
+        return look["buttons"]
+    for pu in look.get("pockets", ()):
+        if f > 0.07 and abs(u - pu) < 0.04 and 0.04 < ax < 0.11:
+            return tuple(c * 0.85 for c in look["shirt"])
+    return look["shirt"]
+
+
+def on_arm(ax, f, u):
+    """Whether a point (on the left, ax = |x|) lies on the arm: near the line from the shoulder
+    down to the hand, below the armpit."""
+    (x0, f0, u0), (x1, f1, u1) = POINTS["clav_L"], POINTS["fist_L"]
+    if not (u1 - 0.1 < u < u0 - 0.02):
+        return False
+    t = (u - u0) / (u1 - u0)
+    cx, cf = x0 + (x1 - x0) * t, f0 + (f1 - f0) * t
+    return (ax - cx) ** 2 + (f - cf) ** 2 < 0.078 ** 2 and ax > cx - 0.035
 
 
 def set_foot(pose, rest, p, s, df=0.0, du=0.0, flex=0.0):
@@ -134,25 +243,31 @@ def pose_at(p, rest, clip, t, pose):
             x = (ph - off) % 1.0
             if x < duty:
                 k = x / duty
-                df, du = stance * (0.5 - k), 0.0
-                flex = -12 * max(0.0, 1 - k * 6) + 25 * max(0.0, (k - 0.75) / 0.25)
+                df = stance * (0.5 - k)
+                # heel strike with the toes up, flat through the stance, the heel rising to push off
+                flex = -14 * max(0.0, 1 - k * 5) + 28 * max(0.0, (k - 0.7) / 0.3)
                 du = 0.0
             else:
                 k = (x - duty) / (1 - duty)
                 e = 0.5 - 0.5 * math.cos(math.pi * k)
-                df, du = stance * (-0.5 + e), 0.09 * math.sin(math.pi * k)
-                flex = 25 * (1 - k) - 10 * k
+                df, du = stance * (-0.5 + e), 0.1 * math.sin(math.pi * k) ** 1.3
+                flex = 28 * (1 - k) ** 2 - 14 * k ** 2
             set_foot(pose, rest, p, s, df=df, du=du, flex=flex)
             sgn = 1 if s == "L" else -1
             swing = math.sin(2 * math.pi * (ph - off) + math.pi / 2)
-            # arms swing against their legs
-            turn(pose, f"upperarm_{s}", pitch=-18 * swing, roll=sgn * 4)
-            turn(pose, f"forearm_{s}", pitch=12 + 10 * max(0.0, -swing))
+            # arms swing against their legs, the elbows bending more as the arm comes forward
+            turn(pose, f"upperarm_{s}", pitch=-24 * swing, roll=sgn * 5)
+            turn(pose, f"forearm_{s}", pitch=14 + 16 * max(0.0, -swing))
+            turn(pose, f"hand_{s}", pitch=5)
+            turn(pose, f"clavicle_{s}", pitch=-3 * swing)
         w = 2 * math.pi * ph
-        move(pose, "hips", (0.012 * math.sin(w), 0, 0.025 * math.cos(2 * w) - 0.02))
-        turn(pose, "hips", yaw=5 * math.sin(w), roll=2.5 * math.sin(w))
-        turn(pose, "chest", yaw=-8 * math.sin(w), pitch=-3)
-        turn(pose, "neck", yaw=3 * math.sin(w))
+        # the body rides highest over the standing leg's middle and lowest at each heel strike
+        move(pose, "hips", (0.014 * math.sin(w), 0, 0.022 * math.cos(2 * w) - 0.018))
+        turn(pose, "hips", yaw=6 * math.sin(w), roll=3 * math.sin(w), pitch=-2)
+        turn(pose, "spine", pitch=3, yaw=-3 * math.sin(w))
+        turn(pose, "chest", yaw=-7 * math.sin(w), roll=-2 * math.sin(w))
+        turn(pose, "neck", yaw=4 * math.sin(w), pitch=-2)
+        turn(pose, "head", pitch=2 * math.cos(2 * w))
     else:
         for s in "LR":
             set_foot(pose, rest, p, s)
@@ -160,25 +275,35 @@ def pose_at(p, rest, clip, t, pose):
         w = 2 * math.pi * t / T
         look = A.ease_keys(t / T, [(0, 0), (0.2, 0), (0.35, 30), (0.5, 30), (0.65, -25), (0.8, -25), (0.95, 0), (1, 0)])
         move(pose, "hips", (0.02 * math.sin(w), 0, 0.004 * math.sin(4 * w) - 0.01))
-        turn(pose, "chest", pitch=1.0 * math.sin(4 * w))
+        turn(pose, "hips", roll=1.5 * math.sin(w))
+        turn(pose, "chest", pitch=1.0 * math.sin(4 * w), roll=-1.2 * math.sin(w))
         turn(pose, "neck", yaw=look * 0.6)
-        turn(pose, "head", yaw=look * 0.4)
+        turn(pose, "head", yaw=look * 0.4, pitch=-2 * math.sin(w * 2))
         for s in "LR":
             sgn = 1 if s == "L" else -1
-            turn(pose, f"upperarm_{s}", roll=sgn * 3, pitch=2 * math.sin(w))
-            turn(pose, f"forearm_{s}", pitch=10)
+            turn(pose, f"upperarm_{s}", roll=sgn * 4, pitch=3 * math.sin(w + (0 if s == "L" else 1)))
+            turn(pose, f"forearm_{s}", pitch=12 + 3 * math.sin(w * 2))
+            turn(pose, f"hand_{s}", pitch=6)
 
 
 LOOKS = {
-    "ranger": dict(shirt=(0.55, 0.5, 0.33), sleeve=(0.55, 0.5, 0.33), trousers=(0.28, 0.3, 0.2),
-                   boots=(0.22, 0.15, 0.1), skin=(0.78, 0.58, 0.45), hair=(0.25, 0.17, 0.1), hat="brim",
-                   hat_colour=(0.45, 0.38, 0.24), pack=(0.3, 0.32, 0.2)),
-    "poacher": dict(shirt=(0.22, 0.2, 0.18), sleeve=(0.22, 0.2, 0.18), trousers=(0.18, 0.17, 0.16),
-                    boots=(0.1, 0.09, 0.08), skin=(0.62, 0.45, 0.34), hair=(0.1, 0.08, 0.06), hat="cap",
-                    hat_colour=(0.35, 0.1, 0.08), long_sleeves=True),
-    "driver": dict(shirt=(0.3, 0.4, 0.55), sleeve=(0.3, 0.4, 0.55), trousers=(0.35, 0.3, 0.25),
-                   boots=(0.2, 0.14, 0.1), skin=(0.72, 0.52, 0.4), hair=(0.15, 0.1, 0.07), hat="cap",
-                   hat_colour=(0.25, 0.3, 0.22)),
+    # a ranger in khaki: a bush shirt with breast pockets and buttons, olive trousers with a belt,
+    # brown boots, a wide-brimmed hat and a rucksack
+    "ranger": dict(shirt=(0.56, 0.5, 0.32), sleeve=(0.56, 0.5, 0.32), trousers=(0.3, 0.32, 0.2),
+                   belt=(0.22, 0.15, 0.09), hem=1.03, boots=(0.3, 0.2, 0.12), skin=(0.72, 0.52, 0.4),
+                   hair=(0.25, 0.17, 0.1), hat="brim", hat_colour=(0.45, 0.37, 0.23), hat_band=(0.22, 0.15, 0.09),
+                   pack=(0.32, 0.33, 0.21), pockets=(1.32,), buttons=(0.45, 0.4, 0.25), collar=(0.5, 0.44, 0.28)),
+    # a poacher in a dark, long field jacket worn open over the hips, dark trousers, black boots and
+    # a red knitted cap
+    "poacher": dict(shirt=(0.2, 0.22, 0.16), sleeve=(0.2, 0.22, 0.16), trousers=(0.16, 0.15, 0.14), hem=0.9,
+                    boots=(0.08, 0.07, 0.06), skin=(0.55, 0.38, 0.28), hair=(0.08, 0.06, 0.05), hat="beanie",
+                    hat_colour=(0.5, 0.1, 0.08), hat_band=(0.4, 0.08, 0.06), cuff=(0.12, 0.12, 0.1),
+                    collar=(0.12, 0.12, 0.1), pockets=(1.02,)),
+    # the driver: a short-sleeved blue shirt, tan trousers, brown shoes and a peaked cap
+    "driver": dict(shirt=(0.3, 0.42, 0.6), sleeve=(0.3, 0.42, 0.6), sleeve_end=1.2, trousers=(0.5, 0.43, 0.32),
+                   belt=(0.15, 0.1, 0.07), hem=1.03, boots=(0.28, 0.17, 0.1), skin=(0.66, 0.47, 0.36),
+                   hair=(0.15, 0.1, 0.07), hat="cap", hat_colour=(0.2, 0.28, 0.2), collar=(0.26, 0.36, 0.52),
+                   pockets=(1.32,)),
 }
 
 MODELS = {n: ("person", (lambda n=n: build(n, LOOKS[n]))) for n in LOOKS}

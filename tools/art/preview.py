@@ -2,9 +2,11 @@
 
     blender -b --factory-startup -P tools/art/preview.py -- MODEL.glb OUT.png [SHOT ...]
 
-A SHOT is [FILE.glb@]CLIP:TIME:YAW (TIME in seconds, YAW in degrees: 0 side view, 90 facing the camera,
-45 three-quarter), or "far" for a small far-away silhouette. Shots are laid out in a row on one
-ground, looked at from the side by an orthographic camera.
+A SHOT is [FILE.glb@]CLIP:TIME:YAW[:PITCH] (TIME in seconds, YAW in degrees: 0 side view, -90 facing
+the camera, -40 three-quarter; PITCH tips the model toward the camera after the yaw: 90 shows its
+back, -90 its belly, as for a bird overhead). Shots are laid out in a row on one ground, looked at
+from the side by an orthographic camera; PREVIEW_WIDTH=300 makes a small, far-away sheet and
+PREVIEW_CROP=x0,y0,x1,y1 (fractions of the sheet, y up) renders only a part of it, close up.
 """
 import math
 import os
@@ -38,6 +40,7 @@ def main():
             path_, shot = shot.split("@")
         parts = shot.split(":")
         clip, t, yaw = parts[0], float(parts[1]) if len(parts) > 1 else 0.0, float(parts[2]) if len(parts) > 2 else 0.0
+        pitch = float(parts[3]) if len(parts) > 3 else 0.0
         before = set(bpy.data.objects)
         bpy.ops.import_scene.gltf(filepath=path_)
         new = [o for o in bpy.data.objects if o not in before]
@@ -62,16 +65,31 @@ def main():
                     scene.frame_set(int(o.animation_data.action.frame_range[1]))
         bpy.context.view_layer.update()
         new = freeze(new)
-        roots = [o for o in new if o.parent is None]
+        # one pivot for the shot's pieces (a car's body and wheels turn together about the
+        # model's origin, not each about its own)
+        pivot = bpy.data.objects.new("pivot", None)
+        scene.collection.objects.link(pivot)
+        for o in new:
+            m = o.matrix_world.copy()
+            o.parent = pivot
+            o.matrix_world = m
+        roots = [pivot]
         lo, hi = bounds(new)
         w = max(hi.x - lo.x, hi.y - lo.y)
         size = max(size or 0, hi.z - min(lo.z, 0.0), w)
         for r in roots:
             # yaw 0: the model's side faces the camera (its nose toward +x on the sheet)
-            r.rotation_mode = 'XYZ'
+            r.rotation_mode = 'ZYX'
             r.rotation_euler.z += math.radians(yaw + 90)
+            r.rotation_euler.x += math.radians(pitch)
             r.location.x += x + w * 0.6
             r.location.z -= min(lo.z, 0.0)  # the rifle hangs below its origin
+        if pitch:  # tipped over: stand what is now the lowest point on the ground
+            bpy.context.view_layer.update()
+            lo2, hi2 = bounds(new)
+            for r in roots:
+                r.location.z -= lo2.z
+            size = max(size, hi2.z - lo2.z)
         placed.append((x, w))
         x += w * 1.25
         # glTF importer keys times from frame 0; nothing else to do
@@ -111,6 +129,12 @@ def main():
     scene.render.resolution_x = int(os.environ.get("PREVIEW_WIDTH", 1500))
     scene.render.resolution_y = max(60, int(scene.render.resolution_x / aspect))
     cam.data.sensor_fit = 'HORIZONTAL'
+    crop = os.environ.get("PREVIEW_CROP")  # "x0,y0,x1,y1": a part of the sheet (fractions, y up)
+    if crop:
+        x0, y0, x1, y1 = (float(v) for v in crop.split(","))
+        r = scene.render
+        r.use_border, r.use_crop_to_border = True, True
+        r.border_min_x, r.border_min_y, r.border_max_x, r.border_max_y = x0, y0, x1, y1
     scene.render.filepath = out
     scene.render.image_settings.file_format = 'PNG'
     bpy.context.view_layer.update()

@@ -69,7 +69,10 @@ def skeleton_edges(sp):
         edges.append((prev, f"trunk{i}"))
         prev, i = f"trunk{i}", i + 1
     edges += sp.get("extra_edges", [])
-    return edges
+    # points made as rigid parts instead (a bear's round ears) have no skin
+    skip = set(sp.get("unskinned", ()))
+    skip |= {k[:-2] + "_R" for k in skip if k.endswith("_L")}
+    return [e for e in edges if e[0] not in skip and e[1] not in skip]
 
 
 def bones_for(p):  # noqa: C901
@@ -82,7 +85,8 @@ def bones_for(p):  # noqa: C901
          ("tail1", p["tail0"], p["tail1"], "hips"),
          ("tail2", p["tail1"], p["tail2"], "tail1")]
     for s in "LR":
-        b += [(f"ear_{s}", p["head"], p[f"ear_{s}"], "head"),
+        # an ear that is a rigid part turns about its own root (point ear0), not the skull's middle
+        b += [(f"ear_{s}", p.get(f"ear0_{s}", p["head"]), p[f"ear_{s}"], "head"),
               (f"thigh_{s}", p[f"hip_{s}"], p[f"knee_{s}"], "hips"),
               (f"shin_{s}", p[f"knee_{s}"], p[f"hock_{s}"], f"thigh_{s}"),
               (f"foot_{s}", p[f"hock_{s}"], p[f"hoof_{s}"], f"shin_{s}"),
@@ -111,10 +115,20 @@ def build(name, sp):
     A.reset()
     p = mirror_points(sp["points"])
     r = mirror_plain(sp["radius"])
-    body = A.skin(name, p, skeleton_edges(sp), r, root="loin", subdiv=sp.get("subdiv", 1))
-    if sp.get("triangles"):
-        # heavy bodies: subdivided twice to round the skin's flat hull, then thinned to budget
-        A.decimate(body, sp["triangles"])
+    if sp.get("lofts"):
+        # heavy bodies: the Skin modifier's hull turns flat-sided where its radii outgrow the
+        # skeleton's edges, so the torso and head are lofted from cross-sections instead; the
+        # skinned legs and tail (with a thin spine inside the loft) melt into them
+        edges = skeleton_edges(sp)
+        used = {k for e in edges for k in e}
+        limbs = A.skin(name + "_limbs", {k: v for k, v in p.items() if k in used}, edges, r, root="loin", subdiv=1)
+        lofts = [A.loft(f"{name}_loft{i}", st(p) if callable(st) else st) for i, st in enumerate(sp["lofts"])]
+        body = A.union(name, [limbs] + lofts, sp["voxel"], sp["triangles"],
+                       smooth=sp.get("smooth", 0.5), smooth_repeat=sp.get("smooth_repeat", 4))
+    else:
+        body = A.skin(name, p, skeleton_edges(sp), r, root="loin", subdiv=sp.get("subdiv", 1))
+        if sp.get("triangles"):
+            A.decimate(body, sp["triangles"])
     # the subdivided skin rounds the feet off above their points: stand the body and the
     # skeleton on the ground together
     low = min(v.co.z for v in body.data.vertices)
@@ -124,16 +138,24 @@ def build(name, sp):
     extras = [(fn(p), bone) for fn, bone in sp.get("parts", [])]
     for part, _ in extras:
         part.parent = None
+    # the body is painted before the rigid parts join it: they keep their own colours
+    A.paint(body, lambda q, n, i: sp["paint"](q, n, p), seed=sp.get("seed", 1), noise=0.04)
     A.bind(body, rig, rigid=extras)
     body.name = name
-    A.paint(body, lambda q, n, i: sp["paint"](q, n, p), seed=sp.get("seed", 1), noise=0.04)
     image = sp.get("image")
     A.material(body, name, image=image() if callable(image) else image)
     if sp.get("uv"):
         A.uv_by(body, lambda q, n, c, cn: sp["uv"](q, n, c, cn, p))
     for leg, (up, mid, low, pts) in LEGS.items():
-        A.ik(rig, mid, f"ik_{leg}", chain=2)
+        front = leg.startswith("front")
+        # a foreleg reaches further with its shoulder blade, which swings fore and aft on the
+        # ribs: the IK chain includes the scapula, free to turn only about the side axis
+        A.ik(rig, mid, f"ik_{leg}", chain=3 if front else 2)
         A.copy_rot(rig, low, f"ik_{leg}")
+        if front:
+            sc = rig.pose.bones["scapula_" + leg[-1]]
+            sc.lock_ik_y = sc.lock_ik_z = True
+            sc.ik_stiffness_x = 0.3
     clips = []
     g = sp["gaits"]
     clips.append(A.Clip("Idle", sp.get("idle_seconds", 4.0)))
@@ -188,15 +210,51 @@ def ik_influence(pose, on):
             c.influence = 1.0 if on else 0.0
 
 
-def foot_path(phase, duty, stance_len, lift, flex_swing, flex_stance=0.0):
-    """One foot over a cycle: (fwd offset, up offset, flex) at phase 0..1 after touch-down."""
+def foot_path(phase, duty, stance_len, lift, flex_swing, flex_stance=0.0, roll=0.0):
+    """One foot over a cycle: (fwd offset, up offset, flex) at phase 0..1 after touch-down.
+    roll: the lowest segment leans back by this much at touch-down and forward at lift-off
+    (the pastern and the heel rolling over the foot), which lets a leg reach further."""
     ph = phase % 1.0
     if ph < duty:
         s = ph / duty
-        return stance_len * (0.5 - s), 0.0, flex_stance * math.sin(math.pi * s)
+        return stance_len * (0.5 - s), 0.0, flex_stance * math.sin(math.pi * s) + roll * (2 * s - 1)
     s = (ph - duty) / (1 - duty)
     e = 0.5 - 0.5 * math.cos(math.pi * s)  # eased swing forward
-    return stance_len * (-0.5 + e), lift * math.sin(math.pi * s) ** 0.8, flex_swing * math.sin(math.pi * s)
+    return (stance_len * (-0.5 + e), lift * math.sin(math.pi * s) ** 0.8,
+            flex_swing * math.sin(math.pi * s) + roll * (1 - 2 * e))
+
+
+def ik_target(p, leg, df, du, flex, dx=0.0):
+    """Where set_ik puts a leg's lowest joint (the IK target), in model space."""
+    _, _, _, pts = LEGS[leg]
+    low, foot = Vector(p[pts[2]]), Vector(p[pts[3]])
+    seg = low - foot
+    a = math.radians(flex)
+    seg_r = Vector((seg.x, seg.y * math.cos(a) + seg.z * math.sin(a), -seg.y * math.sin(a) + seg.z * math.cos(a)))
+    return foot + Vector((dx, df, du)) + seg_r
+
+
+def leg_reach(p, leg):
+    """How far a leg's IK chain reaches from its top joint: the thigh and shin, or the upper arm
+    and forearm and half the shoulder blade (which swings a little with them)."""
+    _, _, _, pts = LEGS[leg]
+    a, b, c = (Vector(p[k]) for k in pts[:3])
+    r = (b - a).length + (c - b).length
+    if leg.startswith("front"):
+        r += 0.5 * (a - Vector(p["chest"])).length
+    return r
+
+
+def reach_drop(p, leg, target, lift):
+    """How far the top of a standing leg must come down (beyond `lift`, its girdle's own rise)
+    for the leg to reach its foot's target without stretching."""
+    _, _, _, pts = LEGS[leg]
+    top = Vector(p[pts[0]])
+    horiz = math.hypot(target.x - top.x, target.y - top.y)
+    r = 0.985 * leg_reach(p, leg)
+    if horiz >= r:
+        return top.z + lift - target.z
+    return max(0.0, top.z + lift - target.z - math.sqrt(r * r - horiz * horiz))
 
 
 def pose_at(sp, p, rest, clip, t, pose):
@@ -224,20 +282,38 @@ def gait(sp, p, rest, gd, t, pose):
     ph = t / T
     phases = GAITS[gd["pattern"]]
     stance = gd["speed"] * gd["duty"] * T
+    feet = {}
     for leg, off in phases.items():
         front = leg.startswith("front")
         df, du, flex = foot_path(ph - off, gd["duty"], stance, gd["lift"] * (gd.get("front_lift", 1.0) if front else 1.0),
-                                 gd["flex_front" if front else "flex_hind"])
-        set_ik(pose, rest, leg, p, df=df + gd.get("reach", 0.0) * (1 if front else -1), du=du, flex=flex)
+                                 gd["flex_front" if front else "flex_hind"], roll=gd.get("foot_roll", 25.0))
+        df += gd.get("reach", 0.0) * (1 if front else -1)
+        set_ik(pose, rest, leg, p, df=df, du=du, flex=flex)
+        feet[leg] = (ik_target(p, leg, df, du, flex), du == 0.0)
     w = 2 * math.pi * ph
     bob_n = gd.get("bob_per_cycle", 2)
-    bob = gd.get("bob", 0.02) * math.cos(bob_n * w - gd.get("bob_phase", 0.0))
-    move(pose, "hips", (gd.get("sway", 0.0) * math.sin(w), 0.0, bob - gd.get("crouch", 0.0)))
-    pitch = gd.get("pitch", 0.0) * math.sin(w - gd.get("pitch_phase", 0.0))
-    turn(pose, "hips", pitch=pitch, roll=gd.get("roll", 0.0) * math.sin(w), yaw=gd.get("yaw", 0.0) * math.sin(w))
     flexs = gd.get("spine_flex", 0.0) * math.sin(w - gd.get("flex_phase", 0.0))
-    turn(pose, "spine", pitch=-flexs * 0.5 - pitch * 0.3)
-    turn(pose, "chest", pitch=-flexs * 0.5 - pitch * 0.2)
+    # the height of each end of the body: in a gait with flight each end sinks a little while
+    # its feet bear it and rises while they swing, so the body rides highest in the air, never
+    # lowest; in any gait an end comes down where a standing leg could not reach its foot
+    ends = {}
+    for end, legs in (("hind", ("hind_L", "hind_R")), ("front", ("front_L", "front_R"))):
+        h = girdle(ph, [phases[k] for k in legs], gd["duty"], gd["rise"], gd["sink"]) if "rise" in gd else 0.0
+        drop = max([reach_drop(p, k, feet[k][0], h) for k in legs if feet[k][1]] or [0.0])
+        ends[end] = h - drop
+    span = p["sho_L"][1] - p["hip_L"][1]
+    arm = p["sho_L"][1] - p["loin"][1]  # the chest's flex about the loin lowers the shoulders
+    # the hips carry the hind end; the body's pitch puts the shoulders at their height
+    pitch = math.degrees(math.atan2(ends["front"] - ends["hind"] + arm * math.sin(math.radians(flexs)), span))
+    bob, wave = 0.0, 0.0
+    if "rise" not in gd:
+        bob = gd.get("bob", 0.02) * math.cos(bob_n * w - gd.get("bob_phase", 0.0))
+        wave = gd.get("pitch", 0.0) * math.sin(w - gd.get("pitch_phase", 0.0))
+    move(pose, "hips", (gd.get("sway", 0.0) * math.sin(w), 0.0, ends["hind"] + bob - gd.get("crouch", 0.0)))
+    turn(pose, "hips", pitch=pitch + wave, roll=gd.get("roll", 0.0) * math.sin(w), yaw=gd.get("yaw", 0.0) * math.sin(w))
+    turn(pose, "spine", pitch=-flexs * 0.5 - wave * 0.3)
+    turn(pose, "chest", pitch=-flexs * 0.5 - wave * 0.2)
+    pitch += wave
     nb = gd.get("neck_bob", 3.0) * math.sin(bob_n * w - gd.get("neck_phase", 0.0))
     turn(pose, "neck1", pitch=gd.get("neck_pitch", 0.0) + nb - pitch * 0.5)
     turn(pose, "neck2", pitch=-nb * 0.6)
@@ -249,6 +325,18 @@ def gait(sp, p, rest, gd, t, pose):
     trunk(pose, 8 * math.sin(w * bob_n - 0.5), 5 * math.sin(w))
     if sp.get("gait_extra"):
         sp["gait_extra"](sp, p, gd, t, pose)
+
+
+def girdle(ph, touch, duty, rise, sink):
+    """The height of one end of the body (hips or shoulders) over a cycle, from its pair of
+    feet touching down at phases `touch`: down by up to `sink` in the middle of their stance,
+    up by up to `rise` in the middle of their swing."""
+    s0 = min(touch)
+    stance = duty + max(touch) - min(touch)
+    x = (ph - s0) % 1.0
+    if x < stance:
+        return -sink * math.sin(math.pi * x / stance)
+    return rise * math.sin(math.pi * (x - stance) / (1.0 - stance))
 
 
 def idle(sp, p, t, T, pose):

@@ -83,8 +83,9 @@ def rifle_parts():
 def bolt_parts():
     parts = [cyl("bolt_body", 0.009, 0.1, (0, 0.05, BORE), colour=(0.55, 0.55, 0.57), seg=10),
              cyl("bolt_arm", 0.004, 0.04, (-0.025, 0.05, BORE), axis="x", colour=(0.55, 0.55, 0.57), seg=6)]
-    knob = A.prim("sphere", "knob", size=(0.016, 0.016, 0.016), at=HANDLE, segments=8, rings=5)
-    A.solid(knob, (0.5, 0.5, 0.52))
+    # (our own ball: a small primitive sphere's cached normals change from run to run)
+    knob = A.ellipsoid("knob", (0.008, 0.008, 0.008), at=HANDLE, segments=8, rings=5)
+    A.paint(knob, lambda q, n, i: (0.5, 0.5, 0.52))
     parts.append(knob)
     return A.join(parts, "bolt_mesh")
 

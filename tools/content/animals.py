@@ -2,31 +2,71 @@
 one) and their templates.
 
 Every animal template is laid out the same way: the top object carries the damage holder, the
-behaviour, the navigation agent, the state machine and the patrol component; child 0
-("Hitboxes") holds the body colliders with their hit receivers and body-part codes (0 body,
-1 head, 2 arm, 3 leg, 4 ass); child 1 ("Body") carries the renderer of the living animal.
+behaviour, the navigation agent, the state machine, the patrol component, its voice and its
+footfalls; child 0 ("Hitboxes") holds the body colliders with their hit receivers and body-part
+codes (0 body, 1 head, 2 arm, 3 leg, 4 ass); child 1 ("Body") carries the renderer of the living
+animal.
+
+The damage table: a shot into the vitals (the heart and lungs, behind the shoulder) or the head
+kills at once, two shots into the body (the torso behind the vitals, the rump) kill, a leg shot
+wounds. Each part's DamageMult is worked out from the animal's hit points and the rifle's damage
+the way the game applies it (a float product, truncated), so the table holds for every animal.
 """
+import math
+import struct
 
 from assets import model_field
 
-# species: size scale, colours, speeds, hit points, score value
+RIFLE_DAMAGE = 50  # what one bullet of the player's rifle does before a part's multiplier (gameplay.py)
+SHOTS_TO_KILL = {"vital": 1, "body": 2}
+LEG_MULT = 0.25    # a leg shot wounds: about a quarter of a body shot
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def shot_damage(mult):
+    """The damage of one bullet on a part with this multiplier, as Hit_Body works it out."""
+    return math.trunc(f32(f32(mult) * f32(RIFLE_DAMAGE)))
+
+
+def multiplier(hp, shots):
+    """The smallest multiple of 0.25 with which `shots` bullets kill an animal of `hp` and one
+    fewer does not."""
+    m = 0.25
+    while shot_damage(m) * shots < hp:
+        m += 0.25
+    assert shots == 1 or shot_damage(m) * (shots - 1) < hp, (hp, shots, m)
+    return m
+
+
+def damage_table(hp):
+    table = {part: multiplier(hp, n) for part, n in SHOTS_TO_KILL.items()}
+    table["leg"] = LEG_MULT
+    assert shot_damage(LEG_MULT) < hp, hp  # a leg shot never kills an unhurt animal
+    return table
+
+
+# species: size scale, colours, speeds, hit points, score value; its voice when hit, how its feet
+# sound when it runs and how far both carry
 SPECIES = {
     "Deer":     dict(scale=1.0, coat=[0.55, 0.38, 0.22], belly=[0.85, 0.75, 0.6], antlers=True, hp=100, score=10,
-                     run=7.0, flee=22, alert=0.6),
+                     run=7.0, flee=22, alert=0.6, call="call_deer", feet="light"),
     "Stag":     dict(scale=1.1, coat=[0.45, 0.3, 0.18], belly=[0.8, 0.7, 0.55], antlers=True, hp=100, score=10,
-                     run=5.0, flee=22, alert=0.6),
+                     run=5.0, flee=22, alert=0.6, call="call_deer", feet="light"),
     "Bear":     dict(scale=1.3, coat=[0.25, 0.17, 0.1], belly=[0.3, 0.2, 0.12], bulky=True, hp=140, score=25,
-                     run=6.0, flee=18, alert=1.0),
+                     run=6.0, flee=18, alert=1.0, call="call_bear", feet="heavy"),
     "Lion":     dict(scale=1.15, coat=[0.78, 0.6, 0.32], belly=[0.85, 0.72, 0.45], mane=[0.5, 0.3, 0.12], hp=130,
-                     score=30, run=9.0, flee=20, alert=0.8),
+                     score=30, run=9.0, flee=20, alert=0.8, call="call_lion", feet="soft"),
     "Wolf":     dict(scale=0.8, coat=[0.45, 0.45, 0.45], belly=[0.7, 0.7, 0.7], hp=80, score=15, run=9.0, flee=25,
-                     alert=0.5),
+                     alert=0.5, call="call_wolf", feet="soft"),
     "Elephant": dict(scale=2.3, coat=[0.45, 0.45, 0.48], belly=[0.5, 0.5, 0.52], trunk=True, bulky=True, hp=150,
-                     score=40, run=4.5, flee=15, alert=1.5),
+                     score=40, run=4.5, flee=15, alert=1.5, call="call_elephant", feet="heavy"),
     "Zebra":    dict(scale=1.0, coat=[0.92, 0.92, 0.9], belly=[0.1, 0.1, 0.1], hp=100, score=0, run=7.5, flee=22,
-                     alert=0.6),
+                     alert=0.6, call="call_zebra", feet="light"),
     "Rabbit":   dict(scale=0.3, coat=[0.7, 0.65, 0.55], belly=[0.9, 0.9, 0.85], hp=20, score=0, run=6.0, flee=12,
-                     alert=0.3),
+                     alert=0.3, call="call_rabbit", feet=None),
 }
 
 
@@ -97,24 +137,48 @@ def meshes():
     return out
 
 
+def receiver(part, mult):
+    return {"type": "Hit_Body", "bodyPart": part, "DamageMult": mult, "impactSound": "impact_flesh"}
+
+
 def hitboxes(s, body_y):
+    """The body colliders. The torso reaches from the rump to just behind the shoulder; in front
+    of it the vitals (heart and lungs) fill the chest, so a shot behind the shoulder or into the
+    chest finds them first."""
     k = s["scale"]
     bulky = 1.35 if s.get("bulky") else 1.0
+    dmg = damage_table(s["hp"])
     animal = {"layer": 8}
+    vitals_r = 0.33 * k * bulky
     return {"name": "Hitboxes", "children": [
-        {"name": "Torso", "position": [0, body_y, 0], "components": [
-            {"type": "CapsuleCollider", "direction": 2, "radius": 0.35 * k * bulky, "height": 1.5 * k, **animal},
-            {"type": "Hit_Body", "bodyPart": 0}]},
+        {"name": "Torso", "position": [0, body_y, -0.2 * k], "components": [
+            {"type": "CapsuleCollider", "direction": 2, "radius": 0.35 * k * bulky, "height": 1.1 * k, **animal},
+            receiver(0, dmg["body"])]},
+        {"name": "Vitals", "position": [0, body_y - 0.05 * k, 0.75 * k - vitals_r], "components": [
+            {"type": "SphereCollider", "radius": vitals_r, **animal},
+            receiver(0, dmg["vital"])]},
         {"name": "Head", "position": [0, body_y + 0.6 * k, 1.0 * k], "components": [
             {"type": "SphereCollider", "radius": 0.22 * k, **animal},
-            {"type": "Hit_Body", "bodyPart": 1, "DamageMult": 3.0}]},
+            receiver(1, dmg["vital"])]},
         {"name": "Legs", "position": [0, 0.45 * k, 0], "components": [
             {"type": "BoxCollider", "size": [0.5 * k * bulky, 0.8 * k, 1.3 * k], **animal},
-            {"type": "Hit_Body", "bodyPart": 3, "DamageMult": 0.5}]},
+            receiver(3, dmg["leg"])]},
         {"name": "Rump", "position": [0, body_y, -0.7 * k], "components": [
             {"type": "SphereCollider", "radius": 0.3 * k * bulky, **animal},
-            {"type": "Hit_Body", "bodyPart": 4, "DamageMult": 0.8}]},
+            receiver(4, dmg["body"])]},
     ]}
+
+
+def voice(s):
+    """The animal's cry when hit and its footfalls on the run, heard from where it is: the
+    bigger the animal, the farther."""
+    k = s["scale"]
+    source = {"type": "AudioSource", "spatialBlend": 1, "minDistance": round(10 + 6 * k, 1), "maxDistance": 450}
+    out = [source]
+    if s.get("feet"):
+        out.append({"type": "MotionSound", "clip": "footfalls_" + s["feet"], "minSpeed": 2.5,
+                    "fullSpeed": s["run"], "volume": 0.9})
+    return out
 
 
 def state_machine():
@@ -128,13 +192,14 @@ def quadruped_template(name, s, tag="Hunt", lion=False):
         "name": name, "tag": tag,
         "components": [
             {"type": "DamageManager", "hitPoints": s["hp"], "scoreValue": s["score"],
-             "deadBodies": [{"template": name + "Carcass"}], "deadBodyLifetime": 20},
+             "deadBodies": [{"template": name + "Carcass"}], "deadBodyLifetime": 20, "hitSound": s["call"]},
             {"type": "AnimalAI", "Loin": lion, "speed": s["run"] * (1.3 if lion else 1.0), "Distance": 2.5 if lion else 2,
              "multiplyBy": s["flee"], "alertTime": s["alert"], "fallingSpeed": 1},
             {"type": "NavAgent", "speed": s["run"], "acceleration": 14, "angularSpeed": 360,
              "radius": 0.5 * s["scale"], "height": 1.6 * s["scale"]},
             state_machine(),
             {"type": "AnimalPetrol", "speed": s["run"] * 0.9, "Distance": 2, "isLion": lion},
+            *voice(s),
         ],
         "children": [
             hitboxes(s, body_y),
@@ -150,28 +215,34 @@ def carcass_template(name):
         {"type": "Renderer", "shape": "Mesh", "mesh": name.lower() + "_dead", **model_field(name.lower(), clip="Die")}]}
 
 
+EAGLE_HP = 40
+
+
 def eagle_template(tag="Hunt"):
     animal = {"layer": 8}
+    dmg = damage_table(EAGLE_HP)
     return {
         "name": "Eagle", "tag": tag,
         "components": [
-            {"type": "DamageManager", "hitPoints": 40, "scoreValue": 20,
-             "deadBodies": [], "deadBodyLifetime": 10},
+            {"type": "DamageManager", "hitPoints": EAGLE_HP, "scoreValue": 20,
+             "deadBodies": [], "deadBodyLifetime": 10, "hitSound": "call_eagle"},
             {"type": "AnimalAI", "Bird": True, "speed": 16, "Distance": 2, "multiplyBy": 0, "alertTime": 0.3,
              "fallingSpeed": 1.5},
             {"type": "NavAgent", "speed": 4, "acceleration": 8, "angularSpeed": 180, "baseOffset": 9,
              "radius": 0.4, "height": 0.6},
             state_machine(),
             {"type": "AnimalPetrol", "speed": 10, "Distance": 2},
+            {"type": "AudioSource", "spatialBlend": 1, "minDistance": 14, "maxDistance": 450},
         ],
         "children": [
+            # a bird's body is all vitals; a wing takes two shots
             {"name": "Hitboxes", "children": [
                 {"name": "Torso", "components": [
                     {"type": "CapsuleCollider", "direction": 2, "radius": 0.3, "height": 1.0, **animal},
-                    {"type": "Hit_Body", "bodyPart": 0}]},
+                    receiver(0, dmg["vital"])]},
                 {"name": "Wings", "components": [
                     {"type": "BoxCollider", "size": [2.2, 0.15, 0.4], **animal},
-                    {"type": "Hit_Body", "bodyPart": 2, "DamageMult": 0.6}]},
+                    receiver(2, dmg["body"])]},
             ]},
             {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "eagle", **model_field("eagle")}]},
         ],
@@ -191,7 +262,8 @@ def enemy_template():
             {"type": "ClipPlayer", "clips": ["Idle", "Run"], "defaultClip": "Idle", "clipLength": 1.0},
             {"type": "Enemy", "Speed": 3, "PatolDistance": 60, "AiDelayMin": 1, "AiDelayMax": 6},
             {"type": "DamageManager", "hitPoints": s["hp"], "scoreValue": s["score"], "deadBodies": [],
-             "deadBodyLifetime": 10},
+             "deadBodyLifetime": 10, "hitSound": "call_boar"},
+            {"type": "AudioSource", "spatialBlend": 1, "minDistance": 12, "maxDistance": 400},
         ],
         "children": [
             hitboxes(s, body_y),

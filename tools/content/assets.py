@@ -58,6 +58,18 @@ CLIPS = {
     "call_lion": (1.8, "call 90"),
     "call_wolf": (2.0, "call 400 howl"),
     "call_elephant": (1.6, "call 180 trumpet"),
+    "call_zebra": (0.9, "call 620"),
+    "call_rabbit": (0.5, "call 950"),
+    "call_eagle": (1.0, "call 1400"),
+    "call_boar": (0.8, "call 160"),
+    # the shooting: the rifle's report with its bolt worked after it, and bullets striking
+    "rifle_shot": (1.8, "gunshot bolt"),
+    "impact_earth": (0.45, "impact earth"),
+    "impact_flesh": (0.35, "impact flesh"),
+    # animals on the run (loops of whole strides)
+    "footfalls_light": (2.0, "footfalls 2.5 light"),
+    "footfalls_heavy": (2.0, "footfalls 1.5 heavy"),
+    "footfalls_soft": (2.0, "footfalls 3 soft"),
 }
 
 SKINS = {

@@ -4,6 +4,7 @@ the driving and escort levels, the jeep and its track, the music, the score and 
 overlays, and the animal roster."""
 import math
 
+import animals as A
 import levels as L
 from assets import has_model, model_field
 
@@ -315,13 +316,18 @@ def player():
         "children": [
             {"name": "Eyes", "position": [0, 1.7, 0], "components": [
                 {"type": "Camera", "fieldOfView": 60, "depth": 0},
-                {"type": "Rifle", "muzzle": "MyPlayer/Eyes", "openSight": "Canvas/FPSPanel/Crosshair"}]},
+                {"type": "AudioSource"},  # the report, heard at the shooter's ear
+                {"type": "Rifle", "muzzle": "MyPlayer/Eyes", "openSight": "Canvas/FPSPanel/Crosshair",
+                 "damage": A.RIFLE_DAMAGE, "flashPoint": "MyPlayer/Gun/Muzzle", "model": "MyPlayer/Gun",
+                 "fireSound": "rifle_shot", "impactSound": "impact_earth"}]},
             # the rifle in the hunter's hands: the model before the eye (its eyepiece a little
-            # below and right of it), or a box where the gun is held
+            # below and right of it), or a box where the gun is held; the flash shows at the
+            # model's own muzzle, or at the box's end
             {"name": "Gun", "position": [0.25, 1.45, 0.4], "components": [
                 renderer("Box", (0.08, 0.1, 1.1), (0.15, 0.12, 0.1),
                          **({"model": "rifle", "firstPerson": True, "offset": [0.16, -0.17, 0.1]}
-                            if has_model("rifle") else {}))]},
+                            if has_model("rifle") else {}))],
+             "children": [{"name": "Muzzle", "position": [0, 0.02, 0.58]}]},
         ]}
 
 
@@ -501,10 +507,11 @@ def scene():
         {"name": "NavMesh", "components": [{"type": "NavMeshSettings", "cellSize": 0.8, "tileSize": 48}]},
         {"name": "FPSStartingPoint", "tag": "FPSStartingPoint", "position": [PLAYER_START[0], 0, PLAYER_START[1]]},
         player(),
+        # the bullet camera: off until a long kill shot through the scope, then above the player's
         {"name": "BulletCam", "position": [0, 3, -45], "components": [
-            {"type": "Camera", "fieldOfView": 50, "depth": -1, "enabled": False},
-            {"type": "FollowCamera", "distance": 3, "height": 0.6, "smoothing": 12},
-            {"type": "MyFollowBullet"}]},
+            {"type": "Camera", "fieldOfView": 50, "depth": 3, "enabled": False},
+            {"type": "FollowCamera", "distance": 3, "height": 0.6, "smoothing": 20},
+            {"type": "MyFollowBullet", "KillCamDistance": 120, "SlowMotion": 0.2, "HoldTime": 1.6}]},
         car(),
         {"name": "RccCam", "active": False, "position": [0, 4, -110], "components": [
             {"type": "Camera", "fieldOfView": 65, "depth": 2},

@@ -132,7 +132,8 @@ SETTINGS_COLUMNS = [
 ]
 
 # Every action of the controls screen: its binding's name and what the row says.
-CONTROLS = [("look", "LOOK AROUND"), ("fire", "FIRE"), ("scope", "SCOPE IN AND OUT"), ("forward", "DRIVE FORWARD"),
+CONTROLS = [("look", "LOOK AROUND"), ("fire", "FIRE"), ("scope", "SCOPE IN AND OUT"), ("steady", "HOLD BREATH"),
+            ("forward", "DRIVE FORWARD"),
             ("back", "DRIVE BACK"), ("left", "STEER LEFT"), ("right", "STEER RIGHT"), ("brake", "BRAKE"),
             ("pause", "PAUSE AND BACK"), ("fullscreen", "FULLSCREEN"), ("inspector", "INSPECTOR")]
 
@@ -203,22 +204,22 @@ def settings_screens(canvas, click=None):
         b = {"type": "Button", "onClick": on_click}
         if action == "fire":
             b["focusFirst"] = True
-        rows.append(ui(f"Row{i}", (0.5, 0.5), (1080, 33), image("button_dark", kind="Sliced"), b,
+        rows.append(ui(f"Row{i}", (0.5, 0.5), (1080, 31), image("button_dark", kind="Sliced"), b,
                        {"type": "KeyBindingRow", "action": action, "keyText": f"{path}/Key", "otherText": f"{path}/Also",
                         "padText": f"{path}/Pad"},
-                       position=(0, -172 + i * 36), children=[
-                           ui("Label", (0.5, 0.5), (380, 36), text(title, 19, CREAM, align="MiddleLeft"), position=(-290, 0)),
-                           ui("Key", (0.5, 0.5), (180, 36), text("-", 19, GOLD), position=(-10, 0)),
-                           ui("Also", (0.5, 0.5), (220, 36), text("", 17, CREAM), position=(190, 0)),
-                           ui("Pad", (0.5, 0.5), (200, 36), text("", 17, CREAM), position=(400, 0))]))
+                       position=(0, -175 + i * 34), children=[
+                           ui("Label", (0.5, 0.5), (380, 31), text(title, 18, CREAM, align="MiddleLeft"), position=(-290, 0)),
+                           ui("Key", (0.5, 0.5), (180, 31), text("-", 18, GOLD), position=(-10, 0)),
+                           ui("Also", (0.5, 0.5), (220, 31), text("", 16, CREAM), position=(190, 0)),
+                           ui("Pad", (0.5, 0.5), (200, 31), text("", 16, CREAM), position=(400, 0))]))
     controls = scrim("Controls", dialog((1200, 660), "CONTROLS", sprite_icon="gamepad") + head + rows + [
         ui("Hint", (0.5, 0.5), (1080, 30),
            text("Press a row, then the key it should take.  Escape keeps the old one.  Menus: arrows or D-pad, Enter or A.",
-                17, MUTED), position=(0, 222)),
+                17, MUTED), position=(0, 233)),
         button("Defaults", (0.5, 0.5), "DEFAULTS", clicks + [{"target": cp, "method": "ResetControls"}],
-               size=(260, 62), style="secondary", icon_sprite="restart", position=(-150, 272), font=24),
+               size=(260, 62), style="secondary", icon_sprite="restart", position=(-150, 278), font=24),
         button("Back", (0.5, 0.5), "DONE", clicks + [{"target": cp, "method": "Close"}], size=(260, 62),
-               icon_sprite="back", position=(150, 272), font=24),
+               icon_sprite="back", position=(150, 278), font=24),
     ])
     controls["components"].append({"type": "SettingsScreen"})
     return [settings, controls]

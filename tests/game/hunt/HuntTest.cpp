@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/flow/GameManager.h"
 #include "game/hunt/AnimalAI.h"
 #include "game/hunt/AnimalManager.h"
@@ -353,6 +355,19 @@ TEST_F(Hunt, ReceiverDamageIsTheMultipliedBulletDamageTruncatedWithTheStraightDi
     receiver->damageManage = nullptr;  // no holder: only the impact effects
     receiver->OnHit(hit, *bullet);
     EXPECT_EQ(hp->hitPoints, 93);
+
+    // multipliers far past anything content may hold (the driver can set them) stay within the
+    // 32-bit points: a heal tops out, a blow bottoms out, neither wraps round
+    receiver->damageManage = platform::Ref<DamageManager>(hp);
+    receiver->DamageMult = -1e30f;
+    receiver->OnHit(hit, *bullet);
+    EXPECT_EQ(hp->hitPoints, INT32_MAX);
+    receiver->DamageMult = 1e30f;
+    receiver->OnHit(hit, *bullet);
+    EXPECT_EQ(hp->hitPoints, 0);
+    hp->hitPoints = -5;  // dead already: nothing more is taken
+    receiver->OnHit(hit, *bullet);
+    EXPECT_EQ(hp->hitPoints, -5);
 }
 
 TEST_F(Hunt, AShotAtTheHeadKillsOnTheFrameAfterItsHitAndHidesTheBody) {

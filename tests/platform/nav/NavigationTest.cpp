@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "platform/EngineTypes.h"
+#include "platform/core/Hash.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 
@@ -371,12 +373,33 @@ TEST(NavigationTest, ABakedMeshIsReadInPlaceOfABuildAndWalksTheSame) {
     std::filesystem::remove_all(folder);
 }
 
+// A baked file forged with care: a field of the first tile changed, then the checksum made good
+// again, so only the check of the tile itself can tell. Offsets: the file's header (32 bytes),
+// the mesh's parameters (28), the counts of tiles and polygons (8), the first tile's size (4);
+// then Detour's tile header (100 bytes: magic, version, x, y, layer, user id, the polygon count at
+// 24, the vertex count at 28, ...), its vertices (12 bytes each) and its polygons.
+void forgeTile(std::string& b, size_t offsetInTile, const void* value, size_t size) {
+    constexpr size_t kTile = 32 + 28 + 8 + 4;
+    std::memcpy(b.data() + kTile + offsetInTile, value, size);
+    uint64_t key = 0;
+    std::memcpy(&key, b.data() + 16, 8);
+    const uint64_t sum = platform::hash::finish(platform::hash::bytes(key, b.data() + 32, b.size() - 32));
+    std::memcpy(b.data() + 24, &sum, 8);
+}
+void forgeTileInt(std::string& b, size_t offsetInTile, int32_t value) { forgeTile(b, offsetInTile, &value, sizeof value); }
+
 TEST(NavigationTest, ADamagedBakedMeshIsReportedAndBuiltAnew) {
     namespace fs = std::filesystem;
     struct Damage {
         const char* name;
         std::function<void(std::string&)> apply;
         const char* said;
+    };
+    auto firstCorner = [](std::string& b) {
+        int32_t vertices = 0;
+        std::memcpy(&vertices, b.data() + 72 + 28, 4);
+        const uint16_t far = 0xfffe;
+        forgeTile(b, 100 + 12 * static_cast<size_t>(vertices) + 4, &far, sizeof far);  // the first polygon's first corner
     };
     const std::vector<Damage> damages = {
         {"a byte flipped in a tile", [](std::string& b) { b[b.size() - 40] ^= 0x5a; }, "is damaged"},
@@ -386,6 +409,12 @@ TEST(NavigationTest, ADamagedBakedMeshIsReportedAndBuiltAnew) {
         {"of another format", [](std::string& b) { b[8] = 9; }, "is of another format"},
         {"of other geometry", [](std::string& b) { b[16] ^= 1; }, "holds the mesh of other geometry"},
         {"empty", [](std::string& b) { b.clear(); }, "is not a baked mesh"},
+        {"a tile header counting a million vertices", [](std::string& b) { forgeTileInt(b, 28, 1000000); },
+         "holds a tile whose header counts more than the tile holds"},
+        {"a tile header counting negative polygons", [](std::string& b) { forgeTileInt(b, 24, -5); },
+         "holds a tile whose header counts more than the tile holds"},
+        {"a tile header counting no links", [](std::string& b) { forgeTileInt(b, 32, 0); }, "does not add up"},
+        {"a polygon corner past the vertices", firstCorner, "holds a polygon with a corner past the tile's vertices"},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);

@@ -187,7 +187,7 @@ TEST(SceneFiles, FaultsAreReportedInFileOrderWithTheirObjectPathsAndFieldElement
         "scenes/Main.json: Root/Mid/Leaf: Probe.nosuch: no field of that name on Probe; it is ignored",
         "scenes/Main.json: Root/: template: no template named \"Missing\" in the content index; an empty object stands in",
         "scenes/Main.json: name: must be a string, not 7; the object has no name",
-        "scenes/Main.json: Object: position: must be an array of three numbers (within the range of a float)",
+        "scenes/Main.json: Object: position: must be an array of three numbers, each within a million",
         "scenes/Main.json: Object: shade: unknown key of an object entry (name, tag, active, position, rotation, scale, "
         "template, components, children)",
         "scenes/Main.json: Root/Mid/Leaf: Probe.count: expects a value of kind int, not \"x\"",
@@ -221,7 +221,7 @@ TEST(SceneFiles, AnObjectWithManyStrayKeysHasEachReportedInKeyOrderAndItsOwnKeys
         expected.push_back(std::string("scenes/Main.json: Wide: ") + c + "x: unknown key of an object entry (name, tag, "
                            "active, position, rotation, scale, template, components, children)");
     }
-    expected.push_back("scenes/Main.json: Wide: rotation: must be an array of three numbers (within the range of a float)");
+    expected.push_back("scenes/Main.json: Wide: rotation: must be an array of three numbers, each within a million");
     entry += R"(, "rotation": "up"})";
     Built b = build(*contentWith(R"({"objects": [)" + entry + "]}"));
     EXPECT_EQ(b.issues, expected);

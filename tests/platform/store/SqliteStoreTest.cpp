@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -220,14 +222,15 @@ TEST_F(SqliteStoreTest, DamagedFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
              writeFile(p, bytes);
          },
          "not a database"},
-        {"another program's tables", [](const std::string& p) { rawExec(p, "CREATE TABLE scores(a, b)"); },
-         "no progress table"},
         {"progress with other columns",
          [](const std::string& p) { rawExec(p, "CREATE TABLE progress(key TEXT PRIMARY KEY, value TEXT)"); },
          "layout"},
         {"progress without a primary key",
          [](const std::string& p) { rawExec(p, "CREATE TABLE progress(key TEXT, value INTEGER NOT NULL)"); },
          "layout"},
+        {"progress that is a view",
+         [](const std::string& p) { rawExec(p, "CREATE TABLE t(a); CREATE VIEW progress AS SELECT a FROM t"); },
+         "\"progress\" is not a table"},
         {"text value",
          [](const std::string& p) {
              rawExec(p, "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
@@ -281,6 +284,54 @@ TEST_F(SqliteStoreTest, DamagedFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
         ASSERT_NE(fresh, nullptr);
         EXPECT_EQ(fresh->snapshot(), (std::map<std::string, int32_t, std::less<>>{{"level", 4}}));
     }
+}
+
+// A sound database whose schema names no progress table was never the game's: some other
+// program's file, named by mistake. It is refused, and left exactly where and as it is.
+TEST_F(SqliteStoreTest, ADatabaseOfAnotherProgramIsRefusedAndLeftInPlace) {
+    const std::vector<DamageCase> cases = {
+        {"another program's tables",
+         [](const std::string& p) { rawExec(p, "CREATE TABLE scores(a, b); INSERT INTO scores VALUES(1, 2)"); }, "no progress table"},
+        {"another program's tables and index",
+         [](const std::string& p) { rawExec(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT UNIQUE); CREATE VIEW v AS SELECT 1"); },
+         "no progress table"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeDir();
+        makeDir();
+        c.make(path);
+        const std::string before = readFile(path);
+        std::string message;
+        EXPECT_EQ(SqliteStore::open(path, message), nullptr);
+        EXPECT_NE(message.find("Cannot use the progress store at " + path), std::string::npos) << message;
+        EXPECT_NE(message.find("a database of another program"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.found), std::string::npos) << message;
+        EXPECT_NE(message.find("left as it is"), std::string::npos) << message;
+        EXPECT_TRUE(damagedFiles().empty()) << "nothing is moved aside";
+        EXPECT_EQ(readFile(path), before);
+    }
+}
+
+// A name is a file name, whatever it looks like: never a URI that SQLite would read its own way.
+TEST_F(SqliteStoreTest, NamesAreFilesEvenWhenTheyLookLikeAddresses) {
+    const fs::path was = fs::current_path();
+    fs::current_path(dir);
+    for (const std::string name : {"file::memory:", "file:saves.db?mode=ro", "file:saves.db?vfs=nope"}) {
+        SCOPED_TRACE(name);
+        {
+            auto store = open(name);
+            ASSERT_NE(store, nullptr);
+            store->writeInt("level", 3);
+            store->save();
+            EXPECT_EQ(store->lastError(), "");
+        }
+        EXPECT_TRUE(fs::is_regular_file(dir + "/" + name)) << "the file of that very name holds the progress";
+        auto again = open(name);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->readInt("level"), 3);
+    }
+    fs::current_path(was);
 }
 
 TEST_F(SqliteStoreTest, EachDamagedFileGetsItsOwnName) {
@@ -425,6 +476,60 @@ TEST_F(SqliteStoreTest, SaveThatCannotCommitKeepsItsWrites) {
     ASSERT_NE(onDisk, nullptr);
     EXPECT_EQ(onDisk->readInt("level"), 2);
     EXPECT_EQ(onDisk->readInt("coins"), 5);
+}
+
+// Another copy of the game holds the file for writing while this one saves at every step of a
+// first start: no save may hold the game up for the busy timeout (16 such saves took 16 s), the
+// failure is said (once), nothing is lost, and the last save of the run waits for the holder to
+// let go.
+TEST_F(SqliteStoreTest, ASaveMeetingAHeldFileDoesNotHoldTheGameUp) {
+    auto store = reopen();
+    ASSERT_NE(store, nullptr);
+    std::vector<std::string> said;
+    store->onSaveFailed([&](const std::string& why) { said.push_back(why); });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 1; k <= 16; ++k) {
+        store->writeInt("Level" + std::to_string(k), 1);
+        store->save();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0) << "each save waited for the file as if the game could stand still";
+    ASSERT_EQ(said.size(), 1u) << "the same failure is said once";
+    EXPECT_NE(said[0].find("another process holds the file"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("1 value(s) are kept"), std::string::npos) << said[0];
+    EXPECT_NE(store->lastError().find("16 value(s) are kept"), std::string::npos) << store->lastError();
+    EXPECT_EQ(store->pendingCount(), 16u);
+
+    // the holder lets go a moment after the game starts quitting
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    store->saveBeforeExit();
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(store->lastError(), "");
+    EXPECT_EQ(reopen()->snapshot().size(), 16u);
+}
+
+// The last save of a run that cannot be made says the values are lost, not that a next save
+// will write them.
+TEST_F(SqliteStoreTest, ALastSaveThatFailsSaysTheProgressIsLost) {
+    auto store = reopen();
+    ASSERT_NE(store, nullptr);
+    store->writeInt("level", 2);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->saveBeforeExit();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NE(store->lastError().find("1 value(s) of progress are lost"), std::string::npos) << store->lastError();
+    EXPECT_EQ(store->lastError().find("next save"), std::string::npos) << store->lastError();
 }
 
 // A full disk, made for real with a file-size limit (which binds root too) in a child process.

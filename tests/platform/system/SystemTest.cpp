@@ -1,10 +1,14 @@
 // The device's services: which web addresses may be opened, device memory, quit and the pointer.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "platform/system/System.h"
 
@@ -46,7 +50,16 @@ TEST(SystemServices, RecordsEveryRequestAndRefusesUnsafeOnes) {
     EXPECT_TRUE(s.quitRequested());
 }
 
-// The desktop's opener where no browser answers: the player is told (a notice) and so is the log.
+// Runs `s.update()` between (pretend) frames until a notice comes, for up to five seconds.
+void awaitNotice(platform::SystemServices& s) {
+    for (int i = 0; i < 500 && s.notices().empty(); ++i) {
+        s.update();
+        if (s.notices().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The desktop's opener where no browser answers: the player is told (a notice) and so is the log,
+// at once when there is no opener to start, else once the opener has ended.
 TEST(SystemServices, ALinkTheDesktopCannotOpenIsSaidWithItsAddress) {
     namespace fs = std::filesystem;
     const fs::path bin = fs::temp_directory_path() / ("hunt-opener-" + std::to_string(::getpid()));
@@ -74,11 +87,15 @@ TEST(SystemServices, ALinkTheDesktopCannotOpenIsSaidWithItsAddress) {
         std::vector<std::string> logged;
         s.onNotice = [&](const std::string& t) { logged.push_back(t); };
         std::string err;
-        EXPECT_FALSE(s.openUrl("https://example.org/rate", err));
+        const bool started = s.openUrl("https://example.org/rate", err);
         ::setenv("PATH", oldPath.c_str(), 1);
-        EXPECT_EQ(err.rfind(c.said, 0), 0u) << err;
+        EXPECT_EQ(started, c.script != nullptr);
+        if (!started) {
+            EXPECT_EQ(err.rfind(c.said, 0), 0u) << err;
+        }
+        awaitNotice(s);
         ASSERT_EQ(s.notices().size(), 1u);
-        EXPECT_EQ(s.notices()[0], err);
+        EXPECT_EQ(s.notices()[0].rfind(c.said, 0), 0u) << s.notices()[0];
         EXPECT_EQ(logged, s.notices());
     }
     // one that opens it says nothing
@@ -89,8 +106,46 @@ TEST(SystemServices, ALinkTheDesktopCannotOpenIsSaidWithItsAddress) {
     std::string err;
     EXPECT_TRUE(s.openUrl("https://example.org/rate", err));
     ::setenv("PATH", oldPath.c_str(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    s.update();
     EXPECT_TRUE(s.notices().empty());
     fs::remove_all(bin);
+}
+
+// The desktop's opener starts xdg-open and comes back at once, whatever it does: here a stand-in
+// that waits (up to ten seconds) for a gate the test opens, then writes down the one argument it
+// was given.
+TEST(LinkOpener, TheDesktopOpenerDoesNotWaitForTheProgramItStarts) {
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "hunt-opener-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string gate = folder + "/gate", seen = folder + "/seen";
+    {
+        std::ofstream script(folder + "/xdg-open");
+        script << "#!/bin/sh\ni=0\nwhile [ ! -e '" << gate << "' ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
+               << "printf '%s' \"$1\" > '" << seen << ".part'\nmv '" << seen << ".part' '" << seen << "'\n";
+    }
+    fs::permissions(folder + "/xdg-open", fs::perms::owner_all);
+    const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (folder + ":" + saved).c_str(), 1);
+
+    platform::SystemServices s;
+    s.setLinkOpener(platform::makeDesktopLinkOpener());
+    std::string err;
+    const std::string url = "https://example.org/a?b=c&d='e'";
+    EXPECT_TRUE(s.openUrl(url, err)) << err;  // back while the program still waits
+    ::setenv("PATH", saved.c_str(), 1);
+    s.update();  // a frame: nothing has ended yet, nothing waits for it
+    EXPECT_FALSE(fs::exists(seen)) << "the opener came back only once the program had ended";
+
+    std::ofstream(gate) << "go\n";  // let it finish
+    for (int i = 0; i < 500 && !fs::exists(seen); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(seen);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), url);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    s.update();  // reaped, and it ended well
+    EXPECT_TRUE(s.notices().empty());
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "platform/audio/MotionSound.h"
+
+#include <algorithm>
+
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+void MotionSound::onStart() {
+    last_ = transform().position();
+    if (clip && !getComponent<AudioSource>()) sceneFault("clip", "no AudioSource on this object to play it; it stays silent");
+}
+
+void MotionSound::onFrame() {
+    const float dt = world().deltaTime();
+    const Vec3 here = transform().position();
+    if (dt <= 0) return;
+    // a jump (a warp, a respawn) counts as a fast run for a moment, not as a shot of noise
+    const float measured = std::min(Vec3::distance(here, last_) / dt, 3 * std::max(fullSpeed, minSpeed));
+    last_ = here;
+    speed_ += (measured - speed_) * std::min(1.0f, dt * 8);
+    AudioSource* source = getComponent<AudioSource>();
+    if (!source || !clip) return;
+    const bool moving = speed_ > minSpeed;
+    if (moving) {
+        const float span = std::max(fullSpeed - minSpeed, 1e-3f);
+        source->volume = volume * (0.4f + 0.6f * std::clamp((speed_ - minSpeed) / span, 0.0f, 1.0f));
+        if (!sounding_ || !source->isPlaying()) {
+            source->setClip(clip);
+            source->loop = true;
+            source->play();
+        }
+    } else if (sounding_) {
+        source->stop();
+    }
+    sounding_ = moving;
+}
+
+void MotionSound::onDisabled() {
+    if (!sounding_) return;
+    sounding_ = false;
+    if (AudioSource* source = getComponent<AudioSource>()) source->stop();
+}
+
+void MotionSound::describe(TypeBuilder<MotionSound>& d) {
+    d.engine()
+        .field("clip", &MotionSound::clip)
+        .field("minSpeed", &MotionSound::minSpeed)
+        .field("fullSpeed", &MotionSound::fullSpeed)
+        .field("volume", &MotionSound::volume);
+    d.method("speed", &MotionSound::speed).method("sounding", &MotionSound::sounding);
+}
+
+}  // namespace platform

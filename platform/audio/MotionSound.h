@@ -1,0 +1,32 @@
+// The sound of a thing on the move (hooves, paws, an engine): a looping clip on the audio source
+// of its object while the object goes faster than `minSpeed`, louder toward `fullSpeed`, and
+// silent while it stands. A running herd is heard from afar this way, each animal from where it is.
+#pragma once
+
+#include "platform/audio/AudioSource.h"
+
+namespace platform {
+
+class MotionSound : public Component {
+public:
+    const AudioClip* clip = nullptr;
+    float minSpeed = 2.5f;   ///< metres per second of game time; slower is silent
+    float fullSpeed = 8;     ///< at this speed and above, the full `volume`
+    float volume = 1;
+
+    /// The object's speed as the sound follows it (smoothed), metres per second.
+    float speed() const { return speed_; }
+    bool sounding() const { return sounding_; }
+
+    void onStart() override;
+    void onFrame() override;
+    void onDisabled() override;
+    static void describe(TypeBuilder<MotionSound>& d);
+
+private:
+    Vec3 last_;
+    float speed_ = 0;
+    bool sounding_ = false;
+};
+
+}  // namespace platform
