@@ -62,6 +62,21 @@ struct Gamepads::Impl {
         int frames;
     };
     std::vector<Tap> taps;
+    // a press of a button let go this very frame waits for the next: SDL reads the pad's state
+    // once a frame, and a release and a press between two reads would be no change at all
+    uint64_t frame = 0;
+    std::vector<std::pair<int, uint64_t>> released;  // button, frame it was let go in
+    std::vector<Tap> delayed;                        // presses (taps, or holds with frames 0) to make next frame
+
+    bool releasedThisFrame(int button) const {
+        for (const auto& [b, f] : released)
+            if (b == button && f == frame) return true;
+        return false;
+    }
+    void setButton(int button, bool down) {
+        SDL_JoystickSetVirtualButton(virtualPad, button, down ? 1 : 0);
+        if (!down) released.emplace_back(button, frame);
+    }
 
     void notice(Gamepads& g, const std::string& text) {
         if (g.onNotice) g.onNotice(text);
@@ -181,12 +196,20 @@ void Gamepads::update(float dt) {
         m.presses.push_back({static_cast<PadButton>(dir), true});
         m.repeatIn = kRepeat;
     }
+    ++m.frame;
+    m.released.clear();
+    if (m.virtualPad)
+        for (const Impl::Tap& t : m.delayed) {
+            m.setButton(t.button, true);
+            if (t.frames > 0) m.taps.push_back(t);
+        }
+    m.delayed.clear();
     for (size_t i = 0; i < m.taps.size();) {
         if (--m.taps[i].frames > 0) {
             ++i;
             continue;
         }
-        if (m.virtualPad) SDL_JoystickSetVirtualButton(m.virtualPad, m.taps[i].button, 0);
+        if (m.virtualPad) m.setButton(m.taps[i].button, false);
         m.taps.erase(m.taps.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
@@ -245,6 +268,7 @@ bool Gamepads::script(const std::vector<std::string>& args, std::string& error) 
         SDL_JoystickClose(m.virtualPad);
         m.virtualPad = nullptr;
         m.taps.clear();
+        m.delayed.clear();
         if (index >= 0) SDL_JoystickDetachVirtual(index);
         return true;
     }
@@ -254,8 +278,23 @@ bool Gamepads::script(const std::vector<std::string>& args, std::string& error) 
             error = "no pad button \"" + args[1] + "\" (a, b, x, y, back, start, dpup, dpdown, dpleft, dpright ...)";
             return false;
         }
-        SDL_JoystickSetVirtualButton(m.virtualPad, b, what == "release" ? 0 : 1);
-        if (what == "tap") m.taps.push_back({b, 2});  // held over a frame, so the pad's state is read pressed
+        const int frames = what == "tap" ? 2 : 0;  // a tap is held over a frame, so the pad's state is read pressed
+        if (what == "release") {
+            m.taps.erase(std::remove_if(m.taps.begin(), m.taps.end(), [&](const Impl::Tap& t) { return t.button == b; }),
+                         m.taps.end());
+            m.setButton(b, false);
+        } else if (m.releasedThisFrame(b) || std::any_of(m.taps.begin(), m.taps.end(), [&](const Impl::Tap& t) { return t.button == b; })) {
+            // still held by a tap, or let go too lately to be seen: the press comes next frame
+            for (auto& t : m.taps)
+                if (t.button == b) t.frames = 0;
+            m.taps.erase(std::remove_if(m.taps.begin(), m.taps.end(), [&](const Impl::Tap& t) { return t.button == b; }),
+                         m.taps.end());
+            if (!m.releasedThisFrame(b)) m.setButton(b, false);
+            m.delayed.push_back({b, frames});
+        } else {
+            m.setButton(b, true);
+            if (frames) m.taps.push_back({b, frames});
+        }
         return true;
     }
     if (what == "axis" && args.size() == 3) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -20,10 +21,16 @@ std::string output(const std::string& command) {
 TEST(CommandLine, TheVersionNamesTheCommitTheProgramWasBuiltFrom) {
     const std::string version = output("'" HUNT_HUNT_EXE "' --version 2>&1");
     EXPECT_EQ(version.rfind("hunt 0.", 0), 0u) << version;
-    std::string head = output("git -C '" HUNT_TEST_DIR "' rev-parse --short=12 HEAD 2>/dev/null");
-    if (head.empty()) GTEST_SKIP() << "the source is not a git checkout: " << version;
-    head.pop_back();  // the newline
-    EXPECT_NE(version.find("(commit " + head), std::string::npos) << version << " does not name " << head;
+    if (output("git -C '" HUNT_TEST_DIR "' rev-parse HEAD 2>/dev/null").empty())
+        GTEST_SKIP() << "the source is not a git checkout: " << version;
+    // the commit named is this checkout's HEAD, or one before it (a commit made since the build)
+    const size_t at = version.find("(commit ");
+    ASSERT_NE(at, std::string::npos) << version;
+    std::string commit = version.substr(at + 8, 12);
+    EXPECT_EQ(commit.find_first_not_of("0123456789abcdef"), std::string::npos) << version;
+    const std::string git = "git -C '" HUNT_TEST_DIR "' ";
+    EXPECT_EQ(std::system((git + "merge-base --is-ancestor " + commit + " HEAD").c_str()), 0)
+        << commit << " is not HEAD nor one of its ancestors";
 }
 
 TEST(CommandLine, TheAutoplayCountIsRedrawnOnATerminalAndLeftOutOfAPipe) {
