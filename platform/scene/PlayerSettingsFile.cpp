@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 namespace platform {
@@ -23,13 +24,19 @@ namespace fs = std::filesystem;
 
 constexpr size_t kMaxFileBytes = 1 << 20;  // a settings file is a few hundred bytes; more is not ours
 
-// The object's leaves by dotted key: {"audio": {"music": 0.8}} -> "audio.music" = 0.8. Arrays
-// and nulls are no setting's, and are named as such.
-void flatten(const json& j, const std::string& prefix, std::map<std::string, Value>& out, std::vector<std::string>& odd) {
+constexpr int kMaxDepth = 8;  // groups within groups: the settings go two deep
+
+// The object's leaves by dotted key: {"audio": {"music": 0.8}} -> "audio.music" = 0.8. Arrays,
+// nulls and groups nested past any setting are no setting's, and are named as such; an empty
+// group stands as a null, so a setting given one is told it is not a value.
+void flatten(const json& j, const std::string& prefix, int depth, std::map<std::string, Value>& out,
+             std::vector<std::string>& odd) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string key = prefix.empty() ? it.key() : prefix + "." + it.key();
         const json& v = it.value();
-        if (v.is_object()) flatten(v, key, out, odd);
+        if (v.is_object() && depth >= kMaxDepth) odd.push_back(key + ": groups nested too deep; left out");
+        else if (v.is_object() && v.empty()) out[key] = Value();
+        else if (v.is_object()) flatten(v, key, depth + 1, out, odd);
         else if (v.is_boolean()) out[key] = Value(v.get<bool>());
         else if (v.is_number()) out[key] = Value(v.get<double>());
         else if (v.is_string()) out[key] = Value(v.get<std::string>());
@@ -75,6 +82,7 @@ bool loadPlayerSettings(const std::string& path, PlayerSettings& settings, std::
     std::error_code ec;
     if (!fs::exists(path, ec)) return true;
     std::string why;
+    std::vector<std::string> doubled;
     json j;
     {
         std::ifstream in(path, std::ios::binary);
@@ -88,7 +96,20 @@ bool loadPlayerSettings(const std::string& path, PlayerSettings& settings, std::
         if (text.size() > kMaxFileBytes) {
             why = "it is " + std::to_string(text.size()) + " bytes long";
         } else {
-            j = json::parse(text, nullptr, false);
+            // a key given twice in one group: the last one counts, and the player is told
+            std::vector<std::set<std::string>> open;
+            json::parser_callback_t noteDoubled = [&](int, json::parse_event_t event, json& parsed) {
+                if (event == json::parse_event_t::object_start) {
+                    open.emplace_back();
+                } else if (event == json::parse_event_t::key && !open.empty()) {
+                    if (!open.back().insert(parsed.get<std::string>()).second)
+                        doubled.push_back(parsed.get<std::string>() + ": given twice; the last one is used");
+                } else if (event == json::parse_event_t::object_end && !open.empty()) {
+                    open.pop_back();
+                }
+                return true;
+            };
+            j = json::parse(text, noteDoubled, false);
             if (j.is_discarded()) why = "it is not JSON";
             else if (!j.is_object()) why = "it is not an object of settings";
         }
@@ -102,8 +123,8 @@ bool loadPlayerSettings(const std::string& path, PlayerSettings& settings, std::
         return false;
     }
     std::map<std::string, Value> values;
-    std::vector<std::string> problems;
-    flatten(j, "", values, problems);
+    std::vector<std::string> problems = doubled;
+    flatten(j, "", 0, values, problems);
     settings.load(values, problems);
     if (!problems.empty()) {
         message = path + ":";

@@ -275,9 +275,13 @@ void PlayerSettings::load(const std::map<std::string, Value>& values, std::vecto
             const std::string action = key.substr(5);
             KeyBinding* b = nullptr;
             for (auto& x : bindings_)
-                if (x.action == action) b = &x;
+                if (x.action == action || action.rfind(x.action + ".", 0) == 0) b = &x;
             if (!b) {
                 unknown_[key] = raw;
+                continue;
+            }
+            if (b->action != action) {
+                problems.push_back("keys." + b->action + ": a key's name, not a group; " + b->key + " kept");
                 continue;
             }
             if (raw.kind() != Value::Kind::String || raw.asString().empty()) {
@@ -290,7 +294,16 @@ void PlayerSettings::load(const std::map<std::string, Value>& values, std::vecto
         size_t i = 0;
         while (i < specs_.size() && specs_[i].key != key) ++i;
         if (i == specs_.size()) {
-            unknown_[key] = raw;
+            // a value where a group of settings belongs ("audio": 3) is no setting's
+            bool group = key == "keys";
+            for (const auto& sp : specs_) group = group || sp.key.rfind(key + ".", 0) == 0;
+            // and a group where a setting's value belongs ("audio": {"music": {"x": 1}})
+            std::string under;
+            for (const auto& sp : specs_)
+                if (key.rfind(sp.key + ".", 0) == 0) under = sp.key;
+            if (group) problems.push_back(key + ": a group of settings, not a value; left out");
+            else if (!under.empty()) problems.push_back(under + ": a value, not a group; " + display(under) + " kept");
+            else unknown_[key] = raw;
             continue;
         }
         const SettingSpec& s = specs_[i];

@@ -1,5 +1,6 @@
 // Seeded mutations of everything the game reads from outside: the content's scene, template,
-// index and asset files, the settings file, scenario scripts and the progress file. Each seed
+// index and asset files, the settings file, scenario scripts, the progress file and the player's
+// settings file. Each seed
 // is a real file; each mutation breaks it in one deterministic way (flipped bytes, a cut, garbage,
 // bad UTF-8, a key removed or doubled, a value of another type, a number out of range, deep
 // nesting). Whatever the damage: no crash, no hang, no sanitizer report, and a damage that
@@ -28,6 +29,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuManager.h"
 #include "game/flow/Progress.h"
+#include "platform/scene/PlayerSettingsFile.h"
 #include "platform/store/SqliteStore.h"
 #include "tests/support/JsonText.h"
 #include "tests/support/ScriptBudget.h"
@@ -574,3 +576,78 @@ TEST(Mutation, ADamagedProgressFileIsMovedAsideOrReadAndTheStoreKeepsWorking) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ the player's settings file
+
+namespace {
+
+void defineSettings(platform::PlayerSettings& s) {
+    using platform::SettingSpec;
+    s.define({"look.speed", SettingSpec::Kind::Number, 0.2f, 3, 0.1f, SettingSpec::Unit::Times, 1, {}, {}});
+    s.define({"look.invert", SettingSpec::Kind::Toggle, 0, 1, 1, SettingSpec::Unit::Plain, 0, {}, {}});
+    s.define({"audio.music", SettingSpec::Kind::Number, 0, 1, 0.1f, SettingSpec::Unit::Percent, 0.8f, {}, {}});
+    s.define({"display.quality", SettingSpec::Kind::Choice, 0, 0, 1, SettingSpec::Unit::Plain, 1, {"low", "medium", "high"}, {}});
+    s.define({"display.frameRate", SettingSpec::Kind::Choice, 0, 0, 1, SettingSpec::Unit::Plain, 0, {"vsync", "30", "60"}, {}});
+    s.defineBinding({"fire", "", "F", "", "", true});
+    s.defineBinding({"scope", "", "E", "", "", true});
+    s.defineBinding({"brake", "", "Space", "", "", true});
+    s.defineBinding({"pause", "Escape", "Escape", "", "", false});
+}
+
+}  // namespace
+
+TEST(Mutation, ADamagedPlayerSettingsFileIsReportedAndEverySettingStaysInItsRange) {
+    const uint64_t seed = roundSeed();
+    Rng rng(seed);
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const fs::path file = dir.path() / "settings.json";
+    std::string original;
+    {
+        platform::PlayerSettings s;
+        defineSettings(s);
+        s.set("look.speed", 1.7f);
+        s.set("look.invert", 1);
+        s.setChoice("display.quality", "high");
+        s.setKey("fire", "Left Ctrl");
+        std::string error;
+        ASSERT_TRUE(platform::savePlayerSettings(file.string(), s, error)) << error;
+        original = readBytes(file);
+    }
+    for (int round = 0; round < 90; ++round) {
+        const Kind kind = kJsonKinds[rng.below(kJsonKinds.size())];
+        const Mutation m = mutateJson(original, kind, rng);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ": the player's settings, " +
+                     kindName(m.kind) + m.what.substr(0, 200));
+        dir.clear();
+        writeBytes(file, m.text);
+        platform::PlayerSettings s;
+        defineSettings(s);
+        std::string message;
+        platform::loadPlayerSettings(file.string(), s, message);
+        if (mustBeReported(m.kind)) {
+            EXPECT_NE(message, "") << "the damage went unreported:\n" << m.text.substr(0, 600);
+        }
+        for (const platform::SettingSpec& spec : s.specs()) {
+            const float v = s.value(spec.key);
+            ASSERT_TRUE(std::isfinite(v)) << spec.key;
+            if (spec.kind == platform::SettingSpec::Kind::Number) {
+                EXPECT_GE(v, spec.min) << spec.key;
+                EXPECT_LE(v, spec.max) << spec.key;
+            } else if (spec.kind == platform::SettingSpec::Kind::Choice) {
+                EXPECT_LT(static_cast<size_t>(v), spec.choices.size()) << spec.key;
+            }
+        }
+        for (size_t i = 0; i < s.bindings().size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_NE(s.bindings()[i].key, s.bindings()[j].key) << s.bindings()[i].action << " and " << s.bindings()[j].action;
+        EXPECT_EQ(s.binding("pause")->key, "Escape");
+        // whatever was read, it can be written and read back without a word
+        std::string error;
+        ASSERT_TRUE(platform::savePlayerSettings(file.string(), s, error)) << error;
+        platform::PlayerSettings again;
+        defineSettings(again);
+        ASSERT_TRUE(platform::loadPlayerSettings(file.string(), again, message));
+        EXPECT_EQ(message, "") << readBytes(file);
+    }
+}
