@@ -7,11 +7,11 @@ namespace platform::desktop {
 
 namespace {
 
-using Kind = SettingSpec::Kind;
-using Unit = SettingSpec::Unit;
+using Kind = SettingDef::Kind;
+using Unit = SettingDef::Unit;
 
-SettingSpec number(const char* key, float min, float max, float step, Unit unit, float value) {
-    SettingSpec s;
+SettingDef number(const char* key, float min, float max, float step, Unit unit, float value) {
+    SettingDef s;
     s.key = key;
     s.kind = Kind::Number;
     s.min = min;
@@ -22,8 +22,8 @@ SettingSpec number(const char* key, float min, float max, float step, Unit unit,
     return s;
 }
 
-SettingSpec toggle(const char* key, bool value, std::vector<std::string> labels = {}) {
-    SettingSpec s;
+SettingDef toggle(const char* key, bool value, std::vector<std::string> labels = {}) {
+    SettingDef s;
     s.key = key;
     s.kind = Kind::Toggle;
     s.defaultValue = value ? 1.0f : 0.0f;
@@ -31,8 +31,8 @@ SettingSpec toggle(const char* key, bool value, std::vector<std::string> labels 
     return s;
 }
 
-SettingSpec choice(const char* key, std::vector<std::string> choices, std::vector<std::string> labels, size_t value) {
-    SettingSpec s;
+SettingDef choice(const char* key, std::vector<std::string> choices, std::vector<std::string> labels, size_t value) {
+    SettingDef s;
     s.key = key;
     s.kind = Kind::Choice;
     s.choices = std::move(choices);

@@ -37,16 +37,16 @@ PlayerSettings& PlayerSettings::of(World& world) {
     return world.addService<PlayerSettings>();
 }
 
-float PlayerSettings::fit(const SettingSpec& s, float v) const {
+float PlayerSettings::fit(const SettingDef& s, float v) const {
     if (!std::isfinite(v)) return s.defaultValue;
     switch (s.kind) {
-        case SettingSpec::Kind::Toggle: return v >= 0.5f ? 1.0f : 0.0f;
-        case SettingSpec::Kind::Choice: {
+        case SettingDef::Kind::Toggle: return v >= 0.5f ? 1.0f : 0.0f;
+        case SettingDef::Kind::Choice: {
             if (s.choices.empty()) return 0;
             const float top = static_cast<float>(s.choices.size() - 1);
             return std::clamp(std::round(v), 0.0f, top);
         }
-        case SettingSpec::Kind::Number: {
+        case SettingDef::Kind::Number: {
             v = std::clamp(v, s.min, s.max);
             if (s.step > 0) v = std::min(s.max, s.min + std::round((v - s.min) / s.step) * s.step);
             return v;
@@ -55,30 +55,30 @@ float PlayerSettings::fit(const SettingSpec& s, float v) const {
     return v;
 }
 
-void PlayerSettings::define(SettingSpec spec) {
-    for (size_t i = 0; i < specs_.size(); ++i)
-        if (specs_[i].key == spec.key) {
-            specs_[i] = std::move(spec);
-            values_[i] = fit(specs_[i], values_[i]);
+void PlayerSettings::define(SettingDef def) {
+    for (size_t i = 0; i < defs_.size(); ++i)
+        if (defs_[i].key == def.key) {
+            defs_[i] = std::move(def);
+            values_[i] = fit(defs_[i], values_[i]);
             changed();
             return;
         }
-    float v = spec.defaultValue;
+    float v = def.defaultValue;
     // a value read before this setting was defined (the file is read first) now finds its place
-    if (auto it = unknown_.find(spec.key); it != unknown_.end()) {
+    if (auto it = unknown_.find(def.key); it != unknown_.end()) {
         const Value& raw = it->second;
-        if (spec.kind == SettingSpec::Kind::Choice && raw.kind() == Value::Kind::String) {
-            auto c = std::find(spec.choices.begin(), spec.choices.end(), raw.asString());
-            if (c != spec.choices.end()) v = static_cast<float>(c - spec.choices.begin());
-        } else if (spec.kind == SettingSpec::Kind::Toggle && raw.kind() == Value::Kind::Bool) {
+        if (def.kind == SettingDef::Kind::Choice && raw.kind() == Value::Kind::String) {
+            auto c = std::find(def.choices.begin(), def.choices.end(), raw.asString());
+            if (c != def.choices.end()) v = static_cast<float>(c - def.choices.begin());
+        } else if (def.kind == SettingDef::Kind::Toggle && raw.kind() == Value::Kind::Bool) {
             v = raw.asBool() ? 1.0f : 0.0f;
-        } else if (spec.kind == SettingSpec::Kind::Number && raw.isNumber()) {
+        } else if (def.kind == SettingDef::Kind::Number && raw.isNumber()) {
             v = raw.asFloat();
         }
         unknown_.erase(it);
     }
-    specs_.push_back(std::move(spec));
-    values_.push_back(fit(specs_.back(), v));
+    defs_.push_back(std::move(def));
+    values_.push_back(fit(defs_.back(), v));
     changed();
 }
 
@@ -99,29 +99,29 @@ void PlayerSettings::defineBinding(KeyBinding binding) {
     changed();
 }
 
-const SettingSpec* PlayerSettings::find(const std::string& key) const {
-    for (const auto& s : specs_)
+const SettingDef* PlayerSettings::find(const std::string& key) const {
+    for (const auto& s : defs_)
         if (s.key == key) return &s;
     return nullptr;
 }
 
 float PlayerSettings::value(const std::string& key) const {
-    for (size_t i = 0; i < specs_.size(); ++i)
-        if (specs_[i].key == key) return values_[i];
+    for (size_t i = 0; i < defs_.size(); ++i)
+        if (defs_[i].key == key) return values_[i];
     return 0;
 }
 
 std::string PlayerSettings::choice(const std::string& key) const {
-    const SettingSpec* s = find(key);
-    if (!s || s->kind != SettingSpec::Kind::Choice || s->choices.empty()) return {};
+    const SettingDef* s = find(key);
+    if (!s || s->kind != SettingDef::Kind::Choice || s->choices.empty()) return {};
     return s->choices[static_cast<size_t>(value(key))];
 }
 
 bool PlayerSettings::set(const std::string& key, float v) {
     if (!std::isfinite(v)) return false;
-    for (size_t i = 0; i < specs_.size(); ++i) {
-        if (specs_[i].key != key) continue;
-        const float f = fit(specs_[i], v);
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        if (defs_[i].key != key) continue;
+        const float f = fit(defs_[i], v);
         if (std::fabs(f - values_[i]) < 1e-6f) return false;
         values_[i] = f;
         changed();
@@ -131,72 +131,72 @@ bool PlayerSettings::set(const std::string& key, float v) {
 }
 
 bool PlayerSettings::setChoice(const std::string& key, const std::string& name) {
-    const SettingSpec* s = find(key);
-    if (!s || s->kind != SettingSpec::Kind::Choice) return false;
+    const SettingDef* s = find(key);
+    if (!s || s->kind != SettingDef::Kind::Choice) return false;
     auto it = std::find(s->choices.begin(), s->choices.end(), name);
     if (it == s->choices.end()) return false;
     return set(key, static_cast<float>(it - s->choices.begin()));
 }
 
 bool PlayerSettings::step(const std::string& key, int direction, bool wrap) {
-    const SettingSpec* s = find(key);
+    const SettingDef* s = find(key);
     if (!s || direction == 0) return false;
     const float v = value(key);
     const int d = direction > 0 ? 1 : -1;
     switch (s->kind) {
-        case SettingSpec::Kind::Toggle: return set(key, v >= 0.5f ? 0.0f : 1.0f);
-        case SettingSpec::Kind::Choice: {
+        case SettingDef::Kind::Toggle: return set(key, v >= 0.5f ? 0.0f : 1.0f);
+        case SettingDef::Kind::Choice: {
             const int n = static_cast<int>(s->choices.size());
             int i = static_cast<int>(v) + d;
             if (wrap) i = (i % n + n) % n;
             return set(key, static_cast<float>(i));
         }
-        case SettingSpec::Kind::Number: return set(key, v + static_cast<float>(d) * s->step);
+        case SettingDef::Kind::Number: return set(key, v + static_cast<float>(d) * s->step);
     }
     return false;
 }
 
 std::string PlayerSettings::display(const std::string& key) const {
-    const SettingSpec* s = find(key);
+    const SettingDef* s = find(key);
     if (!s) return "-";
     const float v = value(key);
     switch (s->kind) {
-        case SettingSpec::Kind::Toggle: {
+        case SettingDef::Kind::Toggle: {
             const size_t i = v >= 0.5f ? 1 : 0;
             return s->labels.size() == 2 ? s->labels[i] : (i ? "ON" : "OFF");
         }
-        case SettingSpec::Kind::Choice: {
+        case SettingDef::Kind::Choice: {
             if (s->choices.empty()) return "-";
             const size_t i = static_cast<size_t>(v);
             return i < s->labels.size() ? s->labels[i] : upper(s->choices[i]);
         }
-        case SettingSpec::Kind::Number:
+        case SettingDef::Kind::Number:
             switch (s->unit) {
-                case SettingSpec::Unit::Percent: return std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
-                case SettingSpec::Unit::Times: return number(v) + "x";
-                case SettingSpec::Unit::Plain: return number(v);
+                case SettingDef::Unit::Percent: return std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
+                case SettingDef::Unit::Times: return number(v) + "x";
+                case SettingDef::Unit::Plain: return number(v);
             }
     }
     return "-";
 }
 
 float PlayerSettings::share(const std::string& key) const {
-    const SettingSpec* s = find(key);
+    const SettingDef* s = find(key);
     if (!s) return 0;
     const float v = value(key);
     switch (s->kind) {
-        case SettingSpec::Kind::Toggle: return v;
-        case SettingSpec::Kind::Choice:
+        case SettingDef::Kind::Toggle: return v;
+        case SettingDef::Kind::Choice:
             return s->choices.size() > 1 ? v / static_cast<float>(s->choices.size() - 1) : 1.0f;
-        case SettingSpec::Kind::Number: return s->max > s->min ? (v - s->min) / (s->max - s->min) : 1.0f;
+        case SettingDef::Kind::Number: return s->max > s->min ? (v - s->min) / (s->max - s->min) : 1.0f;
     }
     return 0;
 }
 
 void PlayerSettings::resetValues() {
     bool any = false;
-    for (size_t i = 0; i < specs_.size(); ++i) {
-        const float d = fit(specs_[i], specs_[i].defaultValue);
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        const float d = fit(defs_[i], defs_[i].defaultValue);
         if (values_[i] != d) values_[i] = d, any = true;
     }
     if (any) changed();
@@ -256,12 +256,12 @@ void PlayerSettings::changed(bool kept) {
 
 std::map<std::string, Value> PlayerSettings::values() const {
     std::map<std::string, Value> out = unknown_;
-    for (size_t i = 0; i < specs_.size(); ++i) {
-        const SettingSpec& s = specs_[i];
+    for (size_t i = 0; i < defs_.size(); ++i) {
+        const SettingDef& s = defs_[i];
         switch (s.kind) {
-            case SettingSpec::Kind::Number: out[s.key] = Value(values_[i]); break;
-            case SettingSpec::Kind::Toggle: out[s.key] = Value(values_[i] >= 0.5f); break;
-            case SettingSpec::Kind::Choice: out[s.key] = Value(choice(s.key)); break;
+            case SettingDef::Kind::Number: out[s.key] = Value(values_[i]); break;
+            case SettingDef::Kind::Toggle: out[s.key] = Value(values_[i] >= 0.5f); break;
+            case SettingDef::Kind::Choice: out[s.key] = Value(choice(s.key)); break;
         }
     }
     for (const auto& b : bindings_)
@@ -292,23 +292,23 @@ void PlayerSettings::load(const std::map<std::string, Value>& values, std::vecto
             continue;
         }
         size_t i = 0;
-        while (i < specs_.size() && specs_[i].key != key) ++i;
-        if (i == specs_.size()) {
+        while (i < defs_.size() && defs_[i].key != key) ++i;
+        if (i == defs_.size()) {
             // a value where a group of settings belongs ("audio": 3) is no setting's
             bool group = key == "keys";
-            for (const auto& sp : specs_) group = group || sp.key.rfind(key + ".", 0) == 0;
+            for (const auto& d : defs_) group = group || d.key.rfind(key + ".", 0) == 0;
             // and a group where a setting's value belongs ("audio": {"music": {"x": 1}})
             std::string under;
-            for (const auto& sp : specs_)
-                if (key.rfind(sp.key + ".", 0) == 0) under = sp.key;
+            for (const auto& d : defs_)
+                if (key.rfind(d.key + ".", 0) == 0) under = d.key;
             if (group) problems.push_back(key + ": a group of settings, not a value; left out");
             else if (!under.empty()) problems.push_back(under + ": a value, not a group; " + display(under) + " kept");
             else unknown_[key] = raw;
             continue;
         }
-        const SettingSpec& s = specs_[i];
+        const SettingDef& s = defs_[i];
         switch (s.kind) {
-            case SettingSpec::Kind::Number:
+            case SettingDef::Kind::Number:
                 if (raw.isNumber() && std::isfinite(raw.asFloat())) {
                     values_[i] = fit(s, raw.asFloat());
                     if (raw.asFloat() < s.min || raw.asFloat() > s.max)
@@ -318,11 +318,11 @@ void PlayerSettings::load(const std::map<std::string, Value>& values, std::vecto
                     problems.push_back(key + ": not a number; " + display(key) + " kept");
                 }
                 break;
-            case SettingSpec::Kind::Toggle:
+            case SettingDef::Kind::Toggle:
                 if (raw.kind() == Value::Kind::Bool) values_[i] = raw.asBool() ? 1.0f : 0.0f;
                 else problems.push_back(key + ": not true or false; " + display(key) + " kept");
                 break;
-            case SettingSpec::Kind::Choice: {
+            case SettingDef::Kind::Choice: {
                 auto c = raw.kind() == Value::Kind::String ? std::find(s.choices.begin(), s.choices.end(), raw.asString())
                                                            : s.choices.end();
                 if (c != s.choices.end()) values_[i] = static_cast<float>(c - s.choices.begin());

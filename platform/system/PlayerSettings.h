@@ -15,7 +15,7 @@
 namespace platform {
 
 /// One thing the player can set: a number in a range, a switch, or one of a few choices.
-struct SettingSpec {
+struct SettingDef {
     enum class Kind { Number, Toggle, Choice };
     enum class Unit { Plain, Percent, Times };  ///< how a number reads: 0.75, 75%, 0.75x
     std::string key;          ///< dotted, as the file keeps it: "audio.music"
@@ -44,10 +44,10 @@ public:
     static PlayerSettings& of(World& world);
 
     /// Add a setting at its default, or replace the one of the same key (keeping a value that fits).
-    void define(SettingSpec spec);
+    void define(SettingDef def);
     void defineBinding(KeyBinding binding);
-    const std::vector<SettingSpec>& specs() const { return specs_; }
-    const SettingSpec* find(const std::string& key) const;
+    const std::vector<SettingDef>& definitions() const { return defs_; }
+    const SettingDef* find(const std::string& key) const;
 
     /// A number, a toggle (0 or 1) or a choice's index; 0 for a key not defined.
     float value(const std::string& key) const;
@@ -96,8 +96,8 @@ public:
 
 private:
     void changed(bool kept = true);
-    float fit(const SettingSpec& s, float v) const;
-    std::vector<SettingSpec> specs_;
+    float fit(const SettingDef& s, float v) const;
+    std::vector<SettingDef> defs_;
     std::vector<float> values_;
     std::vector<KeyBinding> bindings_;
     std::map<std::string, Value> unknown_;

@@ -582,12 +582,12 @@ TEST(Mutation, ADamagedProgressFileIsMovedAsideOrReadAndTheStoreKeepsWorking) {
 namespace {
 
 void defineSettings(platform::PlayerSettings& s) {
-    using platform::SettingSpec;
-    s.define({"look.speed", SettingSpec::Kind::Number, 0.2f, 3, 0.1f, SettingSpec::Unit::Times, 1, {}, {}});
-    s.define({"look.invert", SettingSpec::Kind::Toggle, 0, 1, 1, SettingSpec::Unit::Plain, 0, {}, {}});
-    s.define({"audio.music", SettingSpec::Kind::Number, 0, 1, 0.1f, SettingSpec::Unit::Percent, 0.8f, {}, {}});
-    s.define({"display.quality", SettingSpec::Kind::Choice, 0, 0, 1, SettingSpec::Unit::Plain, 1, {"low", "medium", "high"}, {}});
-    s.define({"display.frameRate", SettingSpec::Kind::Choice, 0, 0, 1, SettingSpec::Unit::Plain, 0, {"vsync", "30", "60"}, {}});
+    using platform::SettingDef;
+    s.define({"look.speed", SettingDef::Kind::Number, 0.2f, 3, 0.1f, SettingDef::Unit::Times, 1, {}, {}});
+    s.define({"look.invert", SettingDef::Kind::Toggle, 0, 1, 1, SettingDef::Unit::Plain, 0, {}, {}});
+    s.define({"audio.music", SettingDef::Kind::Number, 0, 1, 0.1f, SettingDef::Unit::Percent, 0.8f, {}, {}});
+    s.define({"display.quality", SettingDef::Kind::Choice, 0, 0, 1, SettingDef::Unit::Plain, 1, {"low", "medium", "high"}, {}});
+    s.define({"display.frameRate", SettingDef::Kind::Choice, 0, 0, 1, SettingDef::Unit::Plain, 0, {"vsync", "30", "60"}, {}});
     s.defineBinding({"fire", "", "F", "", "", true});
     s.defineBinding({"scope", "", "E", "", "", true});
     s.defineBinding({"brake", "", "Space", "", "", true});
@@ -628,14 +628,14 @@ TEST(Mutation, ADamagedPlayerSettingsFileIsReportedAndEverySettingStaysInItsRang
         if (mustBeReported(m.kind)) {
             EXPECT_NE(message, "") << "the damage went unreported:\n" << m.text.substr(0, 600);
         }
-        for (const platform::SettingSpec& spec : s.specs()) {
-            const float v = s.value(spec.key);
-            ASSERT_TRUE(std::isfinite(v)) << spec.key;
-            if (spec.kind == platform::SettingSpec::Kind::Number) {
-                EXPECT_GE(v, spec.min) << spec.key;
-                EXPECT_LE(v, spec.max) << spec.key;
-            } else if (spec.kind == platform::SettingSpec::Kind::Choice) {
-                EXPECT_LT(static_cast<size_t>(v), spec.choices.size()) << spec.key;
+        for (const platform::SettingDef& def : s.definitions()) {
+            const float v = s.value(def.key);
+            ASSERT_TRUE(std::isfinite(v)) << def.key;
+            if (def.kind == platform::SettingDef::Kind::Number) {
+                EXPECT_GE(v, def.min) << def.key;
+                EXPECT_LE(v, def.max) << def.key;
+            } else if (def.kind == platform::SettingDef::Kind::Choice) {
+                EXPECT_LT(static_cast<size_t>(v), def.choices.size()) << def.key;
             }
         }
         for (size_t i = 0; i < s.bindings().size(); ++i)
