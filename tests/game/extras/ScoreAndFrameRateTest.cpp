@@ -89,6 +89,10 @@ TEST(FPSDisplay, SettlesOnTheRealFrameTimeAndDrawsAtTwoPercentOfTheScreenHeight)
     EXPECT_FLOAT_EQ(l.rect.height, 21);
     EXPECT_FLOAT_EQ(l.rect.width, 1920);
     EXPECT_EQ(l.style.alignment, platform::TextAnchor::UpperLeft);
+    // the player turned the frame rate off (a setting of the desktop): nothing is drawn
+    w->system().setFrameRateShown(false);
+    w->runFrame(kStep);
+    EXPECT_TRUE(Overlay::of(*w).lastFrame().empty());
 }
 
 TEST(FPSDisplay, FormatRoundsHalvesAwayFromZero) {
