@@ -6,6 +6,7 @@
 
 #include "cli/Runtime.h"
 #include "game/flow/GameManager.h"
+#include "game/GameTypes.h"
 #include "game/flow/SceneChecks.h"
 #include "game/hunt/AnimalManager.h"
 #include "game/ride/MyPathManager.h"
@@ -53,7 +54,7 @@ std::string describe(const std::vector<game::SceneFault>& faults) {
 TEST(SceneChecks, TheShippedGameplaySceneHasNoFault) {
     Built b = buildGameplay();
     ASSERT_TRUE(b.gm && b.am);
-    auto faults = game::checkGameplayScene(*b.world);
+    auto faults = game::checkGameplayScene(*b.world, game::levelNeeds());
     EXPECT_TRUE(faults.empty()) << describe(faults);
 }
 
@@ -114,7 +115,7 @@ TEST(SceneChecks, EachBreakIsReportedAtItsField) {
         Built b = buildGameplay();
         ASSERT_TRUE(b.gm && b.am);
         c.breakIt(b);
-        auto faults = game::checkGameplayScene(*b.world);
+        auto faults = game::checkGameplayScene(*b.world, game::levelNeeds());
         bool found = std::any_of(faults.begin(), faults.end(), [&](const game::SceneFault& f) {
             return (c.field.empty() || f.field == c.field) && f.message.find(c.message) != std::string::npos;
         });
