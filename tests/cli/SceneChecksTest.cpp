@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "cli/Runtime.h"
+#include "game/GameWorld.h"
 #include "game/flow/GameManager.h"
 #include "game/GameTypes.h"
 #include "game/flow/SceneChecks.h"
@@ -33,10 +33,10 @@ struct Built {
 };
 
 Built buildGameplay() {
-    hunt::RuntimeOptions ro;
+    game::RuntimeOptions ro;
     ro.content = shippedContent();
     Built b;
-    b.world = hunt::makeWorld(std::move(ro));
+    b.world = game::makeWorld(std::move(ro));
     EXPECT_TRUE(shippedContent()->buildScene(*b.world, "GamePlay"));
     for (auto& r : b.world->sceneRoots()) {
         if (!b.gm) b.gm = r->getComponent<game::GameManager>();
