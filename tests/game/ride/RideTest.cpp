@@ -12,6 +12,7 @@
 #include "game/ride/PassangerAI.h"
 #include "game/ride/PassangerManager.h"
 #include "game/ride/UsmenMove.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics.h"
 #include "tests/game/GameWorld.h"
 
@@ -238,11 +239,11 @@ TEST_F(Ride, MusicPlayersRestartTheirClipAndTheSoundControllerSilencesWhileShown
     s->setActive(false);
     s->addComponent<SoundController>();
     SceneObject* silence = w->place(std::move(s));
-    w->audio().setListenerPaused(true);  // the menu's switch said off
+    platform::AudioSystem::of(*w).setListenerPaused(true);  // the menu's switch said off
     silence->setActive(true);
-    EXPECT_TRUE(w->audio().listenerPaused());
+    EXPECT_TRUE(platform::AudioSystem::of(*w).listenerPaused());
     silence->setActive(false);
-    EXPECT_FALSE(w->audio().listenerPaused());  // resumed whatever the switch said
+    EXPECT_FALSE(platform::AudioSystem::of(*w).listenerPaused());  // resumed whatever the switch said
 }
 
 }  // namespace

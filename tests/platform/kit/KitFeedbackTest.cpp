@@ -46,7 +46,7 @@ protected:
     }
     int heard(const std::string& clip, const std::string& from) const {
         int n = 0;
-        for (const auto& e : w->audio().events()) n += e.what == "one-shot" && e.clip == clip && e.source == from;
+        for (const auto& e : platform::AudioSystem::of(*w).events()) n += e.what == "one-shot" && e.clip == clip && e.source == from;
         return n;
     }
     /// A target with its damage holder, a voice, and a body to be seen (and flinch).
