@@ -72,6 +72,29 @@ TEST_F(Ride, ThreeBarrierContactsEndTheDriveAndWaterOnlyMarksTheLog) {
     EXPECT_FLOAT_EQ(bar->fill(), 0);  // drawn empty below its range
 }
 
+TEST_F(Ride, TheDriveEndsOnTheContactThatTakesTheHealthToZeroOrBelowAndNotBefore) {
+    struct Case {
+        int32_t health, damage, contactsToEnd;
+    };
+    for (const Case c : {Case{100, 25, 4}, Case{100, 50, 2}, Case{100, 34, 3}, Case{1, 1, 1}, Case{100, 33, 4}}) {
+        gm->isFail = false;
+        auto* handler = w->createObject("Car")->addComponent<CheckPointManager>();
+        handler->HealthSlider = Ref<Slider>(w->createObject("Health")->addComponent<Slider>());
+        // the health and the damage are the car's own (internal) fields: set as a scene sets them
+        std::string err;
+        ASSERT_TRUE(handler->typeInfo().findField("CurrentHealth")->set(handler, int32_t{c.health}, err)) << err;
+        ASSERT_TRUE(handler->typeInfo().findField("maxDamage")->set(handler, int32_t{c.damage}, err)) << err;
+        Contact barrier;
+        barrier.other = tagged("Rock", "Barrier");
+        int contacts = 0;
+        while (!gm->isFail && contacts < 10) {
+            handler->onContact(barrier);
+            ++contacts;
+        }
+        EXPECT_EQ(contacts, c.contactsToEnd) << c.health << " health, " << c.damage << " a contact";
+    }
+}
+
 TEST_F(Ride, TheRouteShowsOneCheckpointAtATimeAndStaysOnTheLast) {
     w->setTimeScale(0.001f);
     auto route = w->createDetached("Route");
