@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "game/hunt/AnimalManager.h"
+
 namespace game {
 
 namespace {
+constexpr float kKillLineBelow = 60;  // pixels from the screen's centre to the kill line's top
 const char* kHitNames[] = {"Body shot", "Head shot", "Arm shot", "Leg shot", "Ass shot"};
 
 // 32-bit integer arithmetic that wraps as the game's does, without undefined overflow.
@@ -43,12 +46,18 @@ void ScoreManager::onOverlay(platform::Overlay& overlay) {
     overlay.label({20, 20, 300, 40}, "SCORE " + std::to_string(Score));
     style.fontSize = 20;
     overlay.label({20, 60, 300, 40}, "BEST " + std::to_string(static_cast<int64_t>(std::floor(BestDistance))) + " M.");
+    // the hunt's progress: quarry down against the level's objective
+    if (const AnimalManager* roster = AnimalManager::_instance.get(); roster && roster->isActiveAndEnabled()) {
+        if (const int32_t needed = roster->needed(); needed > 0)
+            overlay.label({20, 95, 300, 40}, "KILLS " + std::to_string(roster->counter) + "/" + std::to_string(needed));
+    }
     if (!showdistance) return;
     style.fontSize = 35;
     style.alignment = platform::TextAnchor::MiddleCenter;
     float w = static_cast<float>(overlay.screenWidth());
     float h = static_cast<float>(overlay.screenHeight());
-    overlay.label({w * 0.5f - 150, h * 0.5f - 50, 300, 100},
+    // below the aim point, never over it: the hunter is still looking through the reticle
+    overlay.label({w * 0.5f - 150, h * 0.5f + kKillLineBelow, 300, 100},
                   hitType + " " + std::to_string(static_cast<int64_t>(std::floor(lastestDistance))) + " M.\n+" +
                       std::to_string(scorePlus));
 }
