@@ -57,8 +57,10 @@ void GameManager::show(const Ref<SceneObject>& panel, bool shown, const char* fi
 void GameManager::onStart() {
     if (!instance) instance = Ref<GameManager>(this);
     Stop = true;
-    // A level restarted from the pause panel runs at normal speed.
+    // A level restarted from the pause panel runs at normal speed, and starts with the scope
+    // down (the kit's flag outlives the scene that raised it).
     world().setTimeScale(1);
+    platform::ShootingKit::of(world()).setScopeZoomed(false);
 
     platform::Store& store = world().store();
     Env_no = store.readInt(progress::kEnvironment);

@@ -1,6 +1,7 @@
 // The hunter's rifle of the gameplay scene, through its scope: zeroed so a shot at the reticle's
 // centre hits a deer's middle from 50 to 200 m, the rangefinder's reading, the bullet camera
-// riding only a quarry's long kill and cut short on demand, and a pause that keeps the scope.
+// riding only a quarry's long kill and cut short on demand, a pause that keeps the scope, and the
+// hunt's kill counter.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +9,10 @@
 
 #include "game/flow/GameManager.h"
 #include "game/hunt/AnimalAI.h"
+#include "game/hunt/AnimalManager.h"
 #include "game/hunt/MyFollowBullet.h"
 #include "platform/kit/Kit.h"
+#include "platform/ui/Overlay.h"
 #include "tests/game/GameWorld.h"
 
 using namespace platform;
@@ -146,6 +149,26 @@ TEST_F(Scope, APauseWhileScopedResumesScopedAndOneOutOfItResumesOutOfIt) {
     gm->GameManagerUIFunc("Pause");
     gm->GameManagerUIFunc("Resume");
     EXPECT_FALSE(rifle->zoomed());
+}
+
+TEST(KillCounter, TheHuntShowsItsKillsAgainstTheObjective) {
+    auto w = testing_support::makeGameWorld();
+    w->store().writeInt("Levels_no", 12);
+    ASSERT_TRUE(w->loadSceneNow(w->buildIndexOf("GamePlay")));
+    w->runFrame(kStep);
+    game::AnimalManager* roster = game::AnimalManager::_instance.get();
+    ASSERT_NE(roster, nullptr);
+    ASSERT_GT(roster->needed(), 1);
+    auto counter = [&] {
+        for (const auto& l : Overlay::of(*w).lastFrame())
+            if (l.text.rfind("KILLS ", 0) == 0) return l.text;
+        return std::string("none");
+    };
+    const std::string of = "/" + std::to_string(roster->needed());
+    EXPECT_EQ(counter(), "KILLS 0" + of);
+    roster->AnimalKillCallBack();
+    w->runFrame(kStep);
+    EXPECT_EQ(counter(), "KILLS 1" + of);
 }
 
 }  // namespace
