@@ -142,7 +142,13 @@ int runPlay(const PlayOptions& options) {
     hooks.escape = escape;
     hooks.looking = looking;
     hooks.driving = driving;
-    hooks.skippable = [](platform::World& w) { return ridingBullet(w) != nullptr; };
+    // the ride is cut short by a press, unless a panel is up: its buttons take the press
+    hooks.skippable = [](platform::World& w) {
+        if (game::GameManager* gm = game::GameManager::instance.get())
+            for (const auto* panel : {&gm->PausePanal, &gm->CompletePanal, &gm->FailPanal, &gm->RatePanal})
+                if (shown(*panel)) return false;
+        return ridingBullet(w) != nullptr;
+    };
     hooks.skip = [](platform::World& w) {
         if (game::MyFollowBullet* f = ridingBullet(w)) f->Skip();
     };
