@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flow/GameManager.h"
 #include "game/hunt/AnimalManager.h"
 #include "game/hunt/MyFollowBullet.h"
 
@@ -48,8 +49,11 @@ void ScoreManager::onOverlay(platform::Overlay& overlay) {
     overlay.label({20, 20, 300, 40}, "SCORE " + std::to_string(Score));
     style.fontSize = 20;
     overlay.label({20, 60, 300, 40}, "BEST " + std::to_string(static_cast<int64_t>(std::floor(BestDistance))) + " M.");
-    // the hunt's progress: quarry down against the level's objective
-    if (const AnimalManager* roster = AnimalManager::_instance.get(); roster && roster->isActiveAndEnabled()) {
+    // the hunt's progress: quarry down against the level's objective, while the hunter hunts (not
+    // at the wheel on the way to the hunting ground)
+    const GameManager* gm = GameManager::instance.get();
+    const bool hunting = !gm || !gm->FPSpLayer || gm->FPSpLayer->activeInHierarchy();
+    if (const AnimalManager* roster = AnimalManager::_instance.get(); hunting && roster && roster->isActiveAndEnabled()) {
         if (const int32_t needed = roster->needed(); needed > 0)
             overlay.label({20, 95, 300, 40}, "KILLS " + std::to_string(roster->counter) + "/" + std::to_string(needed));
     }

@@ -169,6 +169,12 @@ TEST(KillCounter, TheHuntShowsItsKillsAgainstTheObjective) {
     roster->AnimalKillCallBack();
     w->runFrame(kStep);
     EXPECT_EQ(counter(), "KILLS 1" + of);
+
+    // a drive: not while the hunter is at the wheel
+    w->store().writeInt("Levels_no", 5);
+    ASSERT_TRUE(w->loadSceneNow(w->buildIndexOf("GamePlay")));
+    w->runFrame(kStep);
+    EXPECT_EQ(counter(), "none");
 }
 
 }  // namespace
