@@ -59,6 +59,10 @@ View View::of(World& world) {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// Ground speed over which a model without a state machine plays its walk (metres a second).
+constexpr float kWalkingSpeed = 0.3f;
+// How far the woods of a ground's cover are drawn: across the whole ground, into the fog.
+constexpr float kWoodsDistance = 600;
 
 float toLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }  // sRGB
 Color linear(const Color& c) { return {toLinear(c.r), toLinear(c.g), toLinear(c.b), c.a}; }
@@ -239,7 +243,7 @@ struct SceneRenderer::Impl {
     std::unordered_map<const Mesh*, ModelExtent> extents;
     Animator animator;          // the fallback's procedural motion
     PerObject<ModelState> modelStates;
-    std::vector<PlantField> grassFields, bushFields;
+    std::vector<PlantField> grassFields, bushFields, undergrowthFields, stoneFields, landmarkFields, treeFields;
     RenderStats stats;
     Effects effects;
     RifleKick kick;  // the recoil on the rifle the player sees (the primitive's; a model has its "Fire")
@@ -512,6 +516,11 @@ struct SceneRenderer::Impl {
                 } else if (const ClipPlayer* cp = aboveOrOn<ClipPlayer>(o); cp && cp->enabled()) {
                     in.driven = false;
                     in.fixedClip = cp->fadingTo().empty() ? cp->current() : cp->fadingTo();
+                } else if (r.clip.empty() && md.findClip("Walk") >= 0) {
+                    // nobody drives it, yet it goes about (a passenger to its hiding place, a
+                    // poacher to the camp): it walks while it moves over the ground, else idles
+                    in.walk = st.speed > kWalkingSpeed;
+                    in.groundSpeed = st.speed;
                 } else {
                     in.driven = false;
                     in.fixedClip = r.clip;
@@ -647,7 +656,8 @@ struct SceneRenderer::Impl {
         for (const CoverDraw& cd : covers) {
             const GroundCover& gc = *cd.cover;
             uint64_t key = hash::word(hash::kSeed, cd.terrain->gridDigest());
-            for (float f : {gc.grassDensity, gc.bushDensity, gc.bushClearRadius}) {
+            for (float f : {gc.grassDensity, gc.bushDensity, gc.bushClearRadius, gc.undergrowthDensity, gc.stoneDensity,
+                            gc.landmarkDensity, gc.landmarkClearRadius, gc.treeDensity, gc.treeClearRadius}) {
                 uint32_t bits;
                 std::memcpy(&bits, &f, 4);
                 key = hash::word(key, bits);
@@ -663,11 +673,33 @@ struct SceneRenderer::Impl {
                 bushes.scatter(*cd.terrain, gc.bushDensity, gc.bushClearRadius, 0.35f, waterAreas, 29, 0.6f, 1.6f);
                 bushes.key = key;
             }
+            // the dressing, each layer with a seed of its own so no two land on one spot
+            auto dressing = [&](std::vector<PlantField>& fields, const Model* model, float perSquareMetre, float clear,
+                                float maxSlope, uint32_t seed, float minScale, float maxScale) -> PlantField* {
+                if (!model || perSquareMetre <= 0) return nullptr;
+                PlantField& f = fieldFor(fields, *cd.terrain, key);
+                if (f.key != key) {
+                    f.scatter(*cd.terrain, perSquareMetre, clear, maxSlope, waterAreas, seed, minScale, maxScale);
+                    f.key = key;
+                }
+                return &f;
+            };
+            const PlantField* undergrowth =
+                dressing(undergrowthFields, gc.undergrowth, gc.undergrowthDensity, 0, 0.3f, 41, 0.7f, 1.4f);
+            const PlantField* stones = dressing(stoneFields, gc.stone, gc.stoneDensity, 0, 0.5f, 53, 0.35f, 1.0f);
+            const PlantField* landmarks =
+                dressing(landmarkFields, gc.landmark, gc.landmarkDensity, gc.landmarkClearRadius, 0.35f, 67, 0.7f, 1.5f);
+            const PlantField* trees = dressing(treeFields, gc.tree, gc.treeDensity, gc.treeClearRadius, 0.3f, 79, 0.8f, 1.3f);
             const Color tint = linear(gc.grassTint);
-            auto place = [&](const Model* model, int fallback, const PlantField& field, float distance, float density) {
-                GpuModel* gm = model ? library->get(*model, *scene) : nullptr;
+            auto place = [&](const Model* model, int fallback, const PlantField& field, float distance, float density,
+                             bool castShadows = false, const Model* alternate = nullptr) {
+                GpuModel* first = model ? library->get(*model, *scene) : nullptr;
+                GpuModel* second = alternate ? library->get(*alternate, *scene) : nullptr;
                 const float fadeFrom = distance * 0.75f;
                 field.gather(eye, forward, cosHalf, distance, density, [&](const Plant& p, float dist) {
+                    // two kinds mixed by the plant's own rank
+                    GpuModel* gm = second && p.rank < 0.5f ? second : first;
+                    if (!gm && fallback < 0) return;
                     const float fade = dist < fadeFrom ? 1 : 1 - (dist - fadeFrom) / (distance - fadeFrom);
                     const float s = p.scale * fade;
                     const Mat4 m = Mat4::trs(p.position, Quat::angleAxis(p.yaw * 180 / kPi, Vec3::up()), {s, s, s});
@@ -683,7 +715,7 @@ struct SceneRenderer::Impl {
                                 ModelBatch& b = modelBatches[&prim];
                                 b.model = gm;
                                 b.primitive = &prim;
-                                b.castShadows = false;
+                                b.castShadows = b.instances.empty() ? castShadows : b.castShadows && castShadows;
                                 b.instances.push_back(instanceOf(m * gm->restNodes()[n], c));
                             }
                         }
@@ -694,6 +726,11 @@ struct SceneRenderer::Impl {
             };
             place(gc.grass, kTuft, grass, quality.grassDistance, quality.vegetationDensity);
             place(gc.bush, kBush, bushes, std::max(quality.grassDistance * 3, 120.0f), quality.vegetationDensity);
+            const float reach = std::max(quality.grassDistance * 3, 120.0f);
+            if (undergrowth) place(gc.undergrowth, -1, *undergrowth, reach * 0.6f, quality.vegetationDensity);
+            if (stones) place(gc.stone, -1, *stones, reach, 1, true);
+            if (landmarks) place(gc.landmark, -1, *landmarks, reach * 2.5f, 1, true);
+            if (trees) place(gc.tree, -1, *trees, kWoodsDistance, 1, true, gc.treeAlt);
         }
     }
 
