@@ -143,7 +143,7 @@ def tree_model(env, i):
 ENVIRONMENTS = [
     dict(name="Forest", seed=11, roughness=0.55, ground=[0.28, 0.42, 0.18], tree=[0.12, 0.3, 0.1], trees=40,
          sky=dict(sunDirection=[-0.3, -0.85, 0.45], sunColor=[1.0, 0.95, 0.82, 1], ambientColor=[0.32, 0.38, 0.3, 1],
-                  fogColor=[0.6, 0.7, 0.62, 1], fogDensity=0.006, skyTop=[0.3, 0.5, 0.75, 1],
+                  fogColor=[0.62, 0.72, 0.66, 1], fogDensity=0.0045, skyTop=[0.3, 0.5, 0.75, 1],
                   skyHorizon=[0.7, 0.8, 0.78, 1])),
     dict(name="Savanna", seed=23, roughness=0.35, ground=[0.72, 0.62, 0.36], tree=[0.35, 0.42, 0.15], trees=14,
          sky=dict(sunDirection=[-0.5, -0.6, 0.3], sunColor=[1.0, 0.9, 0.72, 1], ambientColor=[0.46, 0.43, 0.36, 1],

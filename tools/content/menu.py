@@ -186,8 +186,9 @@ def stage(env, e):
     look = next(x for x in G.ENVIRONMENTS if x["name"] == env)
     return {"name": env, "active": e == 0, "components": [{"type": "Environment", **look["sky"]}], "children": [
         {"name": "Ground", "position": list(STAGE_CENTRE), "components": [
+            # flat where the animals stand, rising into hills behind them
             {"type": "TerrainCollider", "size": [180, 6, 120], "resolution": 65, "seed": look["seed"],
-             "roughness": look["roughness"], "flatRadius": 40},
+             "roughness": look["roughness"], "flatRadius": 48},
             {"type": "Renderer", "shape": "Terrain", "color": look["ground"]},
             cover]},
         *backdrop(env)]}
