@@ -730,7 +730,8 @@ struct SceneRenderer::Impl {
             if (undergrowth) place(gc.undergrowth, -1, *undergrowth, reach * 0.6f, quality.vegetationDensity);
             if (stones) place(gc.stone, -1, *stones, reach, 1, true);
             if (landmarks) place(gc.landmark, -1, *landmarks, reach * 2.5f, 1, true);
-            if (trees) place(gc.tree, -1, *trees, kWoodsDistance, 1, true, gc.treeAlt);
+            // the woods stand beyond the shadows' reach from the hunting ground: they cast none
+            if (trees) place(gc.tree, -1, *trees, kWoodsDistance, 1, false, gc.treeAlt);
         }
     }
 
