@@ -175,6 +175,9 @@ struct ModelState {
     bool hasLast = false;
     float speed = 0;       // metres a second over the ground, smoothed
     float wheelTurn = 0;   // radians the wheels have rolled
+    float yaw = 0;         // degrees the object faced last frame (a vehicle nobody steers)
+    bool hasYaw = false;
+    float steer = 0;       // -1..1, from its turning, smoothed
     uint64_t shots = 0;    // the kit's shot count last seen (the rifle's "Fire")
     float sinceShot = 1e9f;
     Pose pose;
@@ -542,10 +545,19 @@ struct SceneRenderer::Impl {
         const int first = md.findNode(kWheels[0]);
         if (first < 0) return;
         float steer = 0, forward = 1;
+        const Vec3 f = o.transform().forward();
+        const float yaw = std::atan2(f.x, f.z) * 180 / kPi;
         if (const Vehicle* v = aboveOrOn<Vehicle>(o)) {
             steer = std::clamp(v->steer, -1.0f, 1.0f);
             forward = v->speed() < 0 ? -1.0f : 1.0f;
+        } else if (st.hasYaw && dt > 0) {
+            // moved along a path: the wheels steer as it turns, full lock at 40 degrees a second
+            const float rate = std::remainder(yaw - st.yaw, 360.0f) / dt;
+            st.steer += (std::clamp(rate / 40.0f, -1.0f, 1.0f) - st.steer) * std::min(1.0f, dt * 6);
+            steer = st.steer;
         }
+        st.yaw = yaw;
+        st.hasYaw = true;
         st.wheelTurn = std::fmod(st.wheelTurn + forward * st.speed * dt / 0.36f, 2 * kPi);
         for (int w = 0; w < 4; ++w) {
             const int n = md.findNode(kWheels[w]);

@@ -88,8 +88,8 @@ def renderer(shape, size, color, offset=(0, 0, 0), **extra):
 # dressing tells the grounds apart at a glance: the forest a meadow in dense mixed woods with
 # ferns and mossy boulders, the savanna tall golden grass under scattered acacias with termite
 # mounds and rocks, the snow white under snow-laden pines among boulders. Counts over the 300 m
-# ground (outside the clear radii): forest about 490 trees, 45 boulders, 270 stones; savanna
-# about 110 acacias, 110 termite mounds, 360 stones; snow about 410 pines, 75 boulders, 270 stones.
+# ground (outside the clear radii): forest about 370 trees, 30 boulders, 270 stones; savanna
+# about 80 acacias, 75 termite mounds, 360 stones; snow about 330 pines, 50 boulders, 270 stones.
 COVERS = {
     "Forest": dict(grassColor=[0.26, 0.42, 0.16, 1], dryColor=[0.5, 0.5, 0.26, 1], earthColor=[0.36, 0.27, 0.18, 1],
                    rockColor=[0.45, 0.44, 0.42, 1], dryAmount=0.15, earthAmount=0.2, snowAmount=0,
@@ -415,7 +415,8 @@ def jeep():
     # jeep starts with its back seat there, already facing the first leg of its track. It
     # starts low by the rise from a standing eye to a seated one and comes up to the track
     # over that first leg, carrying the rider up with it: from then on the rider's eyes are a
-    # seated passenger's over the back seat.
+    # seated passenger's over the back seat. It swings round its corners at 30 degrees a second
+    # (the rider's view turning with it), its front wheels steering as it turns.
     sx, sy, sz = JEEP_SEAT
     (x0, z0), (x1, z1) = track[0], track[1]
     yaw = math.atan2(x1 - x0, z1 - z0)
@@ -436,7 +437,7 @@ def jeep():
             renderer("Box", (2.0, 0.1, 0.1), (0.1, 0.1, 0.1), offset=(0, 2.2, -0.8))]})
     return [
         {"name": "Jeep", "active": False, "position": start, "rotation": [0, round(math.degrees(yaw), 3), 0],
-         "components": [{"type": "PathFollower", "path": "JeepTrack", "speed": 2.5, "next": 1}],
+         "components": [{"type": "PathFollower", "path": "JeepTrack", "speed": 2.5, "next": 1, "turnRate": 30}],
          "children": children},
         {"name": "JeepTrack", "children": [{"name": f"T{k}", "position": [x, 0, z]} for k, (x, z) in enumerate(track)]},
     ]
