@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/anim/Animation.h"
@@ -259,7 +260,9 @@ struct SceneRenderer::Impl {
     // this frame's draws
     World* scene = nullptr;
     std::map<int, std::vector<Instance>> opaque, opaqueShadowless;
-    std::map<const GpuPrimitive*, ModelBatch> modelBatches;
+    // instanced models by primitive and by whether they cast shadows (a tree of the ring does,
+    // the same tree in the far woods does not)
+    std::map<std::pair<const GpuPrimitive*, bool>, ModelBatch> modelBatches;
     std::vector<SkinnedDraw> skinnedDraws;
     std::vector<Mat4> jointPool;
     std::vector<ModelBatch> firstPersonRigid;
@@ -622,10 +625,10 @@ struct SceneRenderer::Impl {
                     firstPersonRigid.push_back(std::move(b));
                     continue;
                 }
-                ModelBatch& b = modelBatches[&p];
+                ModelBatch& b = modelBatches[{&p, r.castShadows}];
                 b.model = gm;
                 b.primitive = &p;
-                b.castShadows = b.castShadows && r.castShadows;
+                b.castShadows = r.castShadows;
                 b.instances.push_back(instanceOf(m, tint));
             }
         }
@@ -698,7 +701,7 @@ struct SceneRenderer::Impl {
             };
             const PlantField* undergrowth =
                 dressing(undergrowthFields, gc.undergrowth, gc.undergrowthDensity, 0, 0.3f, 41, 0.7f, 1.4f);
-            const PlantField* stones = dressing(stoneFields, gc.stone, gc.stoneDensity, 0, 0.5f, 53, 0.35f, 1.0f);
+            const PlantField* stones = dressing(stoneFields, gc.stone, gc.stoneDensity, 0, 0.5f, 53, 0.3f, 0.8f);
             const PlantField* landmarks =
                 dressing(landmarkFields, gc.landmark, gc.landmarkDensity, gc.landmarkClearRadius, 0.35f, 67, 0.7f, 1.5f);
             const PlantField* trees = dressing(treeFields, gc.tree, gc.treeDensity, gc.treeClearRadius, 0.3f, 79, 0.8f, 1.3f);
@@ -724,10 +727,10 @@ struct SceneRenderer::Impl {
                         for (size_t n = 0; n < md.nodes.size(); ++n) {
                             if (md.nodes[n].mesh < 0) continue;
                             for (const GpuPrimitive& prim : gm->meshes()[static_cast<size_t>(md.nodes[n].mesh)]) {
-                                ModelBatch& b = modelBatches[&prim];
+                                ModelBatch& b = modelBatches[{&prim, castShadows}];
                                 b.model = gm;
                                 b.primitive = &prim;
-                                b.castShadows = b.instances.empty() ? castShadows : b.castShadows && castShadows;
+                                b.castShadows = castShadows;
                                 b.instances.push_back(instanceOf(m * gm->restNodes()[n], c));
                             }
                         }
@@ -847,16 +850,16 @@ struct SceneRenderer::Impl {
             depth.use();
             glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             for (auto& [key, list] : opaque) drawElements(meshes[key].vao, meshes[key].indexCount, list.data(), list.size());
-            for (auto& [prim, b] : modelBatches)
-                if (b.castShadows && !masked(*b.model, *prim))
-                    drawElements(prim->vao, prim->indexCount, b.instances.data(), b.instances.size());
+            for (auto& [key, b] : modelBatches)
+                if (b.castShadows && !masked(*b.model, *b.primitive))
+                    drawElements(b.primitive->vao, b.primitive->indexCount, b.instances.data(), b.instances.size());
             depthMasked.use();
             glUniformMatrix4fv(depthMasked.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             glUniform1i(depthMasked.uniform("uTexture"), 0);
-            for (auto& [prim, b] : modelBatches)
-                if (b.castShadows && masked(*b.model, *prim)) {
-                    bindMaterial(depthMasked, *b.model, *prim);
-                    drawElements(prim->vao, prim->indexCount, b.instances.data(), b.instances.size());
+            for (auto& [key, b] : modelBatches)
+                if (b.castShadows && masked(*b.model, *b.primitive)) {
+                    bindMaterial(depthMasked, *b.model, *b.primitive);
+                    drawElements(b.primitive->vao, b.primitive->indexCount, b.instances.data(), b.instances.size());
                 }
             depthSkinned.use();
             glUniformMatrix4fv(depthSkinned.uniform("uViewProj"), 1, GL_FALSE, vp.m);
@@ -885,7 +888,7 @@ struct SceneRenderer::Impl {
             if (rigidList) {
                 for (ModelBatch& b : *rigidList) each(b);
             } else {
-                for (auto& [prim, b] : modelBatches) each(b);
+                for (auto& [key, b] : modelBatches) each(b);
             }
         }
         if (!skinnedList.empty()) {
