@@ -88,14 +88,14 @@ def renderer(shape, size, color, offset=(0, 0, 0), **extra):
 # dressing tells the grounds apart at a glance: the forest a meadow in dense mixed woods with
 # ferns and mossy boulders, the savanna tall golden grass under scattered acacias with termite
 # mounds and rocks, the snow white under snow-laden pines among boulders. Counts over the 300 m
-# ground (outside the clear radii): forest about 370 trees, 30 boulders, 270 stones; savanna
-# about 80 acacias, 75 termite mounds, 360 stones; snow about 330 pines, 50 boulders, 270 stones.
+# ground (outside the clear radii): forest about 440 trees, 30 boulders, 270 stones; savanna
+# about 80 acacias, 75 termite mounds, 360 stones; snow about 390 pines, 50 boulders, 270 stones.
 COVERS = {
-    "Forest": dict(grassColor=[0.26, 0.42, 0.16, 1], dryColor=[0.5, 0.5, 0.26, 1], earthColor=[0.36, 0.27, 0.18, 1],
-                   rockColor=[0.45, 0.44, 0.42, 1], dryAmount=0.15, earthAmount=0.2, snowAmount=0,
+    "Forest": dict(grassColor=[0.23, 0.39, 0.15, 1], dryColor=[0.42, 0.46, 0.24, 1], earthColor=[0.32, 0.26, 0.18, 1],
+                   rockColor=[0.45, 0.44, 0.42, 1], dryAmount=0.1, earthAmount=0.08, snowAmount=0,
                    grassDensity=1.0, bushDensity=0.006, grassTint=[0.34, 0.52, 0.2, 1],
                    undergrowthDensity=0.05, stoneDensity=0.003, landmarkDensity=0.0006, landmarkClearRadius=112,
-                   treeDensity=0.009, treeClearRadius=125,
+                   treeDensity=0.009, treeClearRadius=115,
                    plants=("grass_tuft", "bush"), dressing=dict(undergrowth="fern", stone="rock", landmark="boulder",
                                                                 tree="tree_pine", treeAlt="tree_broadleaf"),
                    trees=("tree_pine", "tree_broadleaf")),
@@ -111,7 +111,7 @@ COVERS = {
                  rockColor=[0.42, 0.43, 0.46, 1], snowColor=[0.96, 0.97, 1.0, 1], dryAmount=0.3, earthAmount=0.05,
                  snowAmount=1, snowLine=0, grassDensity=0.06, bushDensity=0.002, grassTint=[0.45, 0.48, 0.36, 1],
                  stoneDensity=0.003, landmarkDensity=0.001, landmarkClearRadius=112,
-                 treeDensity=0.008, treeClearRadius=125,
+                 treeDensity=0.008, treeClearRadius=115,
                  plants=("grass_tuft", "bush"), dressing=dict(stone="rock", landmark="boulder", tree="tree_pine_snow",
                                                               treeAlt="tree_pine_snow"),
                  trees=("tree_pine_snow", "tree_pine")),
