@@ -142,11 +142,12 @@ TEST(Window, APlayThroughShowsEachScreenAndItsButtonsWork) {
         EXPECT_FALSE(near(title.at(200, 300), mode.at(200, 300), 30));
     }
     {
-        // the animal, in 3-D with the showcase's buttons over it: the sky above, the ground below, the deer between
+        // the animal, in 3-D with the showcase's buttons over it: the sky above (between the
+        // forest stage's trees), the ground below, the deer between, filling the middle
         Picture animals(shots / "animals.png");
         ASSERT_TRUE(animals.loaded());
-        Rgb sky = animals.at(640, 200), ground = animals.at(300, 560);
-        EXPECT_GT(sky.b, sky.r + 30);
+        Rgb ground = animals.at(300, 560);
+        EXPECT_GT(animals.count(0, 0, 1280, 190, [](Rgb c) { return c.b > c.r + 30; }), 15000);
         EXPECT_GT(ground.g, ground.b + 20);
         int deer = animals.count(540, 220, 780, 540, [](Rgb c) { return c.r > c.g + 15 && c.g > c.b; });
         EXPECT_GT(deer, 2000);
