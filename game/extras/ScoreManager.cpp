@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/flow/GameManager.h"
+
 namespace game {
 
 namespace {
@@ -35,6 +37,9 @@ void ScoreManager::onFrame() {
 }
 
 void ScoreManager::onOverlay(platform::Overlay& overlay) {
+    // Once the level is over its closing panel sums the hunt up (the score among it), and the
+    // banner that panel brings takes the top-left corner where the running score sits.
+    if (const GameManager* gm = GameManager::instance.get(); gm && (gm->isComp || gm->isFail)) return;
     if (skin) overlay.setSkin(skin);
     platform::GUIStyle& style = overlay.labelStyle();  // the changes stay on the skin's style
     style.fontSize = 35;

@@ -154,6 +154,7 @@ void GameManager::LevelComp() {
     show(CompletePanal, true, "CompletePanal");
     hidePauseFor(PausePanal, CompletePanal);
     isComp = true;
+    m_startTimer = false;  // the clock stops with the level: the panel's time left is what it shows
 }
 
 void GameManager::LevelFailed() {
@@ -163,6 +164,7 @@ void GameManager::LevelFailed() {
     show(FailPanal, true, "FailPanal");
     hidePauseFor(PausePanal, FailPanal);
     isFail = true;
+    m_startTimer = false;  // a lost level's clock stops where it was
 }
 
 void GameManager::LevelFailedFor(int32_t cause) {

@@ -464,12 +464,19 @@ void App::key(SDL_Keycode k, bool down) {
     }
 }
 
-// Escape, the pad's B and Start: a full-screen ad closes first, then the settings screen on top,
-// else it is the game's (back in the menu, the pause in a level).
+// Escape, the pad's B and Start: a full-screen ad closes first, then the screen on top is left by
+// its own way back (its cancel button: BACK, NO, DONE, RESUME...), else the settings screen on top
+// closes, else it is the game's (back in the menu, the pause in a level).
 void App::back() {
     if (adOnScreen()) {
         world_.post([&w = world_] {
             if (auto* net = w.findService<SimulatedAdNetwork>()) net->closeTopAd();
+        });
+        return;
+    }
+    if (Button* b = backButton(ui_)) {
+        world_.post([ref = Ref<Button>(b)] {
+            if (Button* btn = ref.get()) btn->click();
         });
         return;
     }

@@ -61,7 +61,8 @@ void Button::describe(TypeBuilder<Button>& d) {
     d.engine()
         .field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
-        .field("focusFirst", &Button::focusFirst);
+        .field("focusFirst", &Button::focusFirst)
+        .field("cancel", &Button::cancel);
     d.method("click", &Button::click);
 }
 

@@ -129,6 +129,9 @@ public:
     /// Where the keyboard's and the pad's focus lands when this button's screen comes up (else
     /// on the screen's largest button).
     bool focusFirst = false;
+    /// The screen's way back (BACK, NO, LATER, DONE, RESUME): Escape and the pad's back button
+    /// press it while a click at its middle would reach it (the topmost such button on screen).
+    bool cancel = false;
 
     /// Press the button: the bindings run in order if the button is active in the hierarchy,
     /// enabled and interactable. Returns whether they ran.

@@ -151,7 +151,7 @@ TEST(DesktopSettings, TheSettingsReadAsTheWindowTheRendererAndTheMixerTakeThem) 
     EXPECT_FLOAT_EQ(p.musicVolume, 0.3f);
     EXPECT_FLOAT_EQ(p.effectsVolume, 1);
     EXPECT_TRUE(p.invertLook);
-    EXPECT_TRUE(p.frameRateShown);
+    EXPECT_FALSE(p.frameRateShown);  // off until the player turns it on
 }
 
 }  // namespace

@@ -71,15 +71,19 @@ def icon(sprite, size, position=(0, 0), color=None, name="Icon", anchor=(0.5, 0.
 
 
 def button(name, anchor, label_text, binding, size=(260, 76), style="primary", font=30, icon_sprite=None,
-           position=(0, 0), pivot=(0.5, 0.5), interactable=True, extra=(), children=(), focus_first=False):
+           position=(0, 0), pivot=(0.5, 0.5), interactable=True, extra=(), children=(), focus_first=False,
+           cancel=False):
     """A plate with its lettering (and an icon before it): the plate takes the click. `binding` is
     one binding or a list of them, run in order. `focus_first`: the keyboard's and the pad's focus
-    lands here when the screen comes up."""
+    lands here when the screen comes up. `cancel`: the screen's way back, pressed by Escape and
+    the pad's back button."""
     b = {"type": "Button", "onClick": list(binding) if isinstance(binding, list) else [binding]}
     if not interactable:
         b["interactable"] = False
     if focus_first:
         b["focusFirst"] = True
+    if cancel:
+        b["cancel"] = True
     kids = []
     w, h = size
     if icon_sprite and label_text:
@@ -190,7 +194,7 @@ def settings_screens(canvas, click=None):
         button("Defaults", (0.5, 0.5), "DEFAULTS", clicks + [{"target": sp, "method": "ResetSettings"}],
                size=(260, 72), style="secondary", icon_sprite="restart", position=(0, 222), font=26),
         button("Back", (0.5, 0.5), "DONE", clicks + [{"target": sp, "method": "Close"}], size=(260, 72),
-               icon_sprite="back", position=(290, 222), font=26),
+               icon_sprite="back", position=(290, 222), font=26, cancel=True),
     ])
     settings["components"].append({"type": "SettingsScreen"})
     # the controls: a row an action, its key (gold: the one to change), what else does it, the pad
@@ -219,7 +223,7 @@ def settings_screens(canvas, click=None):
         button("Defaults", (0.5, 0.5), "DEFAULTS", clicks + [{"target": cp, "method": "ResetControls"}],
                size=(260, 62), style="secondary", icon_sprite="restart", position=(-150, 278), font=24),
         button("Back", (0.5, 0.5), "DONE", clicks + [{"target": cp, "method": "Close"}], size=(260, 62),
-               icon_sprite="back", position=(150, 278), font=24),
+               icon_sprite="back", position=(150, 278), font=24, cancel=True),
     ])
     controls["components"].append({"type": "SettingsScreen"})
     return [settings, controls]
