@@ -1015,6 +1015,10 @@ bool App::execute(const ScriptCommand& c) {
         measureWorld_ = measureDraw_ = 0;
         return measureLeft_ > 0;
     }
+    if (v == "resize") {
+        SDL_SetWindowSize(window_, static_cast<int>(c.number(0)), static_cast<int>(c.number(1)));
+        return true;
+    }
     if (v == "quit") {
         quit_ = true;
         return true;

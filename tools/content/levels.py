@@ -188,7 +188,9 @@ def instruction(n):
     k = kind_of(n)
     q = kills(n)
     env = ENVIRONMENTS[env_of(n)].lower()
-    head = f"Level {n + 1} - {animal_of(n)} hunt, {ENVIRONMENTS[env_of(n)].lower()}. "
+    # the level's mode by its animal and ground (an escort places no animals: it is the rangers')
+    what_of = "Ranger escort" if k == "escort" else f"{animal_of(n)} hunt"
+    head = f"Level {n + 1} - {what_of}, {ENVIRONMENTS[env_of(n)].lower()}. "
     named = quarry_of(n)
     what = " or ".join(plural(a.lower()) for a in named) if named else plural(animal_of(n).lower())
     wrong = wrong_of(n)
