@@ -25,8 +25,10 @@ constexpr const char* kHeadless =
 
 bool shown(const platform::Ref<platform::SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
 
-// Escape: in a level it pauses, or resumes when paused (a finished level's panel stays as it
-// is); in the menu it is the game's own back button.
+// Escape, where the screen on top has no way back of its own (its cancel button: BACK, NO,
+// RESUME, MENU of a closing panel...): in a level it pauses, or resumes when paused (a finished
+// level's panel stays as it is); in the menu it is the game's own back button (on the title, the
+// QUIT question).
 void escape(platform::World&) {
     if (game::GameManager* gm = game::GameManager::instance.get(); gm && gm->isActiveAndEnabled()) {
         if (shown(gm->CompletePanal) || shown(gm->FailPanal)) return;

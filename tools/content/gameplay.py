@@ -431,14 +431,14 @@ def canvas():
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(220, 70), style="secondary", icon_sprite="restart",
                    position=(-250, 160), font=26),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(220, 70), style="secondary", icon_sprite="home",
-                   position=(250, 160), font=26),
+                   position=(250, 160), font=26, cancel=True),
         ]),
         with_banner(scrim("FailPanel", dialog((760, 440), "LEVEL FAILED", ALERT, sprite_icon="failed", icon_color=ALERT) + [
             ui("Reason", (0.5, 0.5), (680, 110), text("", 32, CREAM), position=(0, -20)),
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(250, 80), icon_sprite="restart",
                    position=(-140, 120), focus_first=True),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(250, 80), style="secondary", icon_sprite="home",
-                   position=(140, 120)),
+                   position=(140, 120), cancel=True),
         ])),
         scrim("PausePanel", dialog((700, 500), "PAUSED", sprite_icon="pause") + [
             button("Resume", (0.5, 0.5), "RESUME", "Resume", size=(300, 84), icon_sprite="play", position=(0, -50),
