@@ -193,6 +193,9 @@ TEST(Readability, EveryTextOfTheMenuReadsAgainstWhatIsBehindIt) {
     g.check("the quit question");
     g.only("Canvas/Quite", false);
     g.only("Canvas/MainCanvas", false);
+    g.only("Canvas/AdFree");
+    g.check("the ad-free panel");
+    g.only("Canvas/AdFree", false);
     g.only("Canvas/ModeSelection");
     g.check("the ground selection");
     g.only("Canvas/ModeSelection", false);

@@ -39,7 +39,9 @@ def back_button(arg):
 
 
 def ad_free_panel():
-    panel = scrim("AdFree", dialog((700, 360), "AD-FREE HUNTING", sprite_icon="shield") + [
+    # it takes the title's place: over the menu's own backdrop, not the bare showcase behind it
+    panel = fill("AdFree", image("backdrop"), active=False, children=[fill("Shade", image("scrim", target=False))] +
+                 dialog((700, 360), "AD-FREE HUNTING", sprite_icon="shield") + [
         ui("Text", (0.5, 0.5), (620, 100), text("Ads keep the hunt free to play.\nThere is no ad-free version yet.", 26,
                                                  MUTED), position=(0, -10)),
         button("OK", (0.5, 0.5), "OK", [{"target": "MenuManager", "method": "MainMenuFunc", "arg": "AdFreeOK"},
