@@ -48,6 +48,7 @@ void Image::describe(TypeBuilder<Image>& d) {
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillAmount", &Image::fillAmount)
         .field("preserveAspect", &Image::preserveAspect)
+        .field("coverAspect", &Image::coverAspect)
         .field("raycastTarget", &Image::raycastTarget);
 }
 

@@ -110,6 +110,9 @@ public:
     int32_t fillOrigin = 0;     ///< 0: from the left (horizontal) or the bottom (vertical); 1: the other end
     float fillAmount = 1;       ///< 0..1, for a filled image
     bool preserveAspect = false;  ///< a simple image keeps its sprite's proportions, centred in its rectangle
+    /// A simple image keeps its sprite's proportions and covers the whole rectangle, cut evenly at
+    /// the sides it overflows: a backdrop for a window of any shape.
+    bool coverAspect = false;
     bool raycastTarget = true;  ///< takes the pointer where it is drawn: what lies under it gets nothing
     static void describe(TypeBuilder<Image>& d);
 };

@@ -40,7 +40,7 @@ def back_button(arg):
 
 def ad_free_panel():
     # it takes the title's place: over the menu's own backdrop, not the bare showcase behind it
-    panel = fill("AdFree", image("backdrop"), active=False, children=[fill("Shade", image("scrim", target=False))] +
+    panel = fill("AdFree", image("backdrop", coverAspect=True), active=False, children=[fill("Shade", image("scrim", target=False))] +
                  dialog((700, 360), "AD-FREE HUNTING", sprite_icon="shield") + [
         ui("Text", (0.5, 0.5), (620, 100), text("Ads keep the hunt free to play.\nThere is no ad-free version yet.", 26,
                                                  MUTED), position=(0, -10)),
@@ -89,7 +89,7 @@ def level_panel(a):
             ui("Plate", (0.5, 0.5), (1100, 380), image("panel", kind="Sliced")),
             ui("Title", (0.5, 0), (700, 50), text(f"{env.upper()}  \u00b7  LEVELS {5 * k - 4} TO {5 * k}", 30, GOLD), position=(0, 50)),
         ] + buttons, active=(e == 0)))
-    return fill(ANIMALS[a] + "Levels", image("backdrop"), children=[
+    return fill(ANIMALS[a] + "Levels", image("backdrop", coverAspect=True), children=[
         fill("Shade", image("scrim", target=False)),
         *heading(f"{ANIMALS[a].upper()} HUNT", "Win a level to open the next one. Finish fast for three stars."),
         back_button(BACK_NAMES[a]),
@@ -124,7 +124,7 @@ def scene():
     level_panels = [level_panel(a) for a in range(5)]
     bottom = lambda x: (x, 1)  # a point on the bottom edge: the row of small buttons stays there
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        fill("MainCanvas", image("backdrop"), children=[
+        fill("MainCanvas", image("backdrop", coverAspect=True), children=[
             ui("Title", (0.5, 0), (1000, 110), text("SNIPER HUNT", 92, GOLD), position=(0, 150)),
             ui("Subtitle", (0.5, 0), (1000, 40), text("FIVE ANIMALS  \u00b7  THREE GROUNDS  \u00b7  75 HUNTS", 24, CREAM),
                position=(0, 222)),
@@ -163,7 +163,7 @@ def scene():
             menu_button("No", (0.5, 0.5), "NO", "No", size=(220, 76), style="primary", position=(130, 90),
                         focus_first=True, cancel=True),
         ]),
-        fill("ModeSelection", image("backdrop"), children=[
+        fill("ModeSelection", image("backdrop", coverAspect=True), children=[
             fill("Shade", image("scrim", target=False)),
             *heading("CHOOSE YOUR GROUND", "Each ground has its own animals, light and weather."),
             ground_card("Forest", -360, 0), ground_card("Savanna", 0, 1), ground_card("Snow", 360, 2),
@@ -189,7 +189,7 @@ def scene():
             back_button("ABack"),
         ], active=False),
         *level_panels,
-        fill("Loading", image("backdrop"), children=[
+        fill("Loading", image("backdrop", coverAspect=True), children=[
             fill("Shade", image("scrim", target=False)),
             ui("Text", (0.5, 0.5), (700, 90), text("LOADING...", 56, GOLD))], active=False),
         *settings_screens("Canvas", SETTINGS_CLICK),
