@@ -35,8 +35,10 @@ void escape(platform::World&) {
         gm->GameManagerUIFunc(shown(gm->PausePanal) ? "Resume" : "Pause");
         return;
     }
-    if (game::MainMenuManager* mm = game::MainMenuManager::_instance.get(); mm && mm->isActiveAndEnabled())
+    if (game::MainMenuManager* mm = game::MainMenuManager::_instance.get(); mm && mm->isActiveAndEnabled()) {
+        if (shown(mm->loading)) return;  // the level is on its way: there is nothing to go back to
         mm->MainMenuFunc("Back");
+    }
 }
 
 // The hunter looks around (pointer captured, mouse turns the view, left button fires) while a
