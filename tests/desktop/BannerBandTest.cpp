@@ -67,14 +67,16 @@ struct Screens {
                 if (t.kind == UiTarget::Kind::Banner) shown.push_back(t.box);
             EXPECT_EQ(shown.size(), banners) << screen << " at " << ww << "x" << wh;
             for (const Box& b : shown) {
-                for (const UiItem& it : f.items)
-                    if (it.kind == UiItem::Kind::Text && !it.text.empty())
-                        EXPECT_FALSE(overlap(b, it.box)) << screen << " at " << ww << "x" << wh << ": the banner " << describe(b)
-                                                         << " covers \"" << it.text << "\" " << describe(it.box);
-                for (const UiTarget& t : f.targets)
-                    if (t.kind == UiTarget::Kind::Ui && t.button && t.button->isActiveAndEnabled())
-                        EXPECT_FALSE(overlap(b, t.box)) << screen << " at " << ww << "x" << wh << ": the banner " << describe(b)
-                                                        << " covers the button " << t.button->object().name() << " " << describe(t.box);
+                for (const UiItem& it : f.items) {
+                    if (it.kind != UiItem::Kind::Text || it.text.empty()) continue;
+                    EXPECT_FALSE(overlap(b, it.box)) << screen << " at " << ww << "x" << wh << ": the banner " << describe(b)
+                                                     << " covers \"" << it.text << "\" " << describe(it.box);
+                }
+                for (const UiTarget& t : f.targets) {
+                    if (t.kind != UiTarget::Kind::Ui || !t.button || !t.button->isActiveAndEnabled()) continue;
+                    EXPECT_FALSE(overlap(b, t.box)) << screen << " at " << ww << "x" << wh << ": the banner " << describe(b)
+                                                    << " covers the button " << t.button->object().name() << " " << describe(t.box);
+                }
                 for (const Overlay::DrawnLabel& l : Overlay::of(*w).lastFrame()) {
                     const Box lb{l.rect.x, l.rect.y, l.rect.width, l.rect.height};
                     EXPECT_FALSE(overlap(b, lb)) << screen << " at " << ww << "x" << wh << ": the banner " << describe(b)

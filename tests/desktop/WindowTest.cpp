@@ -405,6 +405,16 @@ TEST(Window, AShotInLevelOneIsHeardFlashesInTheScopeAndMarksTheHitAndTheKill) {
         EXPECT_FALSE(isBlack(kill.at(1260, 360)));
         EXPECT_GT(ticks(kill, 14, 30, [](Rgb c) { return c.r > 200 && c.g < 90 && c.b < 90; }), 8);
     }
+    {
+        // Space cut the ride: the scope is back, its red centre dot clear of the kill's line,
+        // whose light plate sits below it; the rangefinder's amber reading above and right
+        Picture skipped(shots / "skipped.png");
+        ASSERT_TRUE(skipped.loaded());
+        EXPECT_TRUE(isBlack(skipped.at(20, 700)));
+        EXPECT_GE(skipped.count(637, 357, 644, 364, [](Rgb c) { return c.r > 150 && c.g < 80 && c.b < 80; }), 3);
+        EXPECT_GT(skipped.count(540, 425, 740, 510, [](Rgb c) { return c.r > 215 && c.g > 210 && c.b > 190; }), 500);
+        EXPECT_GT(skipped.count(650, 200, 950, 358, [](Rgb c) { return c.r > 220 && c.g > 140 && c.g < 225 && c.b < 120; }), 20);
+    }
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 

@@ -157,6 +157,10 @@ def environment(env):
         {"name": "Lake", "position": [-85, 0.05, 85], "components": [
             renderer("Water", (40, 0.1, 28), (0.2, 0.4, 0.6, 0.8))]},
         {"name": "Trees", "children": trees},
+        # the ground's own air, heard everywhere on it, quietly under the hunt
+        {"name": "Ambience", "components": [
+            {"type": "AudioSource", "clip": "ambience_" + env["name"].lower(), "loop": True, "playOnAwake": True,
+             "volume": 0.35}]},
     ]}
 
 
@@ -320,7 +324,10 @@ def player():
                 {"type": "Camera", "fieldOfView": 60, "depth": 0},
                 {"type": "AudioSource"},  # the report, heard at the shooter's ear
                 {"type": "Rifle", "muzzle": "MyPlayer/Eyes", "openSight": "Canvas/FPSPanel/Crosshair",
-                 "damage": A.RIFLE_DAMAGE, "flashPoint": "MyPlayer/Gun/Muzzle", "model": "MyPlayer/Gun",
+                 # a hunting rifle's round, zeroed at 100 m: out to 200 m it hits within a
+                 # hand's width of the reticle's centre
+                 "damage": A.RIFLE_DAMAGE, "muzzleSpeed": 800, "zeroRange": 100,
+                 "flashPoint": "MyPlayer/Gun/Muzzle", "model": "MyPlayer/Gun",
                  "fireSound": "rifle_shot", "impactSound": "impact_earth"}]},
             # the rifle in the hunter's hands: the model before the eye (its eyepiece a little
             # below and right of it), or a box where the gun is held; the flash shows at the
@@ -339,6 +346,10 @@ def car():
                 {"type": "Rigidbody", "mass": 1200, "angularDrag": 2},
                 {"type": "BoxCollider", "size": [2.0, 1.2, 4.2], "center": [0, 0.2, 0], "layer": 10},
                 {"type": "Vehicle", "driver": "Car/Driver"},
+                # the engine idles at a standstill and revs with the car's speed
+                {"type": "AudioSource", "spatialBlend": 1, "minDistance": 10, "maxDistance": 300},
+                {"type": "MotionSound", "clip": "engine_car", "minSpeed": -1, "fullSpeed": 18, "volume": 0.5,
+                 "pitchAtRest": 0.7, "pitchAtFull": 1.7},
                 {"type": "CheckPointManager", "HealthSlider": "Canvas/RccCarPanel/CarBar/Health",
                  "FillHealthImage": "Canvas/RccCarPanel/CarBar/Health/Fill", "MainCamra": "RccCam"}],
             "children": [
@@ -354,7 +365,10 @@ def jeep():
     track = [(0, -40), (35, -35), (42, -10), (0, -4), (-42, -10), (-35, -35)]
     return [
         {"name": "Jeep", "active": False, "position": [PLAYER_START[0], 0, PLAYER_START[1]], "components": [
-            {"type": "PathFollower", "path": "JeepTrack", "speed": 2.5, "next": 1}],
+            {"type": "PathFollower", "path": "JeepTrack", "speed": 2.5, "next": 1},
+            {"type": "AudioSource"},  # the hunter rides it: its engine is heard as it is
+            {"type": "MotionSound", "clip": "engine_jeep", "minSpeed": -1, "fullSpeed": 4, "volume": 0.35,
+             "pitchAtRest": 0.8, "pitchAtFull": 1.15}],
          "children": [
              {"name": "Chassis", "components": [renderer("Box", (2.0, 1.0, 4.0), (0.25, 0.35, 0.2), offset=(0, 0.6, 0))]},
              {"name": "RollBar", "components": [renderer("Box", (2.0, 0.1, 0.1), (0.1, 0.1, 0.1), offset=(0, 2.2, -0.8))]}]},

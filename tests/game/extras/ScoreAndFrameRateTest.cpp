@@ -55,7 +55,7 @@ TEST(ScoreManager, DrawsTheTotalTheBestAndTheLastKillForThreeSecondsOfGameTime) 
     EXPECT_EQ(f.label(1).style.fontSize, 20);
     EXPECT_EQ(f.label(2).style.alignment, platform::TextAnchor::MiddleCenter);
     EXPECT_FLOAT_EQ(f.label(2).rect.x, 1920 * 0.5f - 150);
-    EXPECT_FLOAT_EQ(f.label(2).rect.y, 1080 * 0.5f - 50);
+    EXPECT_GE(f.label(2).rect.y, 1080 * 0.5f + 40);  // below the aim point, clear of it
 
     f.w->setTimeScale(0.001f);  // paused: the line stays, its 3 seconds count in game time
     for (int i = 0; i < 300; ++i) f.w->runFrame(kStep);
