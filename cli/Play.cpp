@@ -26,16 +26,20 @@ constexpr const char* kHeadless =
 
 bool shown(const platform::Ref<platform::SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
 
-// Escape: in a level it pauses, or resumes when paused (a finished level's panel stays as it
-// is); in the menu it is the game's own back button.
+// Escape, where the screen on top has no way back of its own (its cancel button: BACK, NO,
+// RESUME, MENU of a closing panel...): in a level it pauses, or resumes when paused (a finished
+// level's panel stays as it is); in the menu it is the game's own back button (on the title, the
+// QUIT question).
 void escape(platform::World&) {
     if (game::GameManager* gm = game::GameManager::instance.get(); gm && gm->isActiveAndEnabled()) {
         if (shown(gm->CompletePanal) || shown(gm->FailPanal)) return;
         gm->GameManagerUIFunc(shown(gm->PausePanal) ? "Resume" : "Pause");
         return;
     }
-    if (game::MainMenuManager* mm = game::MainMenuManager::_instance.get(); mm && mm->isActiveAndEnabled())
+    if (game::MainMenuManager* mm = game::MainMenuManager::_instance.get(); mm && mm->isActiveAndEnabled()) {
+        if (shown(mm->loading)) return;  // the level is on its way: there is nothing to go back to
         mm->MainMenuFunc("Back");
+    }
 }
 
 // The hunter looks around (pointer captured, mouse turns the view, left button fires) while a

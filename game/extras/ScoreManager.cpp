@@ -41,6 +41,13 @@ void ScoreManager::onFrame() {
 }
 
 void ScoreManager::onOverlay(platform::Overlay& overlay) {
+    // The running score is the hunt's: once the level is over its closing panel sums the hunt up
+    // (the score among it), and the banner that panel brings takes the top-left corner where the
+    // score sits; while paused, the pause panel and the settings over it have the screen.
+    if (const GameManager* gm = GameManager::instance.get()) {
+        if (gm->isComp || gm->isFail) return;
+        if (const platform::SceneObject* pause = gm->PausePanal.get(); pause && pause->activeInHierarchy()) return;
+    }
     if (skin) overlay.setSkin(skin);
     platform::GUIStyle& style = overlay.labelStyle();  // the changes stay on the skin's style
     style.fontSize = 35;

@@ -156,6 +156,7 @@ void GameManager::LevelComp() {
     show(CompletePanal, true, "CompletePanal");
     hidePauseFor(PausePanal, CompletePanal);
     isComp = true;
+    m_startTimer = false;  // the clock stops with the level: the panel's time left is what it shows
 }
 
 void GameManager::LevelFailed() {
@@ -165,6 +166,7 @@ void GameManager::LevelFailed() {
     show(FailPanal, true, "FailPanal");
     hidePauseFor(PausePanal, FailPanal);
     isFail = true;
+    m_startTimer = false;  // a lost level's clock stops where it was
 }
 
 void GameManager::LevelFailedFor(int32_t cause) {

@@ -474,12 +474,19 @@ bool App::trySkip() {
     return true;
 }
 
-// Escape, the pad's B and Start: a full-screen ad closes first, then the settings screen on top,
-// else it is the game's (back in the menu, the pause in a level).
+// Escape, the pad's B and Start: a full-screen ad closes first, then the screen on top is left by
+// its own way back (its cancel button: BACK, NO, DONE, RESUME...), else the settings screen on top
+// closes, else it is the game's (back in the menu, the pause in a level).
 void App::back() {
     if (adOnScreen()) {
         world_.post([&w = world_] {
             if (auto* net = w.findService<SimulatedAdNetwork>()) net->closeTopAd();
+        });
+        return;
+    }
+    if (Button* b = backButton(ui_)) {
+        world_.post([ref = Ref<Button>(b)] {
+            if (Button* btn = ref.get()) btn->click();
         });
         return;
     }
@@ -1021,6 +1028,10 @@ bool App::execute(const ScriptCommand& c) {
         measureStart_ = Clock::now();
         measureWorld_ = measureDraw_ = 0;
         return measureLeft_ > 0;
+    }
+    if (v == "resize") {
+        SDL_SetWindowSize(window_, static_cast<int>(c.number(0)), static_cast<int>(c.number(1)));
+        return true;
     }
     if (v == "quit") {
         quit_ = true;

@@ -221,6 +221,12 @@ void UiPainter::paintImage(const UiItem& it, const Box& box, const Color& c, flo
         }
         case ImageType::Simple: {
             Box b = box;
+            if (it.coverAspect) {
+                float u0, v0, u1, v1;
+                coverWindow(box, tw, th, u0, v0, u1, v1);
+                addImage(dl, tex->id, box.x, box.y, box.x + box.w, box.y + box.h, u0, v0, u1, v1, col);
+                return;
+            }
             if (it.preserveAspect && tw > 0 && th > 0) {
                 const float k = std::min(box.w / tw, box.h / th);
                 b = {box.centerX() - tw * k * 0.5f, box.centerY() - th * k * 0.5f, tw * k, th * k};

@@ -26,11 +26,11 @@ CLICK = {"target": "ButtonSound", "method": "LoinSound"}
 
 
 def button(name, anchor, label_text, arg, size=(230, 76), style="primary", icon_sprite=None, position=(0, 0),
-           pivot=(0.5, 0.5), font=30, focus_first=False):
+           pivot=(0.5, 0.5), font=30, focus_first=False, cancel=False):
     return plate_button(name, anchor, label_text,
                         [CLICK, {"target": "GameManager", "method": "GameManagerUIFunc", "arg": arg}],
                         size=size, style=style, icon_sprite=icon_sprite, position=position, pivot=pivot, font=font,
-                        focus_first=focus_first)
+                        focus_first=focus_first, cancel=cancel)
 
 
 def sound_switch(position):
@@ -44,8 +44,10 @@ def sound_switch(position):
 
 
 def with_banner(panel):
-    """A closing panel carries the banner of the screens between levels (and tries an
-    interstitial as it shows)."""
+    """The failure panel carries the banner of the screens between levels (and tries an
+    interstitial as it shows). The completion panel does not: its NEXT hands over to the next level
+    through the menu, which asks for the interstitial of that hand-off, so a won level would show
+    two full-screen ads, one on the other's heels."""
     panel["components"].append({"type": "BannerAds"})
     return panel
 
@@ -515,7 +517,7 @@ def canvas():
             ui("Text", (0.5, 0.5), (720, 200), text("", 30, CREAM), position=(0, -10)),
             button("OK", (0.5, 0.5), "OK", "OK", size=(260, 80), icon_sprite="play", position=(0, 136), focus_first=True),
         ], active=True),
-        with_banner(scrim("CompletePanel", dialog((780, 500), "LEVEL COMPLETE", sprite_icon="trophy") + [
+        scrim("CompletePanel", dialog((780, 500), "LEVEL COMPLETE", sprite_icon="trophy") + [
             ui("Stars", (0.5, 0.5), (260, 80), position=(0, -110), children=[
                 ui(f"Star{k}", (0.5, 0.5), (72, 72), image("star_off", target=False), position=((k - 1) * 84, 0))
                 for k in range(3)]),
@@ -526,18 +528,18 @@ def canvas():
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(220, 70), style="secondary", icon_sprite="restart",
                    position=(-250, 160), font=26),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(220, 70), style="secondary", icon_sprite="home",
-                   position=(250, 160), font=26),
-        ])),
+                   position=(250, 160), font=26, cancel=True),
+        ]),
         with_banner(scrim("FailPanel", dialog((760, 440), "LEVEL FAILED", ALERT, sprite_icon="failed", icon_color=ALERT) + [
             ui("Reason", (0.5, 0.5), (680, 110), text("", 32, CREAM), position=(0, -20)),
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(250, 80), icon_sprite="restart",
                    position=(-140, 120), focus_first=True),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(250, 80), style="secondary", icon_sprite="home",
-                   position=(140, 120)),
+                   position=(140, 120), cancel=True),
         ])),
         scrim("PausePanel", dialog((700, 500), "PAUSED", sprite_icon="pause") + [
             button("Resume", (0.5, 0.5), "RESUME", "Resume", size=(300, 84), icon_sprite="play", position=(0, -50),
-                   focus_first=True),
+                   focus_first=True, cancel=True),
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(240, 76), style="secondary", icon_sprite="restart",
                    position=(-140, 60), font=26),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(240, 76), style="secondary", icon_sprite="home",
@@ -552,7 +554,8 @@ def canvas():
             ui("Text", (0.5, 0.5), (620, 60), text("A review helps other hunters find the game.", 24, MUTED),
                position=(0, -20)),
             button("Review", (0.5, 0.5), "REVIEW", "Review", size=(250, 80), icon_sprite="star", position=(-140, 100)),
-            button("Later", (0.5, 0.5), "LATER", "Later", size=(250, 80), style="secondary", position=(140, 100)),
+            button("Later", (0.5, 0.5), "LATER", "Later", size=(250, 80), style="secondary", position=(140, 100),
+                   cancel=True),
         ]),
         # over the pause panel, which stays up beneath them
         *settings_screens("Canvas", CLICK),

@@ -22,12 +22,12 @@ from uikit import CREAM, GOLD, INK, MUTED, button, chip, dialog, fill, icon, ima
 
 
 def menu_button(name, anchor, label_text, arg, size=(260, 76), style="primary", method="MainMenuFunc", font=30,
-                icon_sprite=None, position=(0, 0), pivot=(0.5, 0.5), interactable=True, focus_first=False):
+                icon_sprite=None, position=(0, 0), pivot=(0.5, 0.5), interactable=True, focus_first=False, cancel=False):
     binding = {"target": "MenuManager", "method": method}
     if arg is not None:
         binding["arg"] = arg
     return button(name, anchor, label_text, binding, size=size, style=style, font=font, icon_sprite=icon_sprite,
-                  position=position, pivot=pivot, interactable=interactable, focus_first=focus_first)
+                  position=position, pivot=pivot, interactable=interactable, focus_first=focus_first, cancel=cancel)
 
 
 # the menu's click for the settings screens' buttons: the dispatcher clicks for every name, and
@@ -38,26 +38,29 @@ SETTINGS_CLICK = {"target": "MenuManager", "method": "MainMenuFunc", "arg": "Set
 def back_button(arg):
     # top left, kept clear of the banner that sits in the top-left corner
     return menu_button("Back", (0, 0), "BACK", arg, size=(170, 64), style="secondary", icon_sprite="back",
-                       position=(28, 96), pivot=(0, 0), font=26)
+                       position=(28, 96), pivot=(0, 0), font=26, cancel=True)
 
 
 def ad_free_panel():
-    panel = scrim("AdFree", dialog((700, 360), "AD-FREE HUNTING", sprite_icon="shield") + [
+    # it takes the title's place: over the menu's own backdrop, not the bare showcase behind it
+    panel = fill("AdFree", image("backdrop", coverAspect=True), active=False, children=[fill("Shade", image("scrim", target=False))] +
+                 dialog((700, 360), "AD-FREE HUNTING", sprite_icon="shield") + [
         ui("Text", (0.5, 0.5), (620, 100), text("Ads keep the hunt free to play.\nThere is no ad-free version yet.", 26,
                                                  MUTED), position=(0, -10)),
         button("OK", (0.5, 0.5), "OK", [{"target": "MenuManager", "method": "MainMenuFunc", "arg": "AdFreeOK"},
                                         {"target": "Canvas/AdFree", "method": "Show"},
                                         {"target": "Canvas/MainCanvas/NoAds", "method": "Hide"}],
-               size=(220, 76), position=(0, 110)),
+               size=(220, 76), position=(0, 110), cancel=True),
     ])
     panel["components"] += [{"type": "RemoveMainAds"}, {"type": "ObjectSwitch", "target": "Canvas/MainCanvas"}]
     return panel
 
 
-def heading(title, sub=None, y=70):
-    kids = [ui("Title", (0.5, 0), (1000, 80), text(title, 56, GOLD), position=(0, y))]
+def heading(title, sub=None, y=92):
+    # below the band of the top corners' banners, between the BACK button and the right edge
+    kids = [ui("Title", (0.5, 0), (860, 80), text(title, 56, GOLD), position=(0, y))]
     if sub:
-        kids.append(ui("Subtitle", (0.5, 0), (1000, 40), text(sub, 24, MUTED), position=(0, y + 52)))
+        kids.append(ui("Subtitle", (0.5, 0), (860, 40), text(sub, 24, MUTED), position=(0, y + 52)))
     return kids
 
 
@@ -87,9 +90,9 @@ def level_panel(a):
         buttons = [level_button(5 * (k - 1) + j + 1, j, f"Canvas/{ANIMALS[a]}Levels/{env}") for j in range(5)]
         groups.append(ui(env, (0.5, 0.5), (1100, 380), children=[
             ui("Plate", (0.5, 0.5), (1100, 380), image("panel", kind="Sliced")),
-            ui("Title", (0.5, 0), (700, 50), text(f"{env.upper()}  \u00b7  MODE {k}", 30, GOLD), position=(0, 50)),
+            ui("Title", (0.5, 0), (700, 50), text(f"{env.upper()}  \u00b7  LEVELS {5 * k - 4} TO {5 * k}", 30, GOLD), position=(0, 50)),
         ] + buttons, active=(e == 0)))
-    return fill(ANIMALS[a] + "Levels", image("backdrop"), children=[
+    return fill(ANIMALS[a] + "Levels", image("backdrop", coverAspect=True), children=[
         fill("Shade", image("scrim", target=False)),
         *heading(f"{ANIMALS[a].upper()} HUNT", "Win a level to open the next one. Finish fast for three stars."),
         back_button(BACK_NAMES[a]),
@@ -210,7 +213,7 @@ def scene():
     level_panels = [level_panel(a) for a in range(5)]
     bottom = lambda x: (x, 1)  # a point on the bottom edge: the row of small buttons stays there
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        fill("MainCanvas", image("backdrop"), children=[
+        fill("MainCanvas", image("backdrop", coverAspect=True), children=[
             ui("Title", (0.5, 0), (1000, 110), text("SNIPER HUNT", 92, GOLD), position=(0, 150)),
             ui("Subtitle", (0.5, 0), (1000, 40), text("FIVE ANIMALS  \u00b7  THREE GROUNDS  \u00b7  75 HUNTS", 24, CREAM),
                position=(0, 222)),
@@ -247,15 +250,18 @@ def scene():
             ui("Question", (0.5, 0.5), (560, 60), text("Your progress is saved.", 26, MUTED), position=(0, -20)),
             menu_button("Yes", (0.5, 0.5), "YES", "Yes", size=(220, 76), style="danger", position=(-130, 90)),
             menu_button("No", (0.5, 0.5), "NO", "No", size=(220, 76), style="primary", position=(130, 90),
-                        focus_first=True),
+                        focus_first=True, cancel=True),
         ]),
-        fill("ModeSelection", image("backdrop"), children=[
+        fill("ModeSelection", image("backdrop", coverAspect=True), children=[
             fill("Shade", image("scrim", target=False)),
             *heading("CHOOSE YOUR GROUND", "Each ground has its own animals, light and weather."),
             ground_card("Forest", -360, 0), ground_card("Savanna", 0, 1), ground_card("Snow", 360, 2),
             menu_button("FreeMode", (0.5, 1), "FREE MODE", "ModeSelect", size=(320, 76), style="secondary",
                         icon_sprite="target", position=(0, -90), interactable=False),
-            chip("FreeModeLock", (0.5, 1), (320, 76), position=(0, -90), children=[
+            # the lock over the closed button: an opaque plate, so the button's own lettering
+            # does not show through it
+            ui("FreeModeLock", (0.5, 1), (320, 76), image("button_dark", [0.62, 0.62, 0.6, 1], kind="Sliced", target=False),
+               position=(0, -90), children=[
                 icon("lock", (34, 34), position=(-124, 0), color=CREAM),
                 label("OPENS AFTER LEVEL 10", (260, 76), 22, CREAM, position=(22, 0))]),
             back_button("MBack"),
@@ -272,7 +278,7 @@ def scene():
             back_button("ABack"),
         ], active=False),
         *level_panels,
-        fill("Loading", image("backdrop"), children=[
+        fill("Loading", image("backdrop", coverAspect=True), children=[
             fill("Shade", image("scrim", target=False)),
             ui("Text", (0.5, 0.5), (700, 90), text("LOADING...", 56, GOLD))], active=False),
         *settings_screens("Canvas", SETTINGS_CLICK),

@@ -87,8 +87,9 @@ TEST(FPSDisplay, SettlesOnTheRealFrameTimeAndDrawsAtTwoPercentOfTheScreenHeight)
     EXPECT_EQ(l.text, "16.7 ms (60 fps)");
     EXPECT_EQ(l.style.fontSize, 21);
     EXPECT_FLOAT_EQ(l.rect.height, 21);
-    EXPECT_FLOAT_EQ(l.rect.width, 1920);
-    EXPECT_EQ(l.style.alignment, platform::TextAnchor::UpperLeft);
+    EXPECT_FLOAT_EQ(l.rect.x, 480);  // the middle half of the top edge, clear of the corners' banners
+    EXPECT_FLOAT_EQ(l.rect.width, 960);
+    EXPECT_EQ(l.style.alignment, platform::TextAnchor::UpperCenter);
     // the player turned the frame rate off (a setting of the desktop): nothing is drawn
     w->system().setFrameRateShown(false);
     w->runFrame(kStep);
