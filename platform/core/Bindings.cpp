@@ -1,5 +1,8 @@
 #include "platform/core/Bindings.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 void ActivateOnEnable::onEnabled() {
@@ -26,7 +29,20 @@ void PathFollower::onFrame() {
     Vec3 at = Vec3::moveTowards(t.position(), goal, speed * world().deltaTime());
     Vec3 dir = goal - t.position();
     dir.y = 0;
-    if (dir.sqrLength() > 1e-6f) t.setRotation(Quat::lookRotation(dir));
+    if (dir.sqrLength() > 1e-6f) {
+        if (turnRate > 0) {
+            // turn about the vertical toward the goal, the shorter way, no faster than turnRate
+            const Vec3 f = t.forward();
+            const float kDeg = 57.29578f;
+            const float yaw = std::atan2(f.x, f.z) * kDeg, want = std::atan2(dir.x, dir.z) * kDeg;
+            float delta = std::remainder(want - yaw, 360.0f);
+            const float step = turnRate * world().deltaTime();
+            delta = std::clamp(delta, -step, step);
+            t.setRotation(Quat::angleAxis(yaw + delta, Vec3::up()));
+        } else {
+            t.setRotation(Quat::lookRotation(dir));
+        }
+    }
     t.setPosition(at);
     if (at == goal) {
         ++next;
@@ -41,6 +57,7 @@ void PathFollower::describe(TypeBuilder<PathFollower>& d) {
     d.engine()
         .field("path", &PathFollower::path)
         .field("speed", &PathFollower::speed)
+        .field("turnRate", &PathFollower::turnRate)
         .field("loop", &PathFollower::loop)
         .field("moving", &PathFollower::moving)
         .field("next", &PathFollower::next);

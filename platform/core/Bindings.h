@@ -21,11 +21,14 @@ public:
 };
 
 /// Moves its object along the children of `path` (in child order, looping), at `speed`, facing
-/// the way it goes. Game code stops and starts it through `moving`.
+/// the way it goes: turning there at once, or at most `turnRate` degrees a second, so what it
+/// carries (a rider looking out) swings round a corner rather than jumping. Game code stops and
+/// starts it through `moving`.
 class PathFollower : public Component {
 public:
     Ref<SceneObject> path;
     float speed = 4;
+    float turnRate = 0;  ///< degrees a second; 0 turns at once
     bool loop = true;
     bool moving = true;
     int32_t next = 0;
