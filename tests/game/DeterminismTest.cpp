@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0x3ae1093c67d4af7eull}, {2, 0xca65b80d6851ef83ull}, {3, 0xf89a6d60aafab524ull},
-    {4, 0x102cb78a4fd3380eull}, {5, 0xf4ce89d02a7d6a1cull}, {6, 0xe1b899cb4d5f16f4ull},
-    {7, 0x923429d3381a5a6eull}, {8, 0xf49a832e4972d1b6ull}, {51, 0xa88db61aea9c6ac7ull},
+    {1, 0x9568ce0a6866d027ull}, {2, 0x1222e467dfc1b29cull}, {3, 0xbf9fe471f707d108ull},
+    {4, 0x9171cfd52ceb7302ull}, {5, 0xe45eee49f37cc620ull}, {6, 0xdc131ee14690309eull},
+    {7, 0x5ccb7dbca71ad277ull}, {8, 0xcb1d531fea59903dull}, {51, 0xe0aa4f40d37126beull},
 };
 
 std::map<int, uint64_t> playedPoses() {
