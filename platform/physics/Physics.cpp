@@ -282,6 +282,7 @@ struct Physics::Impl {
     std::vector<Collider::Handle*> pending;  // registered, waiting to be placed
     std::vector<Collider::Handle*> terrains;  // placed heightfields: ray casts walk them themselves
     std::vector<Rigidbody::Handle*> dirtyBodies;
+    std::vector<Physics::Stepper*> steppers;  // in the order added
     uint32_t nextId = 1;
     double accumulator = 0;
     Vec3 appliedGravity;
@@ -834,6 +835,7 @@ struct Physics::Impl {
             accumulator += w.deltaTime();
             const int most = std::max(1, self.maxSubSteps);
             while (accumulator + 1e-7 >= fixed && steps < most) {
+                runSteppers(fixed);
                 dyn.stepSimulation(fixed, 0, fixed);
                 gatherContacts();
                 accumulator -= fixed;
@@ -842,6 +844,7 @@ struct Physics::Impl {
             if (accumulator >= fixed) accumulator = 0;  // too far behind: let the time go
             if (accumulator < 0) accumulator = 0;
         } else if (w.deltaTime() > 0) {
+            runSteppers(w.deltaTime());
             dyn.stepSimulation(w.deltaTime(), 0, w.deltaTime());
             gatherContacts();
             steps = 1;
@@ -849,6 +852,13 @@ struct Physics::Impl {
         lastFrameStepped = steps > 0;
         if (steps > 0) writeBack();
         deliver();
+    }
+
+    void runSteppers(float dt) {
+        // by index: a stepper may add or remove one (removal leaves a gap filled at the end)
+        for (size_t i = 0; i < steppers.size(); ++i)
+            if (steppers[i]) steppers[i]->fixedStep(dt);
+        std::erase(steppers, nullptr);
     }
 
     void writeBack() {
@@ -980,7 +990,10 @@ Physics& Physics::of(World& w) {
 }
 
 Physics::Physics(World& w) : impl_(std::make_unique<Impl>(w, *this)) {}
-Physics::~Physics() = default;
+Physics::~Physics() {
+    for (Stepper* s : impl_->steppers)
+        if (s) s->stepping_ = nullptr;
+}
 
 void Physics::onPhysics(World& w) { impl_->step(w); }
 
@@ -1575,6 +1588,27 @@ void Rigidbody::onDisabled() {
 
 Vec3 Rigidbody::velocity() const {
     return handle_ && handle_->body ? fromBt(handle_->body->getLinearVelocity()) : velocity_;
+}
+
+Quat Rigidbody::simulatedRotation() const {
+    if (handle_ && handle_->body && handle_->body->isInWorld() && !handle_->kinematic)
+        return fromBt(handle_->body->getWorldTransform().getRotation());
+    return transform().rotation();
+}
+
+void Physics::addStepper(Stepper* s) {
+    if (!s || s->stepping_ == this) return;
+    if (s->stepping_) s->stepping_->removeStepper(s);
+    s->stepping_ = this;
+    impl_->steppers.push_back(s);
+}
+
+void Physics::removeStepper(Stepper* s) {
+    // emptied in place: the step may be walking the list
+    if (!s || s->stepping_ != this) return;
+    s->stepping_ = nullptr;
+    for (Stepper*& x : impl_->steppers)
+        if (x == s) x = nullptr;
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {

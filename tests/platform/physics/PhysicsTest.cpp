@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/physics/BoxTerrain.h"
+#include "platform/physics/Vehicle.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 
 using namespace physics_test;
@@ -754,3 +755,45 @@ TEST_F(PhysicsTest, ClonedCollidersRegisterWithTheirOwnSizes) {
 }
 
 }  // namespace
+
+// The car's drive acts at every fixed step of the physics: the same throttle and steering over
+// the same game time leave it in the same place and heading at 30, 60 and 120 frames a second.
+// Driven once a frame, a slow frame kept the old heading for two steps and ran wide in turns.
+TEST(VehicleStep, TheSameInputDrivesTheSamePathAtAnyFrameRate) {
+    struct Pose2 {
+        Vec3 at;
+        float heading;
+    };
+    auto drive = [](int fps) {
+        auto w = makeWorld();
+        box(*w, "ground", {0, -0.5f, 0}, {400, 1, 400});
+        BoxCollider* body = box(*w, "car", {0, 0.75f, 0}, {2, 1.5f, 4});
+        body->object().addComponent<Rigidbody>()->mass = 1200;
+        auto* car = body->object().addComponent<Vehicle>();
+        const float dt = 1.0f / static_cast<float>(fps);
+        auto runFor = [&](float seconds) {
+            for (int i = 0, n = static_cast<int>(std::lround(seconds * fps)); i < n; ++i) w->runFrame(dt);
+        };
+        runFor(0.5f);  // settled on the ground
+        car->throttle = 1;
+        runFor(2);
+        car->steer = 0.7f;
+        runFor(3);
+        car->steer = -1;
+        car->throttle = 0.4f;
+        runFor(1.5f);
+        car->throttle = 0;
+        car->brake = 1;
+        runFor(1);
+        const Vec3 f = car->transform().forward();
+        return Pose2{car->transform().position(), std::atan2(f.x, f.z) * 57.2958f};
+    };
+    const Pose2 at60 = drive(60);
+    EXPECT_GT(Vec3::distance(at60.at, {0, 0.75f, 0}), 40.0f);  // it went somewhere, turning
+    EXPECT_GT(std::fabs(at60.at.x), 10.0f);
+    for (int fps : {30, 120}) {
+        const Pose2 p = drive(fps);
+        EXPECT_LT(Vec3::distance(p.at, at60.at), 0.05f) << fps << " fps";
+        EXPECT_NEAR(p.heading, at60.heading, 0.2f) << fps << " fps";
+    }
+}
