@@ -45,6 +45,8 @@ constexpr int kMaskAll = btBroadphaseProxy::AllFilter;
 
 // What a Bullet object's user pointer points at.
 constexpr int kTagCollider = 1;
+/// How far ahead of a moving collider its broadphase box reaches, in its own half sizes.
+constexpr float kBroadphaseSlack = 2.0f;
 constexpr int kTagBody = 2;
 
 constexpr float kTouching = 0.01f;  // a contact point this close (or deeper) begins a contact
@@ -247,6 +249,9 @@ struct Physics::Impl {
         // A herd moves thousands of colliders a frame: find their new pairs once in the step rather
         // than testing each moved collider against both trees as it moves.
         broadphase.m_deferedcollide = true;
+        // Slack ahead of a moving box: a running animal's parts re-enter the tree every few
+        // frames instead of at every one (the tree update was a fifth of a herd's frame).
+        broadphase.setVelocityPrediction(kBroadphaseSlack);
         dyn.setForceUpdateAllAabbs(false);  // only what moved gets a new box
         physics_internal::useBoxTerrainContacts(dispatcher);  // the car on the ground
         dyn.setGravity(toBt(p.gravity));
@@ -287,6 +292,7 @@ struct Physics::Impl {
     double accumulator = 0;
     Vec3 appliedGravity;
     bool lastFrameStepped = false;
+    bool stepAhead = false;  ///< the frame's step will run at least one fixed step
     uint64_t navGeneration = 0;
 
     struct Touch {
@@ -809,7 +815,10 @@ struct Physics::Impl {
         }
         if (!(o.pos == h.pose.pos) || !(o.rot == h.pose.rot)) {
             h.object->setWorldTransform(standaloneTransform(h, o));
-            dyn.updateSingleAabb(h.object.get());
+            // a step this frame boxes every awake object anew before it looks for pairs (and
+            // moved() wakes this one): boxing it here too was a herd's thousands of colliders
+            // boxed twice a frame. Without a step, queries need the box now.
+            if (!stepAhead) dyn.updateSingleAabb(h.object.get());
             h.pose = o;
             moved(h);
             if (h.nav) ++navGeneration;
@@ -819,6 +828,7 @@ struct Physics::Impl {
     }
 
     void step(World& w) {
+        stepAhead = self.fixedStep > 0 ? accumulator + w.deltaTime() + 1e-7 >= self.fixedStep : w.deltaTime() > 0;
         flushPending();
         for (size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
         for (size_t i = 0; i < colliders.size(); ++i)
