@@ -222,6 +222,55 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
+/// The broadphase, with the fixed group (colliders without a dynamic body: static or moved by
+/// their transforms, never touching one another) kept in the tree of things at rest even while
+/// they move. Only what can touch them looks for pairs: dynamic bodies and triggers, which are
+/// held in the moving tree at every step, sleeping or not. A herd's thousands of moving body
+/// parts then cost a box update each rather than a share of a pair search among themselves.
+class Broadphase final : public btDbvtBroadphase {
+public:
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int group, int mask, btDispatcher* dispatcher) override {
+        btBroadphaseProxy* p = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+        if (group != kGroupFixed) seekers_.push_back(static_cast<btDbvtProxy*>(p));
+        return p;
+    }
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        if (proxy->m_collisionFilterGroup != kGroupFixed) std::erase(seekers_, static_cast<btDbvtProxy*>(proxy));
+        btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+    }
+    void setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override {
+        auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+        if (proxy->stage != STAGECOUNT || proxy->m_collisionFilterGroup != kGroupFixed) {
+            btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+            return;
+        }
+        // in place in the resting tree, with the same slack ahead as the moving tree gives
+        btDbvtVolume aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+        if (Intersect(proxy->leaf->volume, aabb)) {
+            const btVector3 delta = aabbMin - proxy->m_aabbMin;
+            btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+            for (int i = 0; i < 3; ++i)
+                if (delta[i] < 0) velocity[i] = -velocity[i];
+            if (m_sets[FIXED_SET].update(proxy->leaf, aabb, velocity, gDbvtMargin)) m_needcleanup = true;
+        } else {
+            m_sets[FIXED_SET].update(proxy->leaf, aabb);
+            m_needcleanup = true;
+        }
+        proxy->m_aabbMin = aabbMin;
+        proxy->m_aabbMax = aabbMax;
+    }
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        // a body or trigger at rest still meets the fixed group's moving colliders
+        for (btDbvtProxy* p : seekers_)
+            if (p->stage == STAGECOUNT) btDbvtBroadphase::setAabb(p, p->m_aabbMin, p->m_aabbMax, dispatcher);
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    }
+
+private:
+    std::vector<btDbvtProxy*> seekers_;  // proxies outside the fixed group
+};
+
 const btCollisionObject* objectOf(const btBroadphaseProxy* p) { return static_cast<const btCollisionObject*>(p->m_clientObject); }
 
 /// The collider a hit on a Bullet object stands for (a compound's child by its index).
@@ -276,7 +325,7 @@ struct Physics::Impl {
     Physics& self;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dyn;
     PairFilter filter;

@@ -316,6 +316,31 @@ TEST_F(PhysicsTest, ContactGoesToTheBodysObjectAndNamesTheOtherCollidersObject) 
     EXPECT_EQ(firstHit({0.3f, 0.3f, -5}, {0, 0, 1}), "leg");
 }
 
+// Colliders moved by their transforms keep their place among the things at rest in the
+// broadphase; bodies and triggers at rest must still meet them, and herds of them stay apart.
+TEST_F(PhysicsTest, AColliderMovedByItsTransformMeetsABodyAtRestAndATriggerButNotItsLikes) {
+    box(*w, "ground", {0, -0.5f, 0}, {40, 1, 40});
+    Rigidbody* crate = dynamicBox(*w, "crate", {0, 0.5f, 0});
+    auto* crateCounter = crate->object().addComponent<ContactCounter>();
+    BoxCollider* zone = box(*w, "zone", {0, 0.5f, 8}, {2, 2, 2});
+    zone->isTrigger = true;
+    auto* zoneCounter = zone->object().addComponent<ContactCounter>();
+    BoxCollider* other = box(*w, "other", {-6, 0.5f, 0});
+    auto* otherCounter = other->object().addComponent<ContactCounter>();
+    BoxCollider* mover = box(*w, "mover", {-6, 0.5f, 0});  // starts inside its like
+    run(*w, 240);                                            // the crate settles and sleeps
+    const int restContacts = crateCounter->contacts;
+    for (int i = 0; i <= 120; ++i) {  // through the crate, then on through the zone
+        const float t = static_cast<float>(i) / 120.0f;
+        mover->transform().setPosition(t < 0.5f ? Vec3{-6 + 12 * t, 0.5f, 0} : Vec3{0, 0.5f, 16 * (t - 0.5f)});
+        w->runFrame(kStep);
+    }
+    EXPECT_GT(crateCounter->contacts, restContacts);  // woken and touched
+    EXPECT_GT(Vec3::distance(crate->transform().position(), {0, 0.5f, 0}), 0.3f);  // and pushed
+    EXPECT_EQ(zoneCounter->triggers, 1);
+    EXPECT_EQ(otherCounter->contacts, 0);
+}
+
 TEST_F(PhysicsTest, BoxMovedThroughAStaticTriggerEntersItOnce) {
     BoxCollider* zone = box(*w, "zone", {0, 0, 0}, {2, 2, 2});
     zone->isTrigger = true;
