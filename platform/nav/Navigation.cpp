@@ -126,6 +126,10 @@ struct Navigation::Impl {
     uint64_t moveRequests = 0;
     float agentRadius = 0.5f;
     int crowdSlots = kFirstCrowdSlots;
+    /// The last point samplePosition found and its polygon: an animal samples its flight point
+    /// and heads for it in the same frame, and the second search would find the same polygon.
+    Vec3 lastSampleAt;
+    dtPolyRef lastSampleRef = 0;
     bool hasFocus = false;
     Vec3 focus;
     float focusRadius = 0;
@@ -173,6 +177,7 @@ struct Navigation::Impl {
 
     void install(NavMeshData d, const Settings& settings) {
         dropCrowd();
+        lastSampleRef = 0;
         data = std::move(d);
         dtNavMesh* nav = navdetail::detourMesh(data);
         if (!nav) return;
@@ -276,7 +281,12 @@ struct Navigation::Impl {
         dtPolyRef ref = 0;
         float pt[3];
         const float p[3] = {r.requested.x, r.requested.y, r.requested.z};
-        if (dtStatusFailed(nearestPoly(*query, p, kTargetExtents, &allAreas, &ref, pt)) || !ref) return false;
+        if (lastSampleRef && r.requested == lastSampleAt) {
+            ref = lastSampleRef;  // a point just found on the mesh: its own polygon
+            dtVcopy(pt, p);
+        } else if (dtStatusFailed(nearestPoly(*query, p, kTargetExtents, &allAreas, &ref, pt)) || !ref) {
+            return false;
+        }
         a.destination_ = toVec(pt);
         a.hasDestination_ = true;
         r.arrived = false;
@@ -477,6 +487,8 @@ bool Navigation::samplePosition(const Vec3& source, NavHit& hit, float maxDistan
     const Vec3 at = toVec(pt);
     const float d = Vec3::distance(source, at);
     if (d > maxDistance) return false;
+    m.lastSampleAt = at;
+    m.lastSampleRef = ref;
     unsigned char area = 0;
     navdetail::detourMesh(m.data)->getPolyArea(ref, &area);
     hit.hit = true;
