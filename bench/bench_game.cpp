@@ -184,8 +184,9 @@ void BM_HerdFrame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) w->runFrame(kStep);
     for (auto _ : state) w->runFrame(kStep);
     state.counters["agents"] = platform::Navigation::of(*w).crowdAgentCount();
+    state.counters["coarse"] = platform::Navigation::of(*w).coarseAgentCount();
 }
-BENCHMARK(BM_HerdFrame)->Arg(100)->Arg(500)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HerdFrame)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 /// 50 bullets in flight over the hunting ground: their drop, their ray casts each frame.
 void BM_BulletsInFlight(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "game/flow/Progress.h"
 #include "game/hunt/AnimalManager.h"
 #include "platform/kit/Kit.h"
+#include "platform/nav/Navigation.h"
 
 namespace game {
 
@@ -20,6 +21,10 @@ using platform::Text;
 Ref<GameManager> GameManager::instance;
 
 namespace {
+/// Within this many metres of the player the animals avoid each other with the full care:
+/// wider than the open sight's useful range, so the coarser avoidance is only ever far off.
+constexpr float kFineAvoidance = 50.0f;
+
 // The numeric format "00": at least two digits.
 std::string twoDigits(int32_t v) {
     char buf[16];
@@ -118,6 +123,11 @@ int32_t GameManager::GetLeftMinutes() const { return static_cast<int32_t>(std::f
 int32_t GameManager::GetLeftSeconds() const { return static_cast<int32_t>(std::floor(std::fmod(m_leftTime, 60.0))); }
 
 void GameManager::onFrame() {
+    // the animals near the player avoid each other with care, the far ones more cheaply
+    // (on foot the first-person player, else whoever drives)
+    SceneObject* p = FPSpLayer.get();
+    if (!p || !p->activeInHierarchy()) p = Player.get();
+    if (p) platform::Navigation::of(world()).setFocus(p->transform().position(), kFineAvoidance);
     if (!m_startTimer || !(m_leftTime > 0)) return;
     m_leftTime -= world().deltaTime();
     m_startingMinutes = GetLeftMinutes();

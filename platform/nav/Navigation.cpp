@@ -62,18 +62,23 @@ dtStatus nearestPoly(const dtNavMeshQuery& q, const float* p, const float* exten
     return q.findNearestPoly(p, extents, filter, ref, pt);
 }
 
-dtCrowdAgentParams paramsOf(const NavAgent& a) {
+/// Agents this much beyond the focus radius turn coarse, and this much within it fine again:
+/// one standing on the line does not switch every frame.
+constexpr float kFocusHysteresis = 2.0f;
+
+dtCrowdAgentParams paramsOf(const NavAgent& a, bool coarse) {
     dtCrowdAgentParams p{};
     p.radius = std::max(a.radius, 0.0f);
     p.height = std::max(a.height, 0.01f);
     p.maxAcceleration = std::max(a.acceleration, 0.0f);
     p.maxSpeed = std::max(a.speed, 0.0f);
     const float r = std::max(p.radius, 0.05f);
-    p.collisionQueryRange = r * 8.0f;
+    // far from the player an agent looks at fewer neighbours and samples fewer velocities
+    p.collisionQueryRange = r * (coarse ? 5.0f : 8.0f);
     p.pathOptimizationRange = r * 30.0f;
     p.separationWeight = 0;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    p.obstacleAvoidanceType = 0;
+    p.obstacleAvoidanceType = coarse ? 1 : 0;
     p.queryFilterType = 0;
     return p;
 }
@@ -100,6 +105,7 @@ struct AgentRecord {
     bool deferred = false; ///< a nearby destination waits for the path search under way
     dtPolyRef deferredRef = 0;
     float radius = 0, height = 0, speed = 0, acceleration = 0;  ///< as last given to the crowd
+    bool coarse = false;  ///< far from the focus: the cheaper avoidance, as last given to the crowd
 };
 
 struct Navigation::Impl {
@@ -120,6 +126,13 @@ struct Navigation::Impl {
     uint64_t moveRequests = 0;
     float agentRadius = 0.5f;
     int crowdSlots = kFirstCrowdSlots;
+    /// The last point samplePosition found and its polygon: an animal samples its flight point
+    /// and heads for it in the same frame, and the second search would find the same polygon.
+    Vec3 lastSampleAt;
+    dtPolyRef lastSampleRef = 0;
+    bool hasFocus = false;
+    Vec3 focus;
+    float focusRadius = 0;
 
     explicit Impl(World& w) : world(w), physics(Physics::of(w)) {}
     ~Impl() {
@@ -164,6 +177,7 @@ struct Navigation::Impl {
 
     void install(NavMeshData d, const Settings& settings) {
         dropCrowd();
+        lastSampleRef = 0;
         data = std::move(d);
         dtNavMesh* nav = navdetail::detourMesh(data);
         if (!nav) return;
@@ -195,6 +209,10 @@ struct Navigation::Impl {
         oa.adaptiveRings = 2;
         oa.adaptiveDepth = 2;
         crowd->setObstacleAvoidanceParams(0, &oa);
+        oa.adaptiveDivs = 4;  // far from the player: a quarter of the samples
+        oa.adaptiveRings = 1;
+        oa.adaptiveDepth = 1;
+        crowd->setObstacleAvoidanceParams(1, &oa);
         return true;
     }
 
@@ -232,7 +250,8 @@ struct Navigation::Impl {
         if (dtStatusFailed(nearestPoly(*query, p, kPlaceExtents, &allAreas, &ref, nearest)) || !ref)
             return false;
         if (a.crowdIndex_ >= 0) crowd->removeAgent(a.crowdIndex_);
-        const dtCrowdAgentParams ap = paramsOf(a);
+        r.coarse = coarseAt(foot, r.coarse);
+        const dtCrowdAgentParams ap = paramsOf(a, r.coarse);
         a.crowdIndex_ = crowd->addAgent(nearest, &ap);
         if (a.crowdIndex_ < 0 && growCrowd()) a.crowdIndex_ = crowd->addAgent(nearest, &ap);
         if (a.crowdIndex_ < 0) return false;
@@ -247,6 +266,14 @@ struct Navigation::Impl {
     }
     bool place(AgentRecord& r) { return placeAt(r, footOf(*r.agent)); }
 
+    /// Whether an agent at `p` gets the coarse avoidance, given what it had.
+    bool coarseAt(const Vec3& p, bool was) const {
+        if (!hasFocus) return false;
+        const float dx = p.x - focus.x, dz = p.z - focus.z;
+        const float edge = focusRadius + (was ? -kFocusHysteresis : kFocusHysteresis);
+        return dx * dx + dz * dz > edge * edge;
+    }
+
     /// Snap the requested destination to the mesh and hand it to the crowd.
     bool applyTarget(AgentRecord& r) {
         if (!query) return false;
@@ -254,7 +281,12 @@ struct Navigation::Impl {
         dtPolyRef ref = 0;
         float pt[3];
         const float p[3] = {r.requested.x, r.requested.y, r.requested.z};
-        if (dtStatusFailed(nearestPoly(*query, p, kTargetExtents, &allAreas, &ref, pt)) || !ref) return false;
+        if (lastSampleRef && r.requested == lastSampleAt) {
+            ref = lastSampleRef;  // a point just found on the mesh: its own polygon
+            dtVcopy(pt, p);
+        } else if (dtStatusFailed(nearestPoly(*query, p, kTargetExtents, &allAreas, &ref, pt)) || !ref) {
+            return false;
+        }
         a.destination_ = toVec(pt);
         a.hasDestination_ = true;
         r.arrived = false;
@@ -419,6 +451,20 @@ void Navigation::setBakedFolder(std::string folder, bool writeBuilt) {
 }
 uint64_t Navigation::moveRequestCount() const { return impl_->moveRequests; }
 
+void Navigation::setFocus(const Vec3& focus, float radius) {
+    impl_->hasFocus = radius >= 0;
+    impl_->focus = focus;
+    impl_->focusRadius = std::max(radius, 0.0f);
+}
+
+void Navigation::clearFocus() { impl_->hasFocus = false; }
+
+int Navigation::coarseAgentCount() const {
+    int n = 0;
+    for (const AgentRecord& r : impl_->agents) n += r.agent->crowdIndex_ >= 0 && r.coarse;
+    return n;
+}
+
 int Navigation::crowdAgentCount() const {
     int n = 0;
     for (const AgentRecord& r : impl_->agents) n += r.agent->crowdIndex_ >= 0;
@@ -441,6 +487,8 @@ bool Navigation::samplePosition(const Vec3& source, NavHit& hit, float maxDistan
     const Vec3 at = toVec(pt);
     const float d = Vec3::distance(source, at);
     if (d > maxDistance) return false;
+    m.lastSampleAt = at;
+    m.lastSampleRef = ref;
     unsigned char area = 0;
     navdetail::detourMesh(m.data)->getPolyArea(ref, &area);
     hit.hit = true;
@@ -471,8 +519,11 @@ void Navigation::onPhysics(World& w) {
                 continue;
             }
         }
-        if (a.radius != r.radius || a.height != r.height || a.speed != r.speed || a.acceleration != r.acceleration) {
-            const dtCrowdAgentParams ap = paramsOf(a);
+        const bool coarse = m.coarseAt(toVec(m.crowd->getAgent(a.crowdIndex_)->npos), r.coarse);
+        if (a.radius != r.radius || a.height != r.height || a.speed != r.speed || a.acceleration != r.acceleration ||
+            coarse != r.coarse) {
+            r.coarse = coarse;
+            const dtCrowdAgentParams ap = paramsOf(a, coarse);
             m.crowd->updateAgentParameters(a.crowdIndex_, &ap);
             r.radius = a.radius;
             r.height = a.height;

@@ -93,6 +93,14 @@ public:
     int crowdAgentCount() const;
     /// Destinations handed to the crowd since the start: path searches and slides of a path's end.
     uint64_t moveRequestCount() const;
+    /// Where the player is: agents farther than `radius` (on the ground plane, give or take a
+    /// couple of metres so none flickers between the two) avoid each other more coarsely, with
+    /// fewer neighbours and fewer sampled velocities. Avoidance is most of a crowd's cost, and
+    /// far away nobody sees the difference. Without a focus every agent gets the full avoidance.
+    void setFocus(const Vec3& focus, float radius);
+    void clearFocus();
+    /// Agents in the crowd with the coarse avoidance.
+    int coarseAgentCount() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -45,6 +45,8 @@ constexpr int kMaskAll = btBroadphaseProxy::AllFilter;
 
 // What a Bullet object's user pointer points at.
 constexpr int kTagCollider = 1;
+/// How far ahead of a moving collider its broadphase box reaches, in its own half sizes.
+constexpr float kBroadphaseSlack = 2.0f;
 constexpr int kTagBody = 2;
 
 constexpr float kTouching = 0.01f;  // a contact point this close (or deeper) begins a contact
@@ -220,6 +222,55 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
+/// The broadphase, with the fixed group (colliders without a dynamic body: static or moved by
+/// their transforms, never touching one another) kept in the tree of things at rest even while
+/// they move. Only what can touch them looks for pairs: dynamic bodies and triggers, which are
+/// held in the moving tree at every step, sleeping or not. A herd's thousands of moving body
+/// parts then cost a box update each rather than a share of a pair search among themselves.
+class Broadphase final : public btDbvtBroadphase {
+public:
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int group, int mask, btDispatcher* dispatcher) override {
+        btBroadphaseProxy* p = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+        if (group != kGroupFixed) seekers_.push_back(static_cast<btDbvtProxy*>(p));
+        return p;
+    }
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        if (proxy->m_collisionFilterGroup != kGroupFixed) std::erase(seekers_, static_cast<btDbvtProxy*>(proxy));
+        btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+    }
+    void setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override {
+        auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+        if (proxy->stage != STAGECOUNT || proxy->m_collisionFilterGroup != kGroupFixed) {
+            btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+            return;
+        }
+        // in place in the resting tree, with the same slack ahead as the moving tree gives
+        btDbvtVolume aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+        if (Intersect(proxy->leaf->volume, aabb)) {
+            const btVector3 delta = aabbMin - proxy->m_aabbMin;
+            btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+            for (int i = 0; i < 3; ++i)
+                if (delta[i] < 0) velocity[i] = -velocity[i];
+            if (m_sets[FIXED_SET].update(proxy->leaf, aabb, velocity, gDbvtMargin)) m_needcleanup = true;
+        } else {
+            m_sets[FIXED_SET].update(proxy->leaf, aabb);
+            m_needcleanup = true;
+        }
+        proxy->m_aabbMin = aabbMin;
+        proxy->m_aabbMax = aabbMax;
+    }
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        // a body or trigger at rest still meets the fixed group's moving colliders
+        for (btDbvtProxy* p : seekers_)
+            if (p->stage == STAGECOUNT) btDbvtBroadphase::setAabb(p, p->m_aabbMin, p->m_aabbMax, dispatcher);
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    }
+
+private:
+    std::vector<btDbvtProxy*> seekers_;  // proxies outside the fixed group
+};
+
 const btCollisionObject* objectOf(const btBroadphaseProxy* p) { return static_cast<const btCollisionObject*>(p->m_clientObject); }
 
 /// The collider a hit on a Bullet object stands for (a compound's child by its index).
@@ -247,6 +298,9 @@ struct Physics::Impl {
         // A herd moves thousands of colliders a frame: find their new pairs once in the step rather
         // than testing each moved collider against both trees as it moves.
         broadphase.m_deferedcollide = true;
+        // Slack ahead of a moving box: a running animal's parts re-enter the tree every few
+        // frames instead of at every one (the tree update was a fifth of a herd's frame).
+        broadphase.setVelocityPrediction(kBroadphaseSlack);
         dyn.setForceUpdateAllAabbs(false);  // only what moved gets a new box
         physics_internal::useBoxTerrainContacts(dispatcher);  // the car on the ground
         dyn.setGravity(toBt(p.gravity));
@@ -271,7 +325,7 @@ struct Physics::Impl {
     Physics& self;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dyn;
     PairFilter filter;
@@ -282,10 +336,12 @@ struct Physics::Impl {
     std::vector<Collider::Handle*> pending;  // registered, waiting to be placed
     std::vector<Collider::Handle*> terrains;  // placed heightfields: ray casts walk them themselves
     std::vector<Rigidbody::Handle*> dirtyBodies;
+    std::vector<Physics::Stepper*> steppers;  // in the order added
     uint32_t nextId = 1;
     double accumulator = 0;
     Vec3 appliedGravity;
     bool lastFrameStepped = false;
+    bool stepAhead = false;  ///< the frame's step will run at least one fixed step
     uint64_t navGeneration = 0;
 
     struct Touch {
@@ -808,7 +864,10 @@ struct Physics::Impl {
         }
         if (!(o.pos == h.pose.pos) || !(o.rot == h.pose.rot)) {
             h.object->setWorldTransform(standaloneTransform(h, o));
-            dyn.updateSingleAabb(h.object.get());
+            // a step this frame boxes every awake object anew before it looks for pairs (and
+            // moved() wakes this one): boxing it here too was a herd's thousands of colliders
+            // boxed twice a frame. Without a step, queries need the box now.
+            if (!stepAhead) dyn.updateSingleAabb(h.object.get());
             h.pose = o;
             moved(h);
             if (h.nav) ++navGeneration;
@@ -818,6 +877,7 @@ struct Physics::Impl {
     }
 
     void step(World& w) {
+        stepAhead = self.fixedStep > 0 ? accumulator + w.deltaTime() + 1e-7 >= self.fixedStep : w.deltaTime() > 0;
         flushPending();
         for (size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
         for (size_t i = 0; i < colliders.size(); ++i)
@@ -834,6 +894,7 @@ struct Physics::Impl {
             accumulator += w.deltaTime();
             const int most = std::max(1, self.maxSubSteps);
             while (accumulator + 1e-7 >= fixed && steps < most) {
+                runSteppers(fixed);
                 dyn.stepSimulation(fixed, 0, fixed);
                 gatherContacts();
                 accumulator -= fixed;
@@ -842,6 +903,7 @@ struct Physics::Impl {
             if (accumulator >= fixed) accumulator = 0;  // too far behind: let the time go
             if (accumulator < 0) accumulator = 0;
         } else if (w.deltaTime() > 0) {
+            runSteppers(w.deltaTime());
             dyn.stepSimulation(w.deltaTime(), 0, w.deltaTime());
             gatherContacts();
             steps = 1;
@@ -849,6 +911,13 @@ struct Physics::Impl {
         lastFrameStepped = steps > 0;
         if (steps > 0) writeBack();
         deliver();
+    }
+
+    void runSteppers(float dt) {
+        // by index: a stepper may add or remove one (removal leaves a gap filled at the end)
+        for (size_t i = 0; i < steppers.size(); ++i)
+            if (steppers[i]) steppers[i]->fixedStep(dt);
+        std::erase(steppers, nullptr);
     }
 
     void writeBack() {
@@ -980,7 +1049,10 @@ Physics& Physics::of(World& w) {
 }
 
 Physics::Physics(World& w) : impl_(std::make_unique<Impl>(w, *this)) {}
-Physics::~Physics() = default;
+Physics::~Physics() {
+    for (Stepper* s : impl_->steppers)
+        if (s) s->stepping_ = nullptr;
+}
 
 void Physics::onPhysics(World& w) { impl_->step(w); }
 
@@ -1575,6 +1647,27 @@ void Rigidbody::onDisabled() {
 
 Vec3 Rigidbody::velocity() const {
     return handle_ && handle_->body ? fromBt(handle_->body->getLinearVelocity()) : velocity_;
+}
+
+Quat Rigidbody::simulatedRotation() const {
+    if (handle_ && handle_->body && handle_->body->isInWorld() && !handle_->kinematic)
+        return fromBt(handle_->body->getWorldTransform().getRotation());
+    return transform().rotation();
+}
+
+void Physics::addStepper(Stepper* s) {
+    if (!s || s->stepping_ == this) return;
+    if (s->stepping_) s->stepping_->removeStepper(s);
+    s->stepping_ = this;
+    impl_->steppers.push_back(s);
+}
+
+void Physics::removeStepper(Stepper* s) {
+    // emptied in place: the step may be walking the list
+    if (!s || s->stepping_ != this) return;
+    s->stepping_ = nullptr;
+    for (Stepper*& x : impl_->steppers)
+        if (x == s) x = nullptr;
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {

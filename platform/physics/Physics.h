@@ -137,6 +137,9 @@ public:
 
     Vec3 velocity() const;
     void setVelocity(const Vec3& v);
+    /// The body's orientation as the simulation has it: between the fixed steps of one frame it
+    /// is ahead of its object's, which is written after the last of them.
+    Quat simulatedRotation() const;
     Vec3 angularVelocity() const;
     void setAngularVelocity(const Vec3& v);
     void addForce(const Vec3& force);        ///< continuous, for this step
@@ -215,6 +218,25 @@ public:
     Vec3 gravity{0, -9.81f, 0};
     float fixedStep = 1.0f / 60.0f;
     int maxSubSteps = 4;
+
+    /// Something that acts on bodies at every fixed step rather than once a frame (a vehicle's
+    /// drive), so what it does does not depend on the frame rate. Called before each step, in
+    /// the order added, with the step's length.
+    class Stepper {
+    public:
+        virtual void fixedStep(float dt) = 0;
+        /// The physics it is added to (none once removed, or once the physics is gone).
+        Physics* stepping() const { return stepping_; }
+
+    protected:
+        ~Stepper() = default;
+
+    private:
+        friend class Physics;
+        Physics* stepping_ = nullptr;
+    };
+    void addStepper(Stepper* s);
+    void removeStepper(Stepper* s);
 
     /// Closest hit along the ray within `maxDistance`. Triggers are skipped unless asked for.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,

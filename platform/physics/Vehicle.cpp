@@ -22,14 +22,28 @@ float Vehicle::speed() const {
     return body ? Vec3::dot(body->velocity(), transform().forward()) : 0.0f;
 }
 
-void Vehicle::onFrame() {
+Vehicle::~Vehicle() {
+    if (Physics* p = stepping()) p->removeStepper(this);
+}
+
+void Vehicle::onEnabled() { Physics::of(world()).addStepper(this); }
+
+void Vehicle::onDisabled() {
+    if (Physics* p = stepping()) p->removeStepper(this);
+}
+
+void Vehicle::fixedStep(float dt) {
+    if (!isActiveAndEnabled() || object().isPendingDestroy()) return;
     auto* body = getComponent<Rigidbody>();
     if (!body) {
-        sceneFault("Rigidbody", "a vehicle needs a rigid body on its object; it stays where it is");
+        if (!faulted_) sceneFault("Rigidbody", "a vehicle needs a rigid body on its object; it stays where it is");
+        faulted_ = true;
         return;
     }
-    const float dt = world().deltaTime();
-    Vec3 forward = transform().forward();
+    faulted_ = false;
+    // the body's heading now, not the object's: with several steps in a frame the object is
+    // only brought up to date after the last
+    Vec3 forward = body->simulatedRotation() * Vec3::forward();
     forward.y = 0;
     forward = forward.normalized();
     if (forward.sqrLength() == 0) return;

@@ -1,13 +1,14 @@
 // An arcade vehicle on a rigid body: throttle, brake and steering (from the keyboard, a script or
-// the driver) become the body's velocity and turn each frame; the body's collider reports its
-// contacts and trigger entries like any other.
+// the driver) become the body's velocity and turn at every fixed step of the physics, so the same
+// input drives the same path whatever the frame rate; the body's collider reports its contacts
+// and trigger entries like any other.
 #pragma once
 
 #include "platform/physics/Physics.h"
 
 namespace platform {
 
-class Vehicle : public Component {
+class Vehicle : public Component, public Physics::Stepper {
 public:
     float throttle = 0;  ///< -1 (reverse) to 1
     float brake = 0;     ///< 0 to 1
@@ -28,8 +29,15 @@ public:
 
     /// Speed along the vehicle's forward axis.
     float speed() const;
-    void onFrame() override;
+    /// One fixed step of the physics, before the simulation moves the body.
+    void fixedStep(float dt) override;
+    ~Vehicle() override;
+    void onEnabled() override;
+    void onDisabled() override;
     static void describe(TypeBuilder<Vehicle>& d);
+
+private:
+    bool faulted_ = false;  ///< the missing body was reported
 };
 
 }  // namespace platform

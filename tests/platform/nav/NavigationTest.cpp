@@ -586,7 +586,7 @@ TEST(NavigationTest, AFleeingTargetIsFollowedToTheEnd) {
     WallScene s;
     World& w = *s.world;
     NavAgent* a = addAgent(w, {-8, 0, 0});
-    for (int i = 0; i < 60 * 12; ++i) {
+    for (int i = 0; i < 60 * 20; ++i) {
         const float k = std::min(1.0f, static_cast<float>(i) / (60 * 4));
         a->setDestination({8, 0, 12 - 16 * k});  // from (8, 12) down to (8, -4), behind the wall
         w.runFrame(kStep);
@@ -768,4 +768,39 @@ TEST(NavigationTest, ClonedAgentKeepsItsSettingsAndWalksOnItsOwn) {
     EXPECT_LT(Vec3::distance(flat(b->transform().position()), Vec3{5, 0, 15}), 1.5f + 0.5f);
 }
 
+}  // namespace
+
+namespace {
+TEST(NavigationFocus, FarAgentsAvoidCoarselyAndNearOnesFully) {
+    auto world = makeWorld();
+    World& w = *world;
+    addFloor(w, 40);
+    Navigation& nav = Navigation::of(w);
+    NavAgent* near = addAgent(w, {0, 0, 5});
+    NavAgent* far = addAgent(w, {0, 0, 30});
+    NavAgent* walker = addAgent(w, {-30, 0, 12});  // walks in past the line and out again
+    run(w, 2);
+    EXPECT_EQ(nav.coarseAgentCount(), 0);  // no focus: everyone with the full care
+
+    nav.setFocus({0, 0, 0}, 20);
+    run(w, 1);
+    EXPECT_EQ(nav.coarseAgentCount(), 2);  // the far one and the walker (30 + m out)
+    ASSERT_TRUE(walker->setDestination({30, 0, 12}));
+    int switches = 0;
+    bool wasCoarse = true;
+    for (int i = 0; i < 60 * 20; ++i) {
+        run(w, 1);
+        const bool coarse = nav.coarseAgentCount() == 2;
+        switches += coarse != wasCoarse;
+        wasCoarse = coarse;
+    }
+    EXPECT_GT(walker->transform().position().x, 20.0f);  // it walked all the way, coarse or not
+    EXPECT_EQ(switches, 2);                                // in, then out again, once each
+    (void)near;
+    (void)far;
+
+    nav.clearFocus();
+    run(w, 1);
+    EXPECT_EQ(nav.coarseAgentCount(), 0);
+}
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/physics/BoxTerrain.h"
+#include "platform/physics/Vehicle.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 
 using namespace physics_test;
@@ -313,6 +314,31 @@ TEST_F(PhysicsTest, ContactGoesToTheBodysObjectAndNamesTheOtherCollidersObject) 
     EXPECT_NEAR(leg->transform().position().y - 0.5f, 0.0f, 0.1f);
     EXPECT_LT(rb->transform().position().y, 1.1f);
     EXPECT_EQ(firstHit({0.3f, 0.3f, -5}, {0, 0, 1}), "leg");
+}
+
+// Colliders moved by their transforms keep their place among the things at rest in the
+// broadphase; bodies and triggers at rest must still meet them, and herds of them stay apart.
+TEST_F(PhysicsTest, AColliderMovedByItsTransformMeetsABodyAtRestAndATriggerButNotItsLikes) {
+    box(*w, "ground", {0, -0.5f, 0}, {40, 1, 40});
+    Rigidbody* crate = dynamicBox(*w, "crate", {0, 0.5f, 0});
+    auto* crateCounter = crate->object().addComponent<ContactCounter>();
+    BoxCollider* zone = box(*w, "zone", {0, 0.5f, 8}, {2, 2, 2});
+    zone->isTrigger = true;
+    auto* zoneCounter = zone->object().addComponent<ContactCounter>();
+    BoxCollider* other = box(*w, "other", {-6, 0.5f, 0});
+    auto* otherCounter = other->object().addComponent<ContactCounter>();
+    BoxCollider* mover = box(*w, "mover", {-6, 0.5f, 0});  // starts inside its like
+    run(*w, 240);                                            // the crate settles and sleeps
+    const int restContacts = crateCounter->contacts;
+    for (int i = 0; i <= 120; ++i) {  // through the crate, then on through the zone
+        const float t = static_cast<float>(i) / 120.0f;
+        mover->transform().setPosition(t < 0.5f ? Vec3{-6 + 12 * t, 0.5f, 0} : Vec3{0, 0.5f, 16 * (t - 0.5f)});
+        w->runFrame(kStep);
+    }
+    EXPECT_GT(crateCounter->contacts, restContacts);  // woken and touched
+    EXPECT_GT(Vec3::distance(crate->transform().position(), {0, 0.5f, 0}), 0.3f);  // and pushed
+    EXPECT_EQ(zoneCounter->triggers, 1);
+    EXPECT_EQ(otherCounter->contacts, 0);
 }
 
 TEST_F(PhysicsTest, BoxMovedThroughAStaticTriggerEntersItOnce) {
@@ -754,3 +780,45 @@ TEST_F(PhysicsTest, ClonedCollidersRegisterWithTheirOwnSizes) {
 }
 
 }  // namespace
+
+// The car's drive acts at every fixed step of the physics: the same throttle and steering over
+// the same game time leave it in the same place and heading at 30, 60 and 120 frames a second.
+// Driven once a frame, a slow frame kept the old heading for two steps and ran wide in turns.
+TEST(VehicleStep, TheSameInputDrivesTheSamePathAtAnyFrameRate) {
+    struct Pose2 {
+        Vec3 at;
+        float heading;
+    };
+    auto drive = [](int fps) {
+        auto w = makeWorld();
+        box(*w, "ground", {0, -0.5f, 0}, {400, 1, 400});
+        BoxCollider* body = box(*w, "car", {0, 0.75f, 0}, {2, 1.5f, 4});
+        body->object().addComponent<Rigidbody>()->mass = 1200;
+        auto* car = body->object().addComponent<Vehicle>();
+        const float dt = 1.0f / static_cast<float>(fps);
+        auto runFor = [&](float seconds) {
+            for (int i = 0, n = static_cast<int>(std::lround(seconds * fps)); i < n; ++i) w->runFrame(dt);
+        };
+        runFor(0.5f);  // settled on the ground
+        car->throttle = 1;
+        runFor(2);
+        car->steer = 0.7f;
+        runFor(3);
+        car->steer = -1;
+        car->throttle = 0.4f;
+        runFor(1.5f);
+        car->throttle = 0;
+        car->brake = 1;
+        runFor(1);
+        const Vec3 f = car->transform().forward();
+        return Pose2{car->transform().position(), std::atan2(f.x, f.z) * 57.2958f};
+    };
+    const Pose2 at60 = drive(60);
+    EXPECT_GT(Vec3::distance(at60.at, {0, 0.75f, 0}), 40.0f);  // it went somewhere, turning
+    EXPECT_GT(std::fabs(at60.at.x), 10.0f);
+    for (int fps : {30, 120}) {
+        const Pose2 p = drive(fps);
+        EXPECT_LT(Vec3::distance(p.at, at60.at), 0.05f) << fps << " fps";
+        EXPECT_NEAR(p.heading, at60.heading, 0.2f) << fps << " fps";
+    }
+}
