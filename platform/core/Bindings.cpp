@@ -1,5 +1,8 @@
 #include "platform/core/Bindings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics/Physics.h"
 
 namespace platform {
@@ -104,27 +107,58 @@ void ObjectSwitch::describe(TypeBuilder<ObjectSwitch>& d) {
 void PathFollower::onFrame() {
     SceneObject* p = path.get();
     if (!moving || !p || p->childCount() == 0) return;
-    if (next < 0 || static_cast<size_t>(next) >= p->childCount()) next = 0;
+    const size_t n = p->childCount();
+    if (next < 0 || static_cast<size_t>(next) >= n) next = 0;
     Transform& t = transform();
+    const float dt = world().deltaTime();
+    const bool last = !loop && static_cast<size_t>(next) + 1 == n;
     Vec3 goal = p->child(static_cast<size_t>(next))->transform().position();
-    Vec3 at = Vec3::moveTowards(t.position(), goal, speed * world().deltaTime());
-    Vec3 dir = goal - t.position();
-    dir.y = 0;
-    if (dir.sqrLength() > 1e-6f) t.setRotation(Quat::lookRotation(dir));
-    t.setPosition(at);
-    if (at == goal) {
-        ++next;
-        if (static_cast<size_t>(next) >= p->childCount()) {
-            next = 0;
-            if (!loop) moving = false;
-        }
+    Vec3 to = goal - t.position();
+    to.y = 0;
+    if (!last && to.length() <= std::max(lookAhead, 0.0f)) {
+        // close enough: head for the point after it, so the corner is cut round
+        next = static_cast<int32_t>((static_cast<size_t>(next) + 1) % n);
+        goal = p->child(static_cast<size_t>(next))->transform().position();
+        to = goal - t.position();
+        to.y = 0;
     }
+    // turn toward the goal, at most turnRate this frame
+    Vec3 f = t.forward();
+    f.y = 0;
+    float heading = f.sqrLength() > 1e-8f ? std::atan2(f.x, f.z) : 0.0f;
+    float off = 0;
+    if (to.sqrLength() > 1e-6f) {
+        off = std::atan2(to.x, to.z) - heading;
+        while (off > 3.14159265f) off -= 6.28318531f;
+        while (off < -3.14159265f) off += 6.28318531f;
+        const float most = std::max(turnRate, 0.0f) * 3.14159265f / 180.0f * dt;
+        heading += std::clamp(off, -most, most);
+        t.setRotation(Quat::lookRotation({std::sin(heading), 0, std::cos(heading)}));
+    }
+    // a sharp turn ahead slows it, down to a third of its speed
+    const float step = speed * std::max(std::cos(std::min(std::fabs(off), 1.2f)), 0.34f) * dt;
+    if (last || to.length() <= step) {
+        // the last point of an open path (or one closer than a step) is reached exactly
+        const Vec3 at = Vec3::moveTowards(t.position(), goal, step);
+        t.setPosition(at);
+        if (at == goal) {
+            next = static_cast<int32_t>((static_cast<size_t>(next) + 1) % n);
+            if (last) moving = false;
+        }
+        return;
+    }
+    const Vec3 dir{std::sin(heading), 0, std::cos(heading)};
+    Vec3 at = t.position() + dir * step;
+    at.y = Vec3::moveTowards({0, t.position().y, 0}, {0, goal.y, 0}, step).y;
+    t.setPosition(at);
 }
 
 void PathFollower::describe(TypeBuilder<PathFollower>& d) {
     d.engine()
         .field("path", &PathFollower::path)
         .field("speed", &PathFollower::speed)
+        .field("turnRate", &PathFollower::turnRate)
+        .field("lookAhead", &PathFollower::lookAhead)
         .field("loop", &PathFollower::loop)
         .field("moving", &PathFollower::moving)
         .field("next", &PathFollower::next);

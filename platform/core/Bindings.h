@@ -75,12 +75,17 @@ private:
     void showState();
 };
 
-/// Moves its object along the children of `path` (in child order, looping), at `speed`, facing
-/// the way it goes. Game code stops and starts it through `moving`.
+/// Drives its object along the children of `path` (in child order, looping) the way a vehicle
+/// does: it goes where it faces, at `speed`, and turns toward the point ahead by at most
+/// `turnRate` degrees a second, taking the next point once it is within `lookAhead` so that
+/// corners are rounded, not snapped; it slows into a sharp turn. Without `loop` it comes to rest
+/// exactly on the last point. Game code stops and starts it through `moving`.
 class PathFollower : public Component {
 public:
     Ref<SceneObject> path;
     float speed = 4;
+    float turnRate = 45;   ///< degrees a second
+    float lookAhead = 6;   ///< metres: how far from a point it already heads for the next
     bool loop = true;
     bool moving = true;
     int32_t next = 0;
