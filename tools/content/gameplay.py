@@ -188,11 +188,14 @@ def hunt_parts(n, root):
             {"name": f"Point{k}", "position": [x, 0, z]} for k, (x, z) in enumerate(L.patrol_circuit())]})
 
 
-def marker(height=5.2):
+def marker(height=5.2, switch=None):
     """The arrow on the place to drive to next (only the current gate is shown): a cone pointing
-    down just over the gate's bar, where the driver looks, not high over it."""
-    return {"name": "Marker", "position": [0, height, 0], "rotation": [180, 0, 0], "components": [
-        renderer("Cone", (1.2, 1.8, 1.2), (1.0, 0.55, 0.1, 1))]}
+    down just over the gate's bar, where the driver looks, not high over it. With `switch` (its
+    own path) it carries a switch that puts it out once the place is reached."""
+    components = [renderer("Cone", (1.2, 1.8, 1.2), (1.0, 0.55, 0.1, 1))]
+    if switch:
+        components.append({"type": "ObjectSwitch", "target": switch})
+    return {"name": "Marker", "position": [0, height, 0], "rotation": [180, 0, 0], "components": components}
 
 
 def gate(n, k, x, z, last):
@@ -235,8 +238,9 @@ def drive_parts(n, root):
             {"type": "ObjectSwitch", "target": "Car/Driver/Hands"},
             {"type": "TriggerBinding", "tag": "Vehicle", "onEnter": [
                 binding(f"Levels/{level_name(n)}/DropZone", "Hide", component="ObjectSwitch"),
-                binding("Canvas/RideHud", "Say", "DROP ZONE! THE CAR STOPS - OUT IN 5 SECONDS")]}],
-         "children": [marker(2.6)]},
+                binding(f"Levels/{level_name(n)}/DropZone/Marker", "Hide", component="ObjectSwitch"),
+                binding("Canvas/RideHud", "Say", "DROP ZONE! OUT OF THE CAR IN 5 SECONDS")]}],
+         "children": [marker(2.6, switch=f"Levels/{level_name(n)}/DropZone/Marker")]},
         {"name": "Path", "components": [{"type": "MyPathManager", "CheckPoint": [f"Levels/{level_name(n)}/Route"]}]},
     ]
 
@@ -437,7 +441,8 @@ def canvas():
                          "HandOverMessage": "OUT OF THE CAR: THE HUNT IS ON FOOT",
                          "HandOverMessages": [L.hand_over(i) for i in range(LEVEL_ROOTS)],
                          "MessageSeconds": 3.5}, children=[
-            chip("Message", (0.5, 0.5), (720, 70), text("", 32, GOLD), position=(0, -70), active=False)]),
+            # above the car, below the gate's line
+            chip("Message", (0.5, 0.5), (820, 70), text("", 32, GOLD), position=(0, -160), active=False)]),
         fill("RccCarPanel", children=[
             chip("CarBar", (0.5, 1), (560, 64), position=(0, -56), children=[
                 ui("Title", (0, 0.5), (100, 40), text("CAR", 24, CREAM), position=(60, 0)),
