@@ -811,7 +811,8 @@ bool App::driveStep() {
     const float distance = to.length();
     if (distance < 2.5f || !car->driven()) return false;  // there, or the driver has let go
     const float angle = std::atan2(Vec3::cross(f, to).y, Vec3::dot(f, to)) * 57.2958f;
-    const float wanted = std::fabs(angle) > 35 ? 5.0f : (distance < 12 ? 7.0f : 11.0f);
+    // a careful driver: slow in the turns and near the goal (gates stand between barriers)
+    const float wanted = std::fabs(angle) > 30 ? 3.5f : (distance < 12 ? 5.0f : 8.0f);
     const float speed = car->speed();
     car->steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
     car->throttle = speed < wanted ? 1.0f : 0.0f;
