@@ -37,8 +37,9 @@ void CheckPointManager::onTriggerEnter(const platform::TriggerEvent& trigger) {
     }
 }
 
-void CheckPointManager::standBesideCar(platform::SceneObject& hunter) {
-    // out by the driver's door, on the ground, looking the way the car points
+void CheckPointManager::standBesideCar(platform::SceneObject& hunter, const platform::Transform* facing) {
+    // out by the driver's door, on the ground, looking over the hunting ground the way the level's
+    // start point looks (without one, the way the car points)
     const platform::Transform& car = transform();
     platform::Vec3 forward = car.forward();
     forward.y = 0;
@@ -51,6 +52,11 @@ void CheckPointManager::standBesideCar(platform::SceneObject& hunter) {
     if (platform::Physics::of(world()).raycast(at + platform::Vec3{0, 4, 0}, platform::Vec3::down(), 20.0f, ground))
         at.y = ground.point.y;
     hunter.transform().setPosition(at);
+    if (facing) {
+        platform::Vec3 look = facing->forward();
+        look.y = 0;
+        if (look.sqrLength() > 1e-6f) forward = look.normalized();
+    }
     hunter.transform().setRotation(platform::Quat::lookRotation(forward));
 }
 
@@ -63,7 +69,10 @@ platform::Sequence CheckPointManager::AfterDrop() {
         };
         set(gm->FPSPanal, true, "FPSPanal");
         set(gm->RccCarPanal, false, "RccCarPanal");
-        if (platform::SceneObject* hunter = gm->FPSpLayer.get()) standBesideCar(*hunter);
+        if (platform::SceneObject* hunter = gm->FPSpLayer.get()) {
+            const platform::SceneObject* start = world().findWithTag("FPSStartingPoint");
+            standBesideCar(*hunter, start ? &start->transform() : nullptr);
+        }
         set(gm->FPSpLayer, true, "FPSpLayer");
         set(gm->RccCam, false, "RccCam");
         set(gm->Player, false, "Player");

@@ -31,8 +31,9 @@ public:
     static void describe(platform::TypeBuilder<CheckPointManager>& d);
 
 private:
-    /// Put the hunter on foot beside the car, facing where it faces.
-    void standBesideCar(platform::SceneObject& hunter);
+    /// Put the hunter on foot beside the car, facing the way `facing` looks (the level's start
+    /// point: where the hunt is), or where the car faces without one.
+    void standBesideCar(platform::SceneObject& hunter, const platform::Transform* facing);
     int32_t CurrentHealth = 100;
     int32_t maxDamage = 34;
 };
