@@ -113,10 +113,12 @@ void RideHud::pointArrow() {
     platform::SceneObject* arrow = Arrow.get();
     if (!arrow) return;
     auto* rect = arrow->getComponent<platform::UIRect>();
-    platform::Camera* cam = platform::Camera::current(world());
+    const platform::SceneObject* panel = arrow->parent();
     platform::Vec3 goal;
-    if (!rect || !cam || !nextGoal(goal)) {
-        arrow->setActive(false);
+    // the camera is looked up (a walk over the scene) only while there is a way to show
+    platform::Camera* cam = rect && (!panel || panel->activeInHierarchy()) && nextGoal(goal) ? platform::Camera::current(world()) : nullptr;
+    if (!cam) {
+        if (arrow->activeSelf()) arrow->setActive(false);
         return;
     }
     goal.y += 1.5f;  // about the middle of a gate or a post's marker
