@@ -11,8 +11,9 @@ from assets import has_model, model_field
 LEVEL_ROOTS = 76  # index 0 to 75: the jeep rule reaches Levelno 75
 PLAYER_START = (0.0, -40.0)
 CAR_START = (0.0, -100.0)
-# the rangers' places in the car (x, z): beside the driver, then the back
-SEATS = [(0.45, 0.1), (-0.5, -1.6), (0.5, -1.6), (0.0, -1.95)]
+# the rangers' places in the car (x, z): side by side in the open back, behind the cab (an escort
+# carries two; the extra rangers of level 6 wait at their posts)
+SEATS = [(0.5, -1.7), (-0.5, -1.7)]
 
 
 def level_name(i):
