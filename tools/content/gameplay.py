@@ -383,7 +383,7 @@ def car():
                 # car, on the ground)
                 {"name": "Seats", "children": [
                     {"name": f"Seat{k}", "position": [sx, 0.1, sz], "children": [
-                        {"name": "Out", "position": [2.0 if sx > 0 else -2.0, -0.9, 0]}]}
+                        {"name": "Out", "position": [2.0 if sx > 0 else -2.0, -0.5, 0]}]}
                     for k, (sx, sz) in enumerate(SEATS)]},
             ]}
 
