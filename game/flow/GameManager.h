@@ -45,6 +45,9 @@ public:
     bool isComp = false;
     bool isFail = false;
     bool intruptComp = false;
+    /// The scope was up when the level paused (or the bullet camera put it down during the
+    /// pause): "Resume" raises it again, so the hunter comes back to the view they left.
+    bool scopeOnResume = false;
     std::vector<std::string> Instruction;
     platform::Ref<platform::Text> InstructionText;
     int32_t Env_no = 0;

@@ -104,6 +104,10 @@ bool AnimalManager::objectiveOf(int32_t& kills) {
     return true;
 }
 
+int32_t AnimalManager::needed() const {
+    return inRange(KillCounts, Levelno) ? KillCounts[static_cast<size_t>(Levelno)] : -1;
+}
+
 void AnimalManager::AnimalKillCallBack() {
     ++counter;
     world().log().write("K1");

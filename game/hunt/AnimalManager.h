@@ -38,6 +38,8 @@ public:
     /// One quarry death: counts it, and from the kill that meets the objective on, completes the
     /// level 3 seconds later.
     void AnimalKillCallBack();
+    /// The level's objective (quarry kills that win it), or -1 when the level has none.
+    int32_t needed() const;
     /// The kill check an alarmed animal runs under itself: no kill by the first test, or fewer
     /// than the objective by the second, fails the level 3 seconds later.
     platform::Sequence CheckKills();

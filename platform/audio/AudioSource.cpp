@@ -37,6 +37,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& d) {
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("loop", &AudioSource::loop)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .field("spatialBlend", &AudioSource::spatialBlend)
         .field("minDistance", &AudioSource::minDistance)
         .field("maxDistance", &AudioSource::maxDistance);

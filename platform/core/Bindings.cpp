@@ -131,8 +131,8 @@ void PathFollower::onFrame() {
         off = std::atan2(to.x, to.z) - heading;
         while (off > 3.14159265f) off -= 6.28318531f;
         while (off < -3.14159265f) off += 6.28318531f;
-        const float most = std::max(turnRate, 0.0f) * 3.14159265f / 180.0f * dt;
-        heading += std::clamp(off, -most, most);
+        // no rate: it faces its goal at once
+        heading += turnRate > 0 ? std::clamp(off, -turnRate * 3.14159265f / 180.0f * dt, turnRate * 3.14159265f / 180.0f * dt) : off;
         t.setRotation(Quat::lookRotation({std::sin(heading), 0, std::cos(heading)}));
     }
     // a sharp turn ahead slows it, down to a third of its speed
@@ -149,7 +149,8 @@ void PathFollower::onFrame() {
     }
     const Vec3 dir{std::sin(heading), 0, std::cos(heading)};
     Vec3 at = t.position() + dir * step;
-    at.y = Vec3::moveTowards({0, t.position().y, 0}, {0, goal.y, 0}, step).y;
+    // the height follows along the way to the goal, in proportion (a slope, not a jump)
+    at.y = t.position().y + (goal.y - t.position().y) * std::min(1.0f, step / std::max(to.length(), 1e-4f));
     t.setPosition(at);
 }
 

@@ -44,6 +44,13 @@ bool spriteUv(const UiItem& it, const SpritePixels& px, float x, float y, float 
         return true;
     }
     Box area = b;
+    if (it.coverAspect && it.imageType == ImageType::Simple) {
+        float u0, v0, u1, v1;
+        coverWindow(b, tw, th, u0, v0, u1, v1);
+        u = u0 + (x - b.x) / b.w * (u1 - u0);
+        v = v0 + (y - b.y) / b.h * (v1 - v0);
+        return true;
+    }
     if (it.preserveAspect && it.imageType == ImageType::Simple) {
         const float s = std::min(b.w / tw, b.h / th);
         area = {b.centerX() - tw * s / 2, b.centerY() - th * s / 2, tw * s, th * s};
@@ -193,6 +200,9 @@ TEST(Readability, EveryTextOfTheMenuReadsAgainstWhatIsBehindIt) {
     g.check("the quit question");
     g.only("Canvas/Quite", false);
     g.only("Canvas/MainCanvas", false);
+    g.only("Canvas/AdFree");
+    g.check("the ad-free panel");
+    g.only("Canvas/AdFree", false);
     g.only("Canvas/ModeSelection");
     g.check("the ground selection");
     g.only("Canvas/ModeSelection", false);
