@@ -11,9 +11,13 @@ from assets import has_model, model_field
 LEVEL_ROOTS = 76  # index 0 to 75: the jeep rule reaches Levelno 75
 PLAYER_START = (0.0, -40.0)
 CAR_START = (0.0, -100.0)
-# the rangers' places in the car (x, z): side by side in the open back, behind the cab (an escort
-# carries two; the extra rangers of level 6 wait at their posts)
-SEATS = [(0.5, -1.7), (-0.5, -1.7)]
+# The rangers' places in the car (x, z): side by side on the back seat of the open body an escort
+# drives (the saloon's windows would hide them), as the jeep's back seat: 1.31 m up, 1 m behind
+# the middle. An escort carries two; the extra rangers of level 6 wait at their posts. A figure
+# is sunk as the jeep's driver is, its hips on the cushion, its legs in the tub.
+SEATS = [(0.45, -1.0), (-0.45, -1.0)]
+GROUND_Y = -0.4      # the ground under the car, from its centre
+SEAT_Y = round(GROUND_Y + 1.31 + 0.12 - 0.95, 3)  # the figure's feet, from the car's centre
 
 
 def level_name(i):
@@ -301,9 +305,11 @@ def drive_parts(n, root):
 
 def escort_parts(n, root):
     posts, extra, total = L.passengers(n)
+    # the rangers ride in the open body, seen from the chase camera
+    body = (["Car/OpenBody"], ["Car/Body"]) if has_model("jeep") else ([], [])
     root["components"] = [{"type": "ActivateOnEnable",
-                           "activate": ["Car", "RccCam", "Canvas/RccCarPanel"],
-                           "deactivate": ["MyPlayer", "Canvas/FPSPanel"]}]
+                           "activate": ["Car", "RccCam", "Canvas/RccCarPanel", *body[0]],
+                           "deactivate": ["MyPlayer", "Canvas/FPSPanel", *body[1]]}]
     base = f"Levels/{level_name(n)}"
 
     def post(name, x, z, seat=None, active=True):
@@ -440,6 +446,11 @@ def car():
                 # stay as what is drawn when the model cannot be
                 {"name": "Body", "position": [0, -0.4, 0], "components": [
                     renderer("Box", (2.0, 1.0, 4.2), (0.15, 0.3, 0.55), offset=(0, 0.8, 0), **model_field("car"))]},
+                # the open body an escort drives, so its riders are seen (switched for the saloon
+                # by the escort levels)
+                *([{"name": "OpenBody", "active": False, "position": [0, GROUND_Y, 0], "components": [
+                    renderer("Box", (0.01, 0.01, 0.01), (0.25, 0.35, 0.2), **model_field("jeep"))]}]
+                  if has_model("jeep") else []),
                 *([] if has_model("car") else [
                     {"name": "Cabin", "components": [renderer("Box", (1.8, 0.7, 2.0), (0.12, 0.22, 0.4), offset=(0, 1.2, -0.3))]}]),
                 # the player at the wheel: the hand-over switches it off, and the car, left
@@ -449,8 +460,8 @@ def car():
                 # where the rangers of an escort ride, and where each gets out (his side of the
                 # car, on the ground)
                 {"name": "Seats", "children": [
-                    {"name": f"Seat{k}", "position": [sx, 0.1, sz], "children": [
-                        {"name": "Out", "position": [2.0 if sx > 0 else -2.0, -0.5, 0]}]}
+                    {"name": f"Seat{k}", "position": [sx, SEAT_Y, sz], "children": [
+                        {"name": "Out", "position": [2.0 if sx > 0 else -2.0, round(GROUND_Y - SEAT_Y, 3), 0]}]}
                     for k, (sx, sz) in enumerate(SEATS)]},
             ]}
 
