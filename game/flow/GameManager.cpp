@@ -79,8 +79,7 @@ void GameManager::onStart() {
     if (SceneObject* level = entry(Levels, Levelno, "Levels")) level->setActive(true);
     if (SceneObject* env = entry(Enviroments, Env_no, "Enviroments")) env->setActive(true);
 
-    // Jeep rule: Levelno - 50 taken as unsigned is at most 25, so levels 50 to 75 ride the jeep.
-    if (static_cast<uint32_t>(Levelno) - 50u <= 25u) {
+    if (ridesJeep(Levelno)) {
         if (SceneObject* jeep = Jeep.get()) {
             jeep->setActive(true);
             if (SceneObject* player = FPSpLayer.get()) player->setParent(jeep, true);
@@ -244,6 +243,20 @@ void GameManager::GameManagerUIFunc(std::string Btn_name) {
         m_seconds = 0;
         m_leftTime = 60;
     }
+}
+
+// Levelno - 50 taken as unsigned is at most 25 just for levels 50 to 75.
+bool GameManager::ridesJeep(int32_t level) { return static_cast<uint32_t>(level) - 50u <= 25u; }
+
+void GameManager::levelNeeds(LevelScene& s) {
+    GameManager* gm = s.findAnywhere<GameManager>();
+    if (!gm) return;
+    const std::string gmPath = gm->object().path();
+    const int n = s.level();
+    if (!s.root()) s.fault(gmPath, LevelScene::at("Levels", n), "is missing: " + s.name() + " has no content root");
+    if (static_cast<size_t>(n) >= gm->Instruction.size() || gm->Instruction[static_cast<size_t>(n)].empty())
+        s.fault(gmPath, LevelScene::at("Instruction", n), "is missing: " + s.name() + " shows no instruction");
+    if (ridesJeep(n) && !gm->Jeep) s.fault(gmPath, "Jeep", "is not set: " + s.name() + " rides the jeep");
 }
 
 void GameManager::describe(platform::TypeBuilder<GameManager>& d) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "game/checks/LevelScene.h"
 #include "platform/reflect/Describe.h"
 
 namespace game {
@@ -48,6 +49,10 @@ public:
     /// the levels n and n + 5 of each block of ten share a list.
     static int listNumber(int32_t levelno);
     Templates* templateList(int32_t levelno);
+
+    /// What a level needs of the roster: its spawn group, objective, template list and kill-check
+    /// times, and of each animal template the components the hunt uses.
+    static void levelNeeds(LevelScene& scene);
 
     static void describe(platform::TypeBuilder<AnimalManager>& d);
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopSettings.h"
@@ -350,14 +351,14 @@ bool App::open(std::string& error) {
     audio_ = std::make_shared<SdlAudio>();
     if (!audio_->available()) std::cerr << "hunt play: playing without sound (" << audio_->status() << ")\n";
     audio_->setVolumes(prefs_.musicVolume, prefs_.effectsVolume);
-    world_.audio().setBackend(audio_);
-    audio_->setListenerPaused(world_.audio().listenerPaused());
+    platform::AudioSystem::of(world_).setBackend(audio_);
+    audio_->setListenerPaused(platform::AudioSystem::of(world_).listenerPaused());
     return true;
 }
 
 void App::shutdown() {
     if (audio_) {
-        world_.audio().setBackend(nullptr);
+        platform::AudioSystem::of(world_).setBackend(nullptr);
         audio_.reset();
     }
     scene_.reset();

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Bindings.h"
+#include "platform/ui/Bindings.h"
 #include "platform/core/Renderer.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/core/Bindings.h"
+#include "platform/ui/Bindings.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "cli/Runtime.h"
+#include "game/GameWorld.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
 #include "platform/desktop/Contrast.h"
@@ -123,11 +123,11 @@ struct Game {
 
     Game() {
         std::string error;
-        hunt::RuntimeOptions ro;
+        game::RuntimeOptions ro;
         ro.content = Content::load(HUNT_CONTENT_DIR, error);
         EXPECT_TRUE(ro.content) << error;
         ro.types = game::makeTypeRegistry();
-        w = hunt::makeWorld(std::move(ro));
+        w = game::makeWorld(std::move(ro));
     }
     void load(const std::string& scene) {
         w->loadScene(scene);  // at the end of the next frame
