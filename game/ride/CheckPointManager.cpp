@@ -37,6 +37,29 @@ void CheckPointManager::onTriggerEnter(const platform::TriggerEvent& trigger) {
     }
 }
 
+void CheckPointManager::standBesideCar(platform::SceneObject& hunter, const platform::Transform* facing) {
+    // out by the driver's door, on the ground, looking over the hunting ground the way the level's
+    // start point looks (without one, the way the car points)
+    const platform::Transform& car = transform();
+    platform::Vec3 forward = car.forward();
+    forward.y = 0;
+    if (forward.sqrLength() < 1e-6f) forward = platform::Vec3::forward();
+    forward = forward.normalized();
+    const platform::Vec3 left = platform::Vec3::cross(forward, platform::Vec3::up());
+    platform::Vec3 at = car.position() + left * 2.4f;
+    at.y = hunter.transform().position().y;
+    platform::RaycastHit ground;
+    if (platform::Physics::of(world()).raycast(at + platform::Vec3{0, 4, 0}, platform::Vec3::down(), 20.0f, ground))
+        at.y = ground.point.y;
+    hunter.transform().setPosition(at);
+    if (facing) {
+        platform::Vec3 look = facing->forward();
+        look.y = 0;
+        if (look.sqrLength() > 1e-6f) forward = look.normalized();
+    }
+    hunter.transform().setRotation(platform::Quat::lookRotation(forward));
+}
+
 platform::Sequence CheckPointManager::AfterDrop() {
     co_await platform::waitSeconds(5);
     if (GameManager* gm = GameManager::instance.get()) {
@@ -46,6 +69,10 @@ platform::Sequence CheckPointManager::AfterDrop() {
         };
         set(gm->FPSPanal, true, "FPSPanal");
         set(gm->RccCarPanal, false, "RccCarPanal");
+        if (platform::SceneObject* hunter = gm->FPSpLayer.get()) {
+            const platform::SceneObject* start = world().findWithTag("FPSStartingPoint");
+            standBesideCar(*hunter, start ? &start->transform() : nullptr);
+        }
         set(gm->FPSpLayer, true, "FPSpLayer");
         set(gm->RccCam, false, "RccCam");
         set(gm->Player, false, "Player");
@@ -54,6 +81,7 @@ platform::Sequence CheckPointManager::AfterDrop() {
     }
     if (AudioManagerBG* music = AudioManagerBG::instance1234.get()) music->GamStar2();
     else sceneFault("AudioManagerBG.instance1234", "no music player; the music does not change");
+    if (RideHud* hud = RideHud::_instance.get(); hud && hud->isActiveAndEnabled()) hud->HandedOver();
     co_await platform::nextFrame();
 }
 

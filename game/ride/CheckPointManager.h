@@ -1,6 +1,7 @@
 // The driven vehicle's contact handler: checkpoints advance the route, barriers wear down its
 // health bar (the third contact ends the level), and the drop zone hands the player over to the
-// rifle five seconds later, with the second jungle music.
+// rifle five seconds later, with the second jungle music: the hunter stands beside the car and
+// is told what to do now.
 #pragma once
 
 #include <vector>
@@ -30,6 +31,9 @@ public:
     static void describe(platform::TypeBuilder<CheckPointManager>& d);
 
 private:
+    /// Put the hunter on foot beside the car, facing the way `facing` looks (the level's start
+    /// point: where the hunt is), or where the car faces without one.
+    void standBesideCar(platform::SceneObject& hunter, const platform::Transform* facing);
     int32_t CurrentHealth = 100;
     int32_t maxDamage = 34;
 };

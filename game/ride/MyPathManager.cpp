@@ -46,8 +46,15 @@ void MyPathManager::onCreated() {
 }
 
 void MyPathManager::onStart() {
-    if (!world().findWithTag("Drop"))
-        sceneFault("Drop", "no active object is tagged \"Drop\"; the drive has no drop zone to end at");
+    // the drop zone may open later (once the last gate is passed): it only has to be there
+    const platform::SceneObject* level = object().parent() ? object().parent() : &object();
+    auto holdsDrop = [](const auto& self, const platform::SceneObject& o) -> bool {
+        if (o.compareTag("Drop")) return true;
+        for (auto& ch : o.children())
+            if (self(self, *ch)) return true;
+        return false;
+    };
+    if (!holdsDrop(holdsDrop, *level)) sceneFault("Drop", "no object is tagged \"Drop\"; the drive has no drop zone to end at");
 }
 
 platform::Ref<platform::Transform> MyPathManager::NextCheckPoint() {

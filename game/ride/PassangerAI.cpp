@@ -25,7 +25,31 @@ void PassangerAI::onFrame() {
     }
 }
 
-void PassangerAI::MoveTowards() { MoveToCube = true; }
+void PassangerAI::onLateFrame() {
+    if (MoveToCube) return;
+    if (const platform::Transform* seat = Seat.get()) {
+        transform().setPosition(seat->position());
+        transform().setRotation(seat->rotation());
+    }
+}
+
+void PassangerAI::MoveTowards() {
+    if (!MoveToCube) {
+        // out of the car first: it walks from beside the car, not through it
+        if (const platform::Transform* out = StepOut ? StepOut.get() : Seat.get()) {
+            transform().setPosition(out->position());
+            transform().setRotation(out->rotation());
+        }
+    }
+    MoveToCube = true;
+}
+
+platform::SceneObject* PassangerAI::waitingPost() const {
+    if (MoveToCube || !isActiveAndEnabled()) return nullptr;
+    const platform::Transform* point = MoveToPoint.get();
+    platform::SceneObject* post = point ? point->object().parent() : nullptr;
+    return post && post->activeInHierarchy() ? post : nullptr;
+}
 
 void PassangerAI::describe(platform::TypeBuilder<PassangerAI>& d) {
     d.staticField("instance", &PassangerAI::instance)
@@ -34,6 +58,8 @@ void PassangerAI::describe(platform::TypeBuilder<PassangerAI>& d) {
         .field("Speed", &PassangerAI::Speed)
         .field("PointDistance", &PassangerAI::PointDistance)
         .field("Boy", &PassangerAI::Boy)
+        .field("Seat", &PassangerAI::Seat)
+        .field("StepOut", &PassangerAI::StepOut)
         .internal("anim", &PassangerAI::anim);
     d.method("MoveTowards", &PassangerAI::MoveTowards);
 }

@@ -1,5 +1,6 @@
-// A passenger of an escort level: once told to go it walks in a straight line to its point, and
-// its figure is hidden when it arrives.
+// A passenger of an escort level: it rides in its seat in the car until it is told to go, then
+// steps out beside the car, walks in a straight line to its point, and its figure is hidden when
+// it arrives.
 #pragma once
 
 #include "platform/anim/Animation.h"
@@ -14,12 +15,21 @@ public:
     float Speed = 0;
     float PointDistance = 0;
     platform::Ref<platform::SceneObject> Boy;
+    /// Where it rides until it is told to go (a place in the car); none: it waits where it is.
+    platform::Ref<platform::Transform> Seat;
+    /// Where it stands when it gets out (beside its seat); none: it starts its walk from the seat.
+    platform::Ref<platform::Transform> StepOut;
 
     void onStart() override;
     void onFrame() override;
+    /// Riding: kept in its seat after the car has moved this frame.
+    void onLateFrame() override;
     void MoveTowards();
     /// Told to go: on its way to its point, or there.
     bool isLeaving() const { return MoveToCube; }
+    /// Still to be dropped off: the post it is to be dropped at (the object that holds its point)
+    /// while that post is live and it has not been told to go; otherwise null.
+    platform::SceneObject* waitingPost() const;
     static void describe(platform::TypeBuilder<PassangerAI>& d);
 
 private:

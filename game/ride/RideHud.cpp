@@ -5,7 +5,9 @@
 
 #include "game/flow/GameManager.h"
 #include "game/ride/MyPathManager.h"
+#include "game/ride/PassangerAI.h"
 #include "game/ride/PassangerManager.h"
+#include "platform/camera/Camera.h"
 
 namespace game {
 
@@ -63,6 +65,82 @@ void RideHud::onFrame() {
             label->text = fillIn(PassengersFormat, std::max(0, pm->TotalPassangers[static_cast<size_t>(n)] - pm->total));
     }
     if (platform::SceneObject* box = PassengerBox.get()) box->setActive(PassengerText && !PassengerText->text.empty());
+    pointArrow();
+}
+
+namespace {
+void collectPassengers(platform::SceneObject& o, std::vector<PassangerAI*>& out) {
+    if (!o.activeInHierarchy()) return;
+    if (auto* p = o.getComponent<PassangerAI>()) out.push_back(p);
+    for (auto& ch : o.children()) collectPassengers(*ch, out);
+}
+}  // namespace
+
+bool RideHud::nextGoal(platform::Vec3& goal) const {
+    const platform::SceneObject* car = Vehicle.get();
+    if (!car || !car->activeInHierarchy()) return false;
+    const MyPathManager* route = MyPathManager::_instance.get();
+    if (route && route->isActiveAndEnabled() && route->co > 0) {
+        if (!lastGatePassed_) {
+            const platform::Transform* gate = route->Target.get();
+            if (!gate) return false;
+            goal = gate->position();
+            return true;
+        }
+        const platform::SceneObject* drop = world().findWithTag("Drop");
+        if (!drop) return false;
+        goal = drop->transform().position();
+        return true;
+    }
+    // an escort: the nearest post whose passenger still rides
+    const GameManager* gm = GameManager::instance.get();
+    if (!gm || gm->Levelno < 0 || static_cast<size_t>(gm->Levelno) >= gm->Levels.size()) return false;
+    platform::SceneObject* level = gm->Levels[static_cast<size_t>(gm->Levelno)].get();
+    if (!level) return false;
+    std::vector<PassangerAI*> passengers;
+    collectPassengers(*level, passengers);
+    const platform::Vec3 here = car->transform().position();
+    float best = -1;
+    for (PassangerAI* p : passengers)
+        if (const platform::SceneObject* post = p->waitingPost()) {
+            const float d = platform::Vec3::distance(here, post->transform().position());
+            if (best < 0 || d < best) best = d, goal = post->transform().position();
+        }
+    return best >= 0;
+}
+
+void RideHud::pointArrow() {
+    platform::SceneObject* arrow = Arrow.get();
+    if (!arrow) return;
+    auto* rect = arrow->getComponent<platform::UIRect>();
+    const platform::SceneObject* panel = arrow->parent();
+    platform::Vec3 goal;
+    // the camera is looked up (a walk over the scene) only while there is a way to show
+    platform::Camera* cam = rect && (!panel || panel->activeInHierarchy()) && nextGoal(goal) ? platform::Camera::current(world()) : nullptr;
+    if (!cam) {
+        if (arrow->activeSelf()) arrow->setActive(false);
+        return;
+    }
+    goal.y += 1.5f;  // about the middle of a gate or a post's marker
+    const platform::Vec3 v = cam->viewportPoint(goal);
+    const float mx = std::clamp(ArrowMarginX, 0.0f, 0.45f), my = std::clamp(ArrowMarginY, 0.0f, 0.45f);
+    if (v.z > 0 && v.x >= mx && v.x <= 1 - mx && v.y >= my && v.y <= 1 - my) {
+        arrow->setActive(false);  // in view: its marker shows the way
+        return;
+    }
+    float dx = v.x - 0.5f, dy = v.y - 0.5f;
+    if (v.z <= 0) dx = dx < 0 ? -1.0f : 1.0f, dy = 0;  // behind: to the side to turn to
+    // from the screen's middle toward the goal, stopped at the margin
+    const float tx = std::fabs(dx) > 1e-6f ? (0.5f - mx) / std::fabs(dx) : 1e9f;
+    const float ty = std::fabs(dy) > 1e-6f ? (0.5f - my) / std::fabs(dy) : 1e9f;
+    const float t = std::min(tx, ty);
+    rect->setAnchor({0.5f + dx * t, 0.5f + dy * t});
+    rect->position = {0, 0};
+    // the sprite points down; turned clockwise on the screen toward the goal, in pixels
+    const platform::Screen& screen = world().screen();
+    const float px = dx * static_cast<float>(screen.width), py = dy * static_cast<float>(screen.height);
+    rect->rotation = std::atan2(-px, py) * 180.0f / 3.14159265f;
+    arrow->setActive(true);
 }
 
 void RideHud::GatePassed(int32_t gate, int32_t gates) {
@@ -79,6 +157,15 @@ void RideHud::BarrierHit(int32_t health) { Say(fillIn(BarrierMessage, std::max(0
 
 void RideHud::PassengerDropped(int32_t left) { Say(left > 0 ? fillIn(DropOffMessage, left) : AllDroppedMessage); }
 
+void RideHud::HandedOver() {
+    const GameManager* gm = GameManager::instance.get();
+    const int32_t n = gm ? gm->Levelno : -1;
+    if (n >= 0 && static_cast<size_t>(n) < HandOverMessages.size() && !HandOverMessages[static_cast<size_t>(n)].empty())
+        Say(HandOverMessages[static_cast<size_t>(n)]);
+    else
+        Say(HandOverMessage);
+}
+
 void RideHud::Say(const std::string& text) {
     if (platform::Text* label = MessageText.get()) label->text = text;
     if (platform::SceneObject* box = MessageBox.get()) box->setActive(true);
@@ -94,6 +181,9 @@ void RideHud::describe(platform::TypeBuilder<RideHud>& d) {
         .field("PassengerBox", &RideHud::PassengerBox)
         .field("MessageBox", &RideHud::MessageBox)
         .field("MessageText", &RideHud::MessageText)
+        .field("Arrow", &RideHud::Arrow)
+        .field("ArrowMarginX", &RideHud::ArrowMarginX)
+        .field("ArrowMarginY", &RideHud::ArrowMarginY)
         .field("GateFormat", &RideHud::GateFormat)
         .field("DropZoneFormat", &RideHud::DropZoneFormat)
         .field("PassengersFormat", &RideHud::PassengersFormat)
@@ -102,10 +192,12 @@ void RideHud::describe(platform::TypeBuilder<RideHud>& d) {
         .field("BarrierMessage", &RideHud::BarrierMessage)
         .field("DropOffMessage", &RideHud::DropOffMessage)
         .field("AllDroppedMessage", &RideHud::AllDroppedMessage)
+        .field("HandOverMessage", &RideHud::HandOverMessage)
+        .field("HandOverMessages", &RideHud::HandOverMessages)
         .field("MessageSeconds", &RideHud::MessageSeconds)
         .internal("lastGatePassed", &RideHud::lastGatePassed_);
     d.method("Say", &RideHud::Say).method("GatePassed", &RideHud::GatePassed).method("BarrierHit", &RideHud::BarrierHit)
-        .method("PassengerDropped", &RideHud::PassengerDropped);
+        .method("PassengerDropped", &RideHud::PassengerDropped).method("HandedOver", &RideHud::HandedOver);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "platform/camera/Camera.h"
 
+#include <cmath>
+
 namespace platform {
 
 Camera* Camera::current(World& w) {
@@ -11,6 +13,25 @@ Camera* Camera::current(World& w) {
                 best = cam;
     });
     return best;
+}
+
+Vec3 Camera::viewportPoint(const Vec3& point) const {
+    const Transform& t = transform();
+    const Vec3 local = t.rotation().inverse() * (point - t.position());
+    const Screen& screen = world().screen();
+    const float aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 16.0f / 9.0f;
+    const float tanHalf = std::tan(fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    float nx, ny;
+    if (local.z > 1e-4f) {
+        nx = local.x / (local.z * tanHalf * aspect);
+        ny = local.y / (local.z * tanHalf);
+    } else {
+        // beside or behind: only the side counts, pushed well past the edge
+        const float len = std::sqrt(local.x * local.x + local.y * local.y);
+        nx = len > 1e-6f ? local.x / len * 1000.0f : 1000.0f;
+        ny = len > 1e-6f ? local.y / len * 1000.0f : 0.0f;
+    }
+    return {0.5f + 0.5f * nx, 0.5f - 0.5f * ny, local.z};
 }
 
 void Camera::describe(TypeBuilder<Camera>& d) {

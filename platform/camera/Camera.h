@@ -16,6 +16,10 @@ public:
 
     /// The camera that draws: highest depth among the active, enabled ones (the first on a tie).
     static Camera* current(World& w);
+    /// Where a world point falls in this camera's view on the world's screen: x and y as shares
+    /// of the screen (0..1 on it, y down), z its distance ahead of the camera. A point level with
+    /// or behind the camera (z <= 0) lands far off the screen, on the side where it lies.
+    Vec3 viewportPoint(const Vec3& point) const;
     static void describe(TypeBuilder<Camera>& d);
 };
 

@@ -20,15 +20,18 @@ public:
     static void describe(TypeBuilder<ActivateOnEnable>& d);
 };
 
-/// Moves its object along the children of `path` (in child order, looping), at `speed`, facing
-/// the way it goes: turning there at once, or at most `turnRate` degrees a second, so what it
-/// carries (a rider looking out) swings round a corner rather than jumping. Game code stops and
-/// starts it through `moving`.
+/// Drives its object along the children of `path` (in child order, looping) the way a vehicle
+/// does: it goes where it faces, at `speed`, and turns toward the point ahead by at most
+/// `turnRate` degrees a second (0: at once), taking the next point once it is within `lookAhead`
+/// so that corners are rounded and what it carries (a rider looking out) swings round rather than
+/// jumping; it slows into a sharp turn. Without `loop` it comes to rest exactly on the last point.
+/// Game code stops and starts it through `moving`.
 class PathFollower : public Component {
 public:
     Ref<SceneObject> path;
     float speed = 4;
-    float turnRate = 0;  ///< degrees a second; 0 turns at once
+    float turnRate = 0;    ///< degrees a second; 0 turns at once
+    float lookAhead = 0;   ///< metres: how far from a point it already heads for the next (0: from the point)
     bool loop = true;
     bool moving = true;
     int32_t next = 0;

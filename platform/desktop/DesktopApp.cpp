@@ -37,6 +37,7 @@
 #include "platform/desktop/ShaderProgram.h"
 #include "platform/desktop/UiPainter.h"
 #include "platform/kit/Kit.h"
+#include "platform/physics/Vehicle.h"
 #include "platform/scene/PlayerSettingsFile.h"
 #include "platform/ui/SettingsScreen.h"
 
@@ -201,6 +202,7 @@ private:
     void draw(const View& view);
     void afterFrame(float dt);
     bool aimStep();
+    bool driveStep();
 
     // input, from SDL or from the script
     void mouseMove(float x, float y, float dx, float dy);
@@ -279,6 +281,9 @@ private:
     float heardPeak_ = 0;  // the loudest sound sent since the script's last input
     const ScriptCommand* markerCommand_ = nullptr;
     double markerLeft_ = 0;
+    // drive-to: the object to drive the car to
+    const ScriptCommand* driveCommand_ = nullptr;
+    double driveLeft_ = 0;
     long measureLeft_ = 0, measureCount_ = 0;
     Clock::time_point measureStart_;
     double measureWorld_ = 0, measureDraw_ = 0;
@@ -806,8 +811,56 @@ bool App::aimStep() {
     return true;
 }
 
+// One frame of `drive-to`: steer and pace the car at the wheel toward the target, as a driver's
+// keys would. True while it is still on its way.
+bool App::driveStep() {
+    const ScriptCommand& c = *driveCommand_;
+    SceneObject* target = scriptTarget(world_, c.args[0].text);
+    Vehicle* car = nullptr;
+    world_.forEachObject([&car](SceneObject& o) {
+        if (auto* v = o.getComponent<Vehicle>(); !car && v && o.activeInHierarchy() && v->enabled()) car = v;
+    });
+    if (!target || !car) {
+        fail(c, target ? "there is no car to drive" : "no object " + c.args[0].text + " to drive to");
+        return false;
+    }
+    Vec3 goal = target->transform().position();
+    if (c.args.size() >= 4) goal += Vec3{static_cast<float>(c.number(2)), 0, static_cast<float>(c.number(3))};
+    Vec3 to = goal - car->transform().position();
+    to.y = 0;
+    Vec3 f = car->transform().forward();
+    f.y = 0;
+    const float distance = to.length();
+    if (distance < 2.5f || !car->driven()) return false;  // there, or the driver has let go
+    const float angle = std::atan2(Vec3::cross(f, to).y, Vec3::dot(f, to)) * 57.2958f;
+    // a careful driver: slow in the turns and near the goal (gates stand between barriers)
+    const float wanted = std::fabs(angle) > 30 ? 3.5f : (distance < 12 ? 5.0f : 8.0f);
+    const float speed = car->speed();
+    car->steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
+    car->throttle = speed < wanted ? 1.0f : 0.0f;
+    car->brake = speed > wanted + 2 ? 1.0f : 0.0f;
+    return true;
+}
+
 bool App::scriptBlocked() {
     if (waitLeft_ > 0 || framesLeft_ > 0 || measureLeft_ > 0 || !shotPath_.empty()) return true;
+    if (driveCommand_) {
+        if (driveLeft_ <= 0) {
+            std::string where;
+            if (SceneObject* car = world_.findWithTag("Vehicle")) {
+                const Vec3 p = car->transform().position();
+                char at[96];
+                std::snprintf(at, sizeof at, " (the car is at %.1f, %.1f, %.1f)", p.x, p.y, p.z);
+                where = at;
+            }
+            fail(*driveCommand_, "the car did not reach " + driveCommand_->args[0].text + where);
+            driveCommand_ = nullptr;
+            return true;
+        }
+        if (driveStep()) return true;
+        driveCommand_ = nullptr;
+        return quit_;
+    }
     if (aimCommand_) {
         if (aimLeft_ <= 0) {
             fail(*aimCommand_, "the aim did not settle on " + aimCommand_->args[0].text);
@@ -989,6 +1042,11 @@ bool App::execute(const ScriptCommand& c) {
         heardLeft_ = c.number(1);
         return false;
     }
+    if (v == "drive-to") {
+        driveCommand_ = &c;
+        driveLeft_ = c.number(1);
+        return false;  // it drives from this frame on
+    }
     if (v == "until-marker") {
         markerCommand_ = &c;
         markerLeft_ = c.number(1);
@@ -1049,6 +1107,7 @@ void App::afterFrame(float dt) {
     if (aimCommand_) aimLeft_ -= dt;
     if (heardCommand_) heardLeft_ -= dt;
     if (markerCommand_) markerLeft_ -= dt;
+    if (driveCommand_) driveLeft_ -= dt;
     if (measureLeft_ > 0) {
         measureWorld_ += lastWorld_;
         measureDraw_ += lastDraw_;

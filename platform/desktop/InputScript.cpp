@@ -83,7 +83,7 @@ const std::map<std::string, Shape>& shapes() {
         {"inspect", {1, 1, {}}},         {"set", {2, 2, {}}},            {"expect-text", {2, 2, {}}},
         {"aim", {2, 2, {1}}},            {"until-heard", {2, 2, {0, 1}}}, {"until-marker", {2, 2, {1}}},
         {"pad", {1, 3, {}}},             {"expect-focus", {1, 1, {}}},   {"expect-shots", {1, 1, {0}}},
-        {"expect-setting", {2, 2, {}}}, {"resize", {2, 2, {0, 1}}},
+        {"expect-setting", {2, 2, {}}},  {"resize", {2, 2, {0, 1}}},     {"drive-to", {2, 4, {1, 2, 3}}},
     };
     return s;
 }
@@ -111,7 +111,7 @@ bool check(const ScriptCommand& c, std::string& error) {
         return false;
     }
     if ((c.verb == "wait" || c.verb == "until-scene" || c.verb == "aim" || c.verb == "until-heard" ||
-         c.verb == "until-marker") &&
+         c.verb == "until-marker" || c.verb == "drive-to") &&
         c.number(c.verb == "wait" ? 0 : 1) < 0) {
         error = c.verb + ": a time cannot be negative";
         return false;

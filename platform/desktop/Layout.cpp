@@ -60,6 +60,7 @@ struct Walker {
             it.fillOrigin = img->fillOrigin;
             it.fill = isFill ? fill : std::clamp(img->fillAmount, 0.0f, 1.0f);
             it.preserveAspect = img->preserveAspect;
+            it.rotation = r ? r->rotation : 0;
             it.coverAspect = img->coverAspect;
             it.button = mine;
             it.disabled = disabled;

@@ -33,6 +33,7 @@ struct UiItem {
     float fill = 1;            ///< Image: the share a filled image covers; Slider: its fill, 0..1
     bool ownFill = true;       ///< Slider: draws its own fill (it has no fill rectangle of the scene)
     bool preserveAspect = false;
+    float rotation = 0;        ///< Image: degrees clockwise about the box's centre
     bool coverAspect = false;  ///< Image: keeps its proportions, covering its box (cut at the sides)
     std::string text;          ///< Text
     float fontSize = 0;        ///< Text, in window pixels

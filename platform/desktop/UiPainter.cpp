@@ -231,6 +231,16 @@ void UiPainter::paintImage(const UiItem& it, const Box& box, const Color& c, flo
                 const float k = std::min(box.w / tw, box.h / th);
                 b = {box.centerX() - tw * k * 0.5f, box.centerY() - th * k * 0.5f, tw * k, th * k};
             }
+            if (it.rotation != 0) {
+                // turned about the centre: clockwise on the screen, whose y runs down
+                const float a = it.rotation * 3.14159265f / 180.0f, ca = std::cos(a), sa = std::sin(a);
+                const float cx = b.centerX(), cy = b.centerY(), hw = b.w * 0.5f, hh = b.h * 0.5f;
+                auto corner = [&](float x, float y) { return ImVec2(cx + x * ca - y * sa, cy + x * sa + y * ca); };
+                dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->id)), corner(-hw, -hh),
+                                 corner(hw, -hh), corner(hw, hh), corner(-hw, hh), ImVec2(0, 0), ImVec2(1, 0),
+                                 ImVec2(1, 1), ImVec2(0, 1), col);
+                return;
+            }
             addImage(dl, tex->id, b.x, b.y, b.x + b.w, b.y + b.h, 0, 0, 1, 1, col);
             return;
         }

@@ -27,7 +27,8 @@ void UIRect::describe(TypeBuilder<UIRect>& d) {
         .field("anchorMax", &UIRect::anchorMax)
         .field("pivot", &UIRect::pivot)
         .field("position", &UIRect::position)
-        .field("size", &UIRect::size);
+        .field("size", &UIRect::size)
+        .field("rotation", &UIRect::rotation);
 }
 
 void Text::describe(TypeBuilder<Text>& d) {

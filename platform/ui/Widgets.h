@@ -72,6 +72,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 position{0, 0};
     Vec2 size{100, 100};
+    /// Degrees the rectangle's image is turned about its centre, clockwise on the screen (a
+    /// pointer that turns to where it points); layout and clicks use the unturned rectangle.
+    float rotation = 0;
     /// Pin one point of the parent (both anchors there).
     void setAnchor(Vec2 a) { anchorMin = anchorMax = a; }
     static void describe(TypeBuilder<UIRect>& d);

@@ -241,13 +241,13 @@ TEST(Readability, EveryTextOfALevelReadsOverAnyViewAndOnItsPanels) {
     g.only("Canvas/RccCarPanel");
     g.text("Canvas/RccCarPanel/Gate/Text", "GATE 3 OF 5  \u00b7  128 M");
     g.only("Canvas/RccCarPanel/Gate");
-    g.only("Canvas/RccCarPanel/Message");
-    g.text("Canvas/RccCarPanel/Message", "BARRIER HIT! CAR AT 32%");
+    g.only("Canvas/RideHud/Message");
+    g.text("Canvas/RideHud/Message", "BARRIER HIT! CAR AT 32%");
     g.check("the drive");
     g.only("Canvas/RccCarPanel/Gate", false);
     g.text("Canvas/RccCarPanel/Passengers/Text", "PASSENGERS TO DROP: 2");
     g.only("Canvas/RccCarPanel/Passengers");
-    g.text("Canvas/RccCarPanel/Message", "PASSENGER DROPPED OFF! 2 TO GO");
+    g.text("Canvas/RideHud/Message", "PASSENGER DROPPED OFF! 2 TO GO");
     g.check("the escort");
     g.only("Canvas/RccCarPanel", false);
     auto* gm = game::GameManager::instance.get();

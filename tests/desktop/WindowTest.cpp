@@ -220,6 +220,27 @@ TEST(Window, ALevelLostToTheClockSaysWhyOnItsFailurePanel) {
     fs::remove_all(dir);
 }
 
+// A drive played through the window (tests/desktop/drive.input steers the car and checks the
+// gates, the drop zone opening after the last, the stop and the hunter's message): the arrow at
+// the screen's edge shows, in gold, only while the next gate is out of view.
+TEST(Window, ADriveShowsTheWayToTheNextGateAndEndsWithTheHunterOnFoot) {
+    if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = freshDir("drive");
+    const fs::path shots = dir / "shots", out = dir / "output.txt";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
+                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --settings :memory: --input-script '"
+                                HUNT_TEST_DIR "/desktop/drive.input' --screenshot-dir '" + shots.string() + "' > '" +
+                                out.string() + "' 2>&1";
+    ASSERT_EQ(run(command), 0) << slurp(out);
+    auto gold = [](Rgb c) { return c.r > 225 && c.g > 175 && c.g < 225 && c.b < 120; };
+    Picture start(shots / "drive-start.png"), away(shots / "drive-arrow.png");
+    ASSERT_TRUE(start.loaded() && away.loaded());
+    // the gate ahead on the right: no arrow on the right-hand edge; turned away, it points there
+    EXPECT_LT(start.count(1120, 180, 1280, 560, gold), 40);
+    EXPECT_GT(away.count(1120, 180, 1280, 560, gold), 600);
+    fs::remove_all(dir);
+}
+
 // The title and the settings by keyboard alone (tests/desktop/keyboard.input checks where the
 // focus is at each step), starting from a damaged settings file: it is moved aside with a message,
 // the defaults are used, and what the player changed is in the new file when the window closes.

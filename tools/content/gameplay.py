@@ -11,6 +11,13 @@ from assets import has_model, model_field
 LEVEL_ROOTS = 76  # index 0 to 75: the jeep rule reaches Levelno 75
 PLAYER_START = (0.0, -40.0)
 CAR_START = (0.0, -100.0)
+# The rangers' places in the car (x, z): side by side on the back seat of the open body an escort
+# drives (the saloon's windows would hide them), as the jeep's back seat: 1.31 m up, 1 m behind
+# the middle. An escort carries two; the extra rangers of level 6 wait at their posts. A figure
+# is sunk as the jeep's driver is, its hips on the cushion, its legs in the tub.
+SEATS = [(0.45, -1.0), (-0.45, -1.0)]
+GROUND_Y = -0.4      # the ground under the car, from its centre
+SEAT_Y = round(GROUND_Y + 1.31 + 0.12 - 0.95, 3)  # the figure's feet, from the car's centre
 
 
 def level_name(i):
@@ -232,11 +239,33 @@ def prop(name, model, scale=(1, 1, 1), position=(0, 0, 0), yaw=0):
     return [o]
 
 
-def marker():
-    """The arrow over the gate to drive through next (only the current gate is shown): a cone
-    pointing down, high enough to be seen over the car."""
-    return {"name": "Marker", "position": [0, 7.5, 0], "rotation": [180, 0, 0], "components": [
-        renderer("Cone", (1.6, 2.4, 1.6), (1.0, 0.55, 0.1, 1))]}
+def marker(height=5.2, switch=None):
+    """The arrow on the place to drive to next (only the current gate is shown): a cone pointing
+    down just over the gate's bar, where the driver looks, not high over it. With `switch` (its
+    own path) it carries a switch that puts it out once the place is reached."""
+    components = [renderer("Cone", (1.2, 1.8, 1.2), (1.0, 0.55, 0.1, 1))]
+    if switch:
+        components.append({"type": "ObjectSwitch", "target": switch})
+    return {"name": "Marker", "position": [0, height, 0], "rotation": [180, 0, 0], "components": components}
+
+
+def gate(n, k, x, z, last):
+    """A gate: its trigger, its bar on two posts and its marker. The last one opens the drop zone
+    as the car passes it, so the drive has to go through every gate, in order, to end."""
+    base = f"Levels/{level_name(n)}"
+    components = [{"type": "BoxCollider", "size": [10, 4, 2], "center": [0, 2, 0], "isTrigger": True}]
+    if not has_model("gate"):
+        components.append(renderer("Box", (10, 0.3, 1.5), (1.0, 0.85, 0.1, 0.8), offset=(0, 3.8, 0)))
+    if last:
+        components += [{"type": "ObjectSwitch", "target": f"{base}/DropZone"},
+                       {"type": "TriggerBinding", "tag": "Vehicle", "onEnter": [
+                           binding(f"{base}/Route/Gate{k}", "Show", component="ObjectSwitch")]}]
+    # the arch's model, or without it a bar on two posts
+    posts = [] if has_model("gate") else [
+        {"name": f"Post{side}", "position": [dx, 0, 0], "components": [
+            renderer("Box", (0.3, 3.8, 0.3), (1.0, 0.85, 0.1, 1), offset=(0, 1.9, 0))]} for side, dx in (("L", -5), ("R", 5))]
+    return {"name": f"Gate{k}", "tag": "CheckPoint", "position": [x, 0, z], "components": components,
+            "children": [marker(), *prop("Arch", "gate", GATE_SCALE), *posts]}
 
 
 def drive_parts(n, root):
@@ -246,12 +275,7 @@ def drive_parts(n, root):
                            "deactivate": ["MyPlayer", "Canvas/FPSPanel"]},
                           {"type": "TimedBinding", "delay": 0.1, "onTime": [binding("MusicPlayer", "GamStar")]}]
     root["children"] += [
-        {"name": "Route", "children": [
-            {"name": f"Gate{k}", "tag": "CheckPoint", "position": [x, 0, z], "components": [
-                {"type": "BoxCollider", "size": [10, 4, 2], "center": [0, 2, 0], "isTrigger": True},
-                *([] if has_model("gate") else [renderer("Box", (10, 0.3, 1.5), (1.0, 0.85, 0.1, 0.8), offset=(0, 3.8, 0))])],
-             "children": [marker(), *prop("Arch", "gate", GATE_SCALE)]}
-            for k, (x, z) in enumerate(gates)]},
+        {"name": "Route", "children": [gate(n, k, x, z, k == len(gates) - 1) for k, (x, z) in enumerate(gates)]},
         {"name": "Barriers", "children": [
             {"name": f"Barrier{k}", "tag": "Barrier", "position": [x, 0, z], "components": [
                 {"type": "BoxCollider", "size": [2, 1.5, 2], "center": [0, 0.75, 0]},
@@ -263,41 +287,59 @@ def drive_parts(n, root):
         {"name": "Pond", "tag": "Water", "position": [pond[0], -0.3, pond[1]], "components": [
             {"type": "BoxCollider", "size": [10, 0.6, 8]},
             renderer("Water", (10, 0.1, 8), (0.2, 0.4, 0.65, 0.8), offset=(0, 0.35, 0))]},
-        {"name": "DropZone", "tag": "Drop", "position": [drop[0], 0, drop[1]], "components": [
+        # closed until the last gate is passed; the driver lets go of the wheel in it, so the car
+        # brakes to a stop there and the hunter gets out beside it
+        {"name": "DropZone", "tag": "Drop", "active": False, "position": [drop[0], 0, drop[1]], "components": [
             {"type": "BoxCollider", "size": [8, 4, 6], "center": [0, 2, 0], "isTrigger": True},
-            *([] if has_model("drop_zone") else [renderer("Cylinder", (8, 0.1, 8), (0.2, 0.8, 0.3, 0.6))])],
-         "children": [marker(), *prop("Pad", "drop_zone", (0.95, 1, 0.95))]},
+            *([] if has_model("drop_zone") else [renderer("Cylinder", (8, 0.1, 8), (0.2, 0.8, 0.3, 0.6))]),
+            {"type": "ObjectSwitch", "target": "Car/Driver/Hands"},
+            {"type": "TriggerBinding", "tag": "Vehicle", "onEnter": [
+                binding(f"Levels/{level_name(n)}/DropZone", "Hide", component="ObjectSwitch"),
+                binding(f"Levels/{level_name(n)}/DropZone/Marker", "Hide", component="ObjectSwitch"),
+                binding("Canvas/RideHud", "Say", "DROP ZONE! OUT OF THE CAR IN 5 SECONDS")]}],
+         "children": [marker(2.6, switch=f"Levels/{level_name(n)}/DropZone/Marker"),
+                      *prop("Pad", "drop_zone", (0.95, 1, 0.95))]},
         {"name": "Path", "components": [{"type": "MyPathManager", "CheckPoint": [f"Levels/{level_name(n)}/Route"]}]},
     ]
 
 
 def escort_parts(n, root):
     posts, extra, total = L.passengers(n)
+    # the rangers ride in the open body, seen from the chase camera
+    body = (["Car/OpenBody"], ["Car/Body"]) if has_model("jeep") else ([], [])
     root["components"] = [{"type": "ActivateOnEnable",
-                           "activate": ["Car", "RccCam", "Canvas/RccCarPanel"],
-                           "deactivate": ["MyPlayer", "Canvas/FPSPanel"]}]
+                           "activate": ["Car", "RccCam", "Canvas/RccCarPanel", *body[0]],
+                           "deactivate": ["MyPlayer", "Canvas/FPSPanel", *body[1]]}]
     base = f"Levels/{level_name(n)}"
 
-    def post(name, x, z, active=True):
+    def post(name, x, z, seat=None, active=True):
+        """A drop-off post: its trigger, its pad and marker (put out at the drop-off), and its
+        ranger, who rides in the car's `seat` until then (without one he waits at the post)."""
         hide = (x + (8 if x < 0 else -8), z + 6)
+        ranger = {"type": "PassangerAI", "MoveToPoint": f"{base}/{name}/Hide", "Speed": 3, "PointDistance": 0.5,
+                  "Boy": f"{base}/{name}/Ranger/Figure"}
+        if seat is not None:
+            ranger.update(Seat=f"Car/Seats/Seat{seat}", StepOut=f"Car/Seats/Seat{seat}/Out")
         p = {"name": name, "position": [x, 0, z], "components": [
             {"type": "BoxCollider", "size": [8, 4, 8], "center": [0, 2, 0], "isTrigger": True},
+            {"type": "ObjectSwitch", "target": f"{base}/{name}/Marker"},
             {"type": "TriggerBinding", "tag": "Vehicle", "onEnter": [
                 binding(f"{base}/Passengers", "OnPassangerDrop"),
-                binding(f"{base}/{name}/Ranger", "MoveTowards")]},
+                binding(f"{base}/{name}/Ranger", "MoveTowards"),
+                binding(f"{base}/{name}", "Hide", component="ObjectSwitch")]},
             renderer("Cylinder", (6, 0.1, 6), (0.3, 0.6, 0.95, 0.6))],
              "children": [
-                 # the post's sign at the edge of its stopping place, beside the waiting ranger
+                 # the post's sign at the edge of its stopping place
                  *prop("Sign", "post", (1, 1, 1), (3.2, 0, 1.5), yaw=-30),
-                 person("Ranger", (2, 0, 0), (0.25, 0.4, 0.2), [
-                     {"type": "PassangerAI", "MoveToPoint": f"{base}/{name}/Hide", "Speed": 3, "PointDistance": 0.5,
-                      "Boy": f"{base}/{name}/Ranger/Figure"}]),
-                 {"name": "Hide", "position": [hide[0] - x, 0, hide[1] - z]}]}
+                 person("Ranger", (2, 0, 0), (0.25, 0.4, 0.2), [ranger]),
+                 {"name": "Hide", "position": [hide[0] - x, 0, hide[1] - z]},
+                 marker(3.2)]}
         if not active:
             p["active"] = False
         return p
 
-    root["children"] += [post(f"Post{k}", x, z) for k, (x, z) in enumerate(posts)]
+    root["children"] += [post(f"Post{k}", x, z, seat=k) for k, (x, z) in enumerate(posts)]
+    # the extra rangers come out to their posts after the first drop-off and wait there
     root["children"] += [post(f"ExtraPost{k}", x, z, active=False) for k, (x, z) in enumerate(extra)]
     root["children"].append({"name": "Passengers", "components": [{
         "type": "PassangerManager", "TotalPassangers": [total] * LEVEL_ROOTS,
@@ -391,7 +433,7 @@ def car():
             "components": [
                 {"type": "Rigidbody", "mass": 1200, "angularDrag": 2},
                 {"type": "BoxCollider", "size": [2.0, 1.2, 4.2], "center": [0, 0.2, 0], "layer": 10},
-                {"type": "Vehicle", "driver": "Car/Driver"},
+                {"type": "Vehicle", "driver": "Car/Driver/Hands"},
                 # the engine idles at a standstill and revs with the car's speed
                 {"type": "AudioSource", "spatialBlend": 1, "minDistance": 10, "maxDistance": 300},
                 {"type": "MotionSound", "clip": "engine_car", "minSpeed": -1, "fullSpeed": 18, "volume": 0.5,
@@ -404,11 +446,23 @@ def car():
                 # stay as what is drawn when the model cannot be
                 {"name": "Body", "position": [0, -0.4, 0], "components": [
                     renderer("Box", (2.0, 1.0, 4.2), (0.15, 0.3, 0.55), offset=(0, 0.8, 0), **model_field("car"))]},
+                # the open body an escort drives, so its riders are seen (switched for the saloon
+                # by the escort levels)
+                *([{"name": "OpenBody", "active": False, "position": [0, GROUND_Y, 0], "components": [
+                    renderer("Box", (0.01, 0.01, 0.01), (0.25, 0.35, 0.2), **model_field("jeep"))]}]
+                  if has_model("jeep") else []),
                 *([] if has_model("car") else [
                     {"name": "Cabin", "components": [renderer("Box", (1.8, 0.7, 2.0), (0.12, 0.22, 0.4), offset=(0, 1.2, -0.3))]}]),
                 # the player at the wheel: the hand-over switches it off, and the car, left
-                # without a driver, brakes and stays where it stopped
-                {"name": "Driver", "position": [-0.45, 0.9, 0.1]},
+                # without a driver, brakes and stays where it stopped; its hands on the wheel are
+                # let go already in the drop zone, so the car brakes there
+                {"name": "Driver", "position": [-0.45, 0.9, 0.1], "children": [{"name": "Hands"}]},
+                # where the rangers of an escort ride, and where each gets out (his side of the
+                # car, on the ground)
+                {"name": "Seats", "children": [
+                    {"name": f"Seat{k}", "position": [sx, SEAT_Y, sz], "children": [
+                        {"name": "Out", "position": [2.0 if sx > 0 else -2.0, round(GROUND_Y - SEAT_Y, 3), 0]}]}
+                    for k, (sx, sz) in enumerate(SEATS)]},
             ]}
 
 
@@ -428,8 +482,9 @@ def jeep():
     # jeep starts with its back seat there, already facing the first leg of its track. It
     # starts low by the rise from a standing eye to a seated one and comes up to the track
     # over that first leg, carrying the rider up with it: from then on the rider's eyes are a
-    # seated passenger's over the back seat. It swings round its corners at 30 degrees a second
-    # (the rider's view turning with it), its front wheels steering as it turns.
+    # seated passenger's over the back seat. It drives at 6 m/s and swings round its corners at
+    # 40 degrees a second, cutting them round from 7 m out and slowing into them (the rider's
+    # view turning with it), its front wheels steering as it turns.
     sx, sy, sz = JEEP_SEAT
     (x0, z0), (x1, z1) = track[0], track[1]
     yaw = math.atan2(x1 - x0, z1 - z0)
@@ -450,9 +505,9 @@ def jeep():
             renderer("Box", (2.0, 0.1, 0.1), (0.1, 0.1, 0.1), offset=(0, 2.2, -0.8))]})
     return [
         {"name": "Jeep", "active": False, "position": start, "rotation": [0, round(math.degrees(yaw), 3), 0],
-         "components": [{"type": "PathFollower", "path": "JeepTrack", "speed": 2.5, "next": 1, "turnRate": 30},
+         "components": [{"type": "PathFollower", "path": "JeepTrack", "speed": 6, "next": 1, "turnRate": 40, "lookAhead": 7},
             {"type": "AudioSource"},  # the hunter rides it: its engine is heard as it is
-            {"type": "MotionSound", "clip": "engine_jeep", "minSpeed": -1, "fullSpeed": 4, "volume": 0.35,
+            {"type": "MotionSound", "clip": "engine_jeep", "minSpeed": -1, "fullSpeed": 6, "volume": 0.35,
              "pitchAtRest": 0.8, "pitchAtFull": 1.15}],
          "children": children},
         {"name": "JeepTrack", "children": [{"name": f"T{k}", "position": [x, 0, z]} for k, (x, z) in enumerate(track)]},
@@ -487,16 +542,23 @@ def canvas():
                position=(-70, 126)),  # below the top-right banner
         fill("FPSPanel", children=[
             ui("Crosshair", (0.5, 0.5), (64, 64), image("crosshair", target=False))]),
-        fill("RccCarPanel", {"type": "RideHud", "Vehicle": "Car", "GateText": "Canvas/RccCarPanel/Gate/Text",
-                             "PassengerText": "Canvas/RccCarPanel/Passengers/Text",
-                             "GateBox": "Canvas/RccCarPanel/Gate", "PassengerBox": "Canvas/RccCarPanel/Passengers",
-                             "MessageBox": "Canvas/RccCarPanel/Message", "MessageText": "Canvas/RccCarPanel/Message",
-                             "GateFormat": "GATE {0} OF {1}  \u00b7  {2} M", "DropZoneFormat": "DROP ZONE  \u00b7  {0} M",
-                             "PassengersFormat": "PASSENGERS TO DROP: {0}", "GatePassedMessage": "GATE PASSED!",
-                             "LastGateMessage": "LAST GATE! ON TO THE DROP ZONE",
-                             "BarrierMessage": "BARRIER HIT! CAR AT {0}%",
-                             "DropOffMessage": "PASSENGER DROPPED OFF! {0} TO GO",
-                             "AllDroppedMessage": "ALL PASSENGERS DROPPED OFF!"}, children=[
+        fill("RideHud", {"type": "RideHud", "Vehicle": "Car", "GateText": "Canvas/RccCarPanel/Gate/Text",
+                         "PassengerText": "Canvas/RccCarPanel/Passengers/Text",
+                         "GateBox": "Canvas/RccCarPanel/Gate", "PassengerBox": "Canvas/RccCarPanel/Passengers",
+                         "MessageBox": "Canvas/RideHud/Message", "MessageText": "Canvas/RideHud/Message",
+                         "Arrow": "Canvas/RccCarPanel/Arrow",
+                         "GateFormat": "GATE {0} OF {1}  \u00b7  {2} M", "DropZoneFormat": "DROP ZONE  \u00b7  {0} M",
+                         "PassengersFormat": "PASSENGERS TO DROP: {0}", "GatePassedMessage": "GATE PASSED!",
+                         "LastGateMessage": "LAST GATE! THE DROP ZONE IS OPEN",
+                         "BarrierMessage": "BARRIER HIT! CAR AT {0}%",
+                         "DropOffMessage": "PASSENGER DROPPED OFF! {0} TO GO",
+                         "AllDroppedMessage": "ALL PASSENGERS DROPPED OFF!",
+                         "HandOverMessage": "OUT OF THE CAR: THE HUNT IS ON FOOT",
+                         "HandOverMessages": [L.hand_over(i) for i in range(LEVEL_ROOTS)],
+                         "MessageSeconds": 3.5}, children=[
+            # above the car, below the gate's line
+            chip("Message", (0.5, 0.5), (820, 70), text("", 32, GOLD), position=(0, -160), active=False)]),
+        fill("RccCarPanel", children=[
             chip("CarBar", (0.5, 1), (560, 64), position=(0, -56), children=[
                 ui("Title", (0, 0.5), (100, 40), text("CAR", 24, CREAM), position=(60, 0)),
                 ui("Health", (0.5, 0.5), (400, 26), {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100,
@@ -511,7 +573,8 @@ def canvas():
             chip("Passengers", top, (420, 52), position=(0, 122), active=False, children=[
                 icon("person", (30, 30), position=(-180, 0), color=GOLD),
                 ui("Text", (0.5, 0.5), (360, 52), text("", 26, CREAM), position=(16, 0))]),
-            chip("Message", (0.5, 0.5), (640, 70), text("", 32, GOLD), position=(0, -70), active=False),
+            # points the way to the next gate, the drop zone or a post while it is out of view
+            ui("Arrow", (0.5, 0.5), (72, 72), image("arrow", GOLD, target=False, aspect=True), active=False),
         ], active=False),
         scrim("InstructionPanel", dialog((820, 440), "YOUR HUNT", sprite_icon="target") + [
             ui("Text", (0.5, 0.5), (720, 200), text("", 30, CREAM), position=(0, -10)),

@@ -223,6 +223,15 @@ def instruction(n):
     return head + body
 
 
+def hand_over(n):
+    """What a drive's hunter is told as he gets out of the car (other levels: nothing)."""
+    if n > 74 or kind_of(n) != "drive":
+        return ""
+    named = quarry_of(n)
+    what = " or ".join(plural(a.lower()) for a in named) if named else plural(animal_of(n).lower())
+    return f"ON FOOT NOW: SHOOT {kills(n)} {what.upper()}"
+
+
 def table():
     """One row per level, for the docs."""
     rows = []

@@ -11,6 +11,8 @@
 #include "game/ride/MyPathManager.h"
 #include "game/ride/PassangerAI.h"
 #include "game/ride/PassangerManager.h"
+#include "game/ride/RideHud.h"
+#include "platform/camera/Camera.h"
 #include "game/ride/UsmenMove.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics.h"
@@ -232,6 +234,56 @@ TEST_F(Ride, AScriptedWalkerCuedWithinItsDistanceArrivesAtOnceAndGoesASecondLate
     EXPECT_TRUE(ref);
     frames(2);
     EXPECT_FALSE(ref);
+}
+
+// The arrow on the car's panel: hidden while the next gate is in view, otherwise at the edge on
+// the side of the gate (behind the camera: the side to turn to), turned to point at it.
+TEST_F(Ride, TheArrowStandsAtTheScreensEdgeTowardAGateOutOfView) {
+    w->screen() = {1280, 720};
+    SceneObject* car = w->createObject("Car");
+    SceneObject* eye = w->createObject("Eye");
+    eye->addComponent<Camera>()->fieldOfView = 60;
+    SceneObject* route = w->createObject("Route");
+    SceneObject* gate = w->createObject("Gate0", route);
+    gate->setTag("CheckPoint");
+    SceneObject* path = w->createDetached("Path").release();
+    auto* pm = path->addComponent<MyPathManager>();
+    pm->CheckPoint = {Ref<Transform>(&route->transform())};
+    w->place(std::unique_ptr<SceneObject>(path));
+    SceneObject* arrow = w->createObject("Arrow");
+    auto* rect = arrow->addComponent<UIRect>();
+    auto* hud = w->createObject("Hud")->addComponent<RideHud>();
+    hud->Vehicle = Ref<SceneObject>(car);
+    hud->Arrow = Ref<SceneObject>(arrow);
+    struct Case {
+        const char* name;
+        Vec3 gate;
+        bool shown;
+        float anchorX, anchorY, rotation;  // checked when shown
+    };
+    const Case cases[] = {
+        {"ahead", {0, -1.5f, 30}, false, 0, 0, 0},
+        {"far right", {60, -1.5f, 10}, true, 0.94f, -1, -90},
+        {"far left", {-60, -1.5f, 10}, true, 0.06f, -1, 90},
+        {"behind, on the left", {-5, -1.5f, -30}, true, 0.06f, 0.5f, 90},
+        {"just behind, on the right", {1, -1.5f, -30}, true, 0.94f, 0.5f, -90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gate->transform().setPosition(c.gate);
+        frames(1);
+        ASSERT_EQ(arrow->activeSelf(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_NEAR(rect->anchorMin.x, c.anchorX, 0.01f);
+        if (c.anchorY >= 0) EXPECT_NEAR(rect->anchorMin.y, c.anchorY, 0.01f);
+        EXPECT_GT(rect->anchorMin.y, 0.13f);
+        EXPECT_LT(rect->anchorMin.y, 0.87f);
+        EXPECT_NEAR(rect->rotation, c.rotation, 20.0f);
+    }
+    // no gate to show the way to: no arrow
+    car->setActive(false);
+    frames(1);
+    EXPECT_FALSE(arrow->activeSelf());
 }
 
 TEST_F(Ride, MusicPlayersRestartTheirClipAndTheSoundControllerSilencesWhileShown) {

@@ -215,11 +215,19 @@ TEST_F(Objects, PathFollowerTurnsAtOnceOrAtItsTurnRate) {
             maxStep = std::max(maxStep, std::fabs(std::remainder(now - yaw, 360.0f)));
             yaw = now;
         }
-        // 3 s past the corner at 2 s, facing -x (yaw -90: the short way round, not +270)
-        expectNear(car->transform().forward(), {-1, 0, 0}, 1e-3f);
-        expectNear(rider->transform().position() - car->transform().position(), {0, 0, 1}, 1e-3f);
-        if (rate > 0) EXPECT_LE(maxStep, rate * dt + 1e-3f);
-        else EXPECT_GT(maxStep, 89.0f);  // the old snap, in one frame
+        // 3 s past the corner at 2 s, facing -x (yaw -90: the short way round, not +270); turning
+        // at a rate it drives round the corner as a vehicle does, so it comes out of it a little
+        // wide and still heads back in toward p2
+        const Vec3 fw = car->transform().forward();
+        if (rate > 0) {
+            EXPECT_LT(fw.x, -0.95f);
+            EXPECT_LE(maxStep, rate * dt + 1e-3f);
+        } else {
+            expectNear(fw, {-1, 0, 0}, 1e-3f);
+            EXPECT_GT(maxStep, 89.0f);  // the old snap, in one frame
+        }
+        // the rider turns with it: one metre to its right
+        expectNear(rider->transform().position() - car->transform().position(), car->transform().right(), 1e-3f);
         w->destroy(car);
     }
 }
