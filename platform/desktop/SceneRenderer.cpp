@@ -14,6 +14,7 @@
 #include "platform/core/GroundCover.h"
 #include "platform/core/Hash.h"
 #include "platform/core/Renderer.h"
+#include "platform/desktop/Culling.h"
 #include "platform/desktop/Effects.h"
 #include "platform/desktop/GL.h"
 #include "platform/desktop/GpuModel.h"
@@ -181,6 +182,7 @@ struct ModelBatch {
     const GpuModel* model = nullptr;
     const GpuPrimitive* primitive = nullptr;
     std::vector<Instance> instances;
+    std::vector<Sphere> bounds;  // one per instance, in the world
     bool castShadows = true;
 };
 
@@ -191,6 +193,7 @@ struct SkinnedDraw {
     size_t joints = 0;  // offset into the frame's joint matrices
     size_t jointCount = 0;
     bool castShadows = true;
+    Sphere bounds;
 };
 
 struct TerrainDraw {
@@ -577,6 +580,11 @@ struct SceneRenderer::Impl {
             animate(o, r, *gm, *st);
             nodes = &st->nodes;
         }
+        // What the view and each cascade cannot see is left out: the model's rest box, widened
+        // for a moving one (a stride, a fall onto its side, a lunge reach past it).
+        Sphere bounds = boundingSphere(base, md.boundsMin, md.boundsMax);
+        if (bounds.radius <= 0) bounds.radius = 1e30f;
+        else if (animated) bounds.radius *= 1.5f;
         stats.models++;
         if (r.firstPerson)
             if (const int m = md.findNode("muzzle"); m >= 0) effects.muzzleDrawnAt((base * (*nodes)[static_cast<size_t>(m)]).transformPoint({}));
@@ -589,7 +597,7 @@ struct SceneRenderer::Impl {
                 jointMatrices(md.skins[static_cast<size_t>(node.skin)], *nodes, st->joints);
                 jointPool.insert(jointPool.end(), st->joints.begin(), st->joints.end());
                 for (const GpuPrimitive& p : prims) {
-                    SkinnedDraw d{gm, &p, instanceOf(base, tint), offset, st->joints.size(), r.castShadows};
+                    SkinnedDraw d{gm, &p, instanceOf(base, tint), offset, st->joints.size(), r.castShadows, bounds};
                     (r.firstPerson ? firstPersonSkinned : skinnedDraws).push_back(d);
                 }
                 continue;
@@ -597,7 +605,7 @@ struct SceneRenderer::Impl {
             const Mat4 m = base * (*nodes)[n];
             for (const GpuPrimitive& p : prims) {
                 if (r.firstPerson) {
-                    ModelBatch b{gm, &p, {instanceOf(m, tint)}, false};
+                    ModelBatch b{gm, &p, {instanceOf(m, tint)}, {bounds}, false};
                     firstPersonRigid.push_back(std::move(b));
                     continue;
                 }
@@ -606,6 +614,7 @@ struct SceneRenderer::Impl {
                 b.primitive = &p;
                 b.castShadows = b.castShadows && r.castShadows;
                 b.instances.push_back(instanceOf(m, tint));
+                b.bounds.push_back(bounds);
             }
         }
         return true;
@@ -677,6 +686,7 @@ struct SceneRenderer::Impl {
                     stats.plants++;
                     if (gm) {
                         const ModelData& md = gm->data();
+                        const Sphere bounds = boundingSphere(m, md.boundsMin, md.boundsMax);
                         for (size_t n = 0; n < md.nodes.size(); ++n) {
                             if (md.nodes[n].mesh < 0) continue;
                             for (const GpuPrimitive& prim : gm->meshes()[static_cast<size_t>(md.nodes[n].mesh)]) {
@@ -685,6 +695,7 @@ struct SceneRenderer::Impl {
                                 b.primitive = &prim;
                                 b.castShadows = false;
                                 b.instances.push_back(instanceOf(m * gm->restNodes()[n], c));
+                                b.bounds.push_back(bounds);
                             }
                         }
                     } else {
@@ -712,6 +723,16 @@ struct SceneRenderer::Impl {
         stats.drawCalls++;
         stats.instances += static_cast<int>(count);
         stats.triangles += static_cast<long>(indexCount / 3) * static_cast<long>(count);
+    }
+
+    // The instances of a batch whose spheres `view` sees, in `visible`; null when none is.
+    std::vector<Instance> visible;
+    const Instance* seen(const ModelBatch& b, const Frustum& view, size_t& count) {
+        visible.clear();
+        for (size_t i = 0; i < b.instances.size(); ++i)
+            if (i >= b.bounds.size() || view.sees(b.bounds[i])) visible.push_back(b.instances[i]);
+        count = visible.size();
+        return count ? visible.data() : nullptr;
     }
 
     const ModelMaterial* materialOf(const GpuModel& gm, const GpuPrimitive& p) {
@@ -794,24 +815,27 @@ struct SceneRenderer::Impl {
         for (int c = 0; c < shadows.cascades(); ++c) {
             shadows.begin(c);
             const Mat4& vp = shadows.lightViewProj(c);
+            const Frustum box = Frustum::of(vp);
+            size_t n = 0;
             depth.use();
             glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             for (auto& [key, list] : opaque) drawElements(meshes[key].vao, meshes[key].indexCount, list.data(), list.size());
             for (auto& [prim, b] : modelBatches)
                 if (b.castShadows && !masked(*b.model, *prim))
-                    drawElements(prim->vao, prim->indexCount, b.instances.data(), b.instances.size());
+                    if (const Instance* in = seen(b, box, n)) drawElements(prim->vao, prim->indexCount, in, n);
             depthMasked.use();
             glUniformMatrix4fv(depthMasked.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             glUniform1i(depthMasked.uniform("uTexture"), 0);
             for (auto& [prim, b] : modelBatches)
-                if (b.castShadows && masked(*b.model, *prim)) {
-                    bindMaterial(depthMasked, *b.model, *prim);
-                    drawElements(prim->vao, prim->indexCount, b.instances.data(), b.instances.size());
-                }
+                if (b.castShadows && masked(*b.model, *prim))
+                    if (const Instance* in = seen(b, box, n)) {
+                        bindMaterial(depthMasked, *b.model, *prim);
+                        drawElements(prim->vao, prim->indexCount, in, n);
+                    }
             depthSkinned.use();
             glUniformMatrix4fv(depthSkinned.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             for (const SkinnedDraw& d : skinnedDraws)
-                if (d.castShadows) {
+                if (d.castShadows && box.sees(d.bounds)) {
                     setJoints(depthSkinned, d);
                     drawElements(d.primitive->vao, d.primitive->indexCount, &d.instance, 1);
                 }
@@ -822,6 +846,7 @@ struct SceneRenderer::Impl {
 
     void drawModels(const Mat4& viewProj, const Environment& env, const Vec3& sun, bool withShadows,
                     std::vector<ModelBatch>* rigidList, std::vector<SkinnedDraw>& skinnedList) {
+        const Frustum view = Frustum::of(viewProj);
         for (ShaderProgram* prog : {&object, &objectMasked}) {
             prog->use();
             glUniformMatrix4fv(prog->uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
@@ -829,8 +854,11 @@ struct SceneRenderer::Impl {
             const bool wantMasked = prog == &objectMasked;
             auto each = [&](ModelBatch& b) {
                 if (masked(*b.model, *b.primitive) != wantMasked) return;
+                size_t n = 0;
+                const Instance* in = seen(b, view, n);
+                if (!in) return;
                 bindMaterial(*prog, *b.model, *b.primitive);
-                drawElements(b.primitive->vao, b.primitive->indexCount, b.instances.data(), b.instances.size());
+                drawElements(b.primitive->vao, b.primitive->indexCount, in, n);
             };
             if (rigidList) {
                 for (ModelBatch& b : *rigidList) each(b);
@@ -843,6 +871,7 @@ struct SceneRenderer::Impl {
             glUniformMatrix4fv(skinned.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
             setLighting(skinned, env, sun, withShadows);
             for (const SkinnedDraw& d : skinnedList) {
+                if (!view.sees(d.bounds)) continue;
                 bindMaterial(skinned, *d.model, *d.primitive);
                 setJoints(skinned, d);
                 drawElements(d.primitive->vao, d.primitive->indexCount, &d.instance, 1);
@@ -966,6 +995,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
 
     const Mat4 viewProj = Mat4::perspective(view.fieldOfView, aspect, view.nearClip, view.farClip) *
                           Mat4::view(view.eye, view.rotation);
+    const Frustum eyeView = Frustum::of(viewProj);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // The world is left-handed, so faces wound outward appear clockwise on the screen.
@@ -993,10 +1023,34 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
             glUniform4f(tp.uniform("uAmounts"), g.dryAmount, g.earthAmount, g.snowAmount, g.snowLine);
             glUniform2f(tp.uniform("uHeightRange"), t.base, t.height);
             glBindVertexArray(t.mesh->vao);
-            glDrawElements(GL_TRIANGLES, t.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-            d.stats.drawCalls++;
+            // the squares in view, neighbours in the index buffer drawn as one run
+            const auto& chunks = t.mesh->chunks;
+            size_t runFirst = 0;
+            GLsizei runCount = 0;
+            auto flush = [&] {
+                if (!runCount) return;
+                glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(runFirst * sizeof(uint32_t)));
+                d.stats.drawCalls++;
+                d.stats.triangles += runCount / 3;
+                runCount = 0;
+            };
+            for (const TerrainChunk& c : chunks) {
+                if (!eyeView.sees(placed(t.world, c.bounds))) {
+                    flush();
+                    continue;
+                }
+                if (runCount && runFirst + static_cast<size_t>(runCount) != c.first) flush();
+                if (!runCount) runFirst = c.first;
+                runCount += c.count;
+            }
+            flush();
+            if (chunks.empty()) {
+                glDrawElements(GL_TRIANGLES, t.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+                d.stats.drawCalls++;
+                d.stats.triangles += t.mesh->indexCount / 3;
+            }
             d.stats.instances++;
-            d.stats.triangles += t.mesh->indexCount / 3;
         }
     }
 
