@@ -232,7 +232,7 @@ const SceneObject& topOf(const SceneObject& o) {
 
 struct SceneRenderer::Impl {
     RenderQuality quality;
-    ShaderProgram object, objectMasked, skinned, depth, depthMasked, depthSkinned, blit;
+    ShaderProgram object, objectMasked, skinned, nearObject, nearSkinned, depth, depthMasked, depthSkinned, blit;
     SkyRenderer sky;
     TerrainRenderer ground;
     ShadowMap shadows;
@@ -247,6 +247,9 @@ struct SceneRenderer::Impl {
     Effects effects;
     RifleKick kick;  // the recoil on the rifle the player sees (the primitive's; a model has its "Fire")
     double clock = 0;
+    unsigned shadowFrame = 0;
+    float shadowSplit = -1, shadowFar = -1;
+    Vec3 shadowSun{0, 0, 0};
 
     // the offscreen target (multisampled and/or at a reduced resolution)
     GLuint targetFbo = 0, targetColor = 0, targetDepth = 0, resolveFbo = 0, resolveTexture = 0;
@@ -570,7 +573,9 @@ struct SceneRenderer::Impl {
         // a model stands at its object's origin: `offset` and `size` shape the primitive, and
         // place only a first-person model from the eye
         const Mat4 base = r.firstPerson ? world * Mat4::translation(r.offset) : world;
-        const bool dressed = !(r.color == Color{0.8f, 0.8f, 0.8f, 1});
+        // A renderer's own colour dresses a model (a herd's coats), except the one before the
+        // eyes: its colour is the stand-in box's, and the rifle's wood and steel are its own.
+        const bool dressed = !r.firstPerson && !(r.color == Color{0.8f, 0.8f, 0.8f, 1});
         const Color tint = dressed ? linear(r.color) : Color{1, 1, 1, 1};
         const bool animated = !md.clips.empty() || md.skinned() || md.findNode("wheel_fl") >= 0 || r.firstPerson;
         const std::vector<Mat4>* nodes = &gm->restNodes();
@@ -799,8 +804,18 @@ struct SceneRenderer::Impl {
         stats.shadowCascades = 0;
         if (!shadows.configure(quality.shadowMapSize, quality.shadowCascades) || !shadows.cascades() || sun.y > -0.05f) return;
         ShadowView sv{eye, eyeRotation, fov, aspect, 0.1f};
-        const float far = quality.shadowDistance;
-        shadows.fit(sv, sun, far, scoped ? far * 0.4f : far * 0.2f);
+        const float far = quality.shadowDistance, split = scoped ? far * 0.4f : far * 0.2f;
+        // The far cascade is drawn every other frame (its texels are metres wide: a frame's
+        // lag does not show), at once when the slices or the sun change. Its lookups keep the
+        // fit its depth was drawn with; the shader takes what falls outside it as lit.
+        unsigned which = 1;
+        const bool changed = split != shadowSplit || far != shadowFar || !(sun == shadowSun);
+        if (shadows.cascades() > 1 && (changed || !shadows.drawn(1) || ++shadowFrame % 2 == 0)) which |= 2;
+        if (changed) which = 3;
+        shadowSplit = split;
+        shadowFar = far;
+        shadowSun = sun;
+        shadows.fit(sv, sun, far, split, which);
         stats.shadowCascades = shadows.cascades();
         glDisable(GL_SCISSOR_TEST);
         glEnable(GL_DEPTH_TEST);
@@ -809,11 +824,14 @@ struct SceneRenderer::Impl {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         glDisable(GL_CULL_FACE);  // thin things (ears, leaves) throw shadows from both sides
-        shadows.begin(0);
-        glViewport(0, 0, shadows.size() * shadows.cascades(), shadows.size());
-        glClear(GL_DEPTH_BUFFER_BIT);
         for (int c = 0; c < shadows.cascades(); ++c) {
+            if (!(which & (1u << c))) continue;
             shadows.begin(c);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(c * shadows.size(), 0, shadows.size(), shadows.size());
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            shadows.markDrawn(c);
             const Mat4& vp = shadows.lightViewProj(c);
             const Frustum box = Frustum::of(vp);
             size_t n = 0;
@@ -847,7 +865,9 @@ struct SceneRenderer::Impl {
     void drawModels(const Mat4& viewProj, const Environment& env, const Vec3& sun, bool withShadows,
                     std::vector<ModelBatch>* rigidList, std::vector<SkinnedDraw>& skinnedList) {
         const Frustum view = Frustum::of(viewProj);
-        for (ShaderProgram* prog : {&object, &objectMasked}) {
+        // the first-person weapon (the rigid list) has programs of its own, with a sheen
+        ShaderProgram& skinnedProgram = rigidList ? nearSkinned : skinned;
+        for (ShaderProgram* prog : {rigidList ? &nearObject : &object, &objectMasked}) {
             prog->use();
             glUniformMatrix4fv(prog->uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
             setLighting(*prog, env, sun, withShadows);
@@ -867,13 +887,14 @@ struct SceneRenderer::Impl {
             }
         }
         if (!skinnedList.empty()) {
-            skinned.use();
-            glUniformMatrix4fv(skinned.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-            setLighting(skinned, env, sun, withShadows);
+            ShaderProgram& sp = skinnedProgram;
+            sp.use();
+            glUniformMatrix4fv(sp.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+            setLighting(sp, env, sun, withShadows);
             for (const SkinnedDraw& d : skinnedList) {
                 if (!view.sees(d.bounds)) continue;
-                bindMaterial(skinned, *d.model, *d.primitive);
-                setJoints(skinned, d);
+                bindMaterial(sp, *d.model, *d.primitive);
+                setJoints(sp, d);
                 drawElements(d.primitive->vao, d.primitive->indexCount, &d.instance, 1);
             }
         }
@@ -896,6 +917,8 @@ bool SceneRenderer::init(std::string& error, const RenderQuality& quality) {
     if (!d.object.build("object", vs.c_str(), lit.c_str(), error)) return false;
     if (!d.objectMasked.build("masked object", vs.c_str(), lit.c_str(), error, "ALPHA_TEST 1")) return false;
     if (!d.skinned.build("skinned object", vs.c_str(), lit.c_str(), error, "SKINNED 1")) return false;
+    if (!d.nearObject.build("first-person object", vs.c_str(), lit.c_str(), error, "SHEEN 1")) return false;
+    if (!d.nearSkinned.build("first-person skinned object", vs.c_str(), lit.c_str(), error, "SKINNED 1\nSHEEN 1")) return false;
     if (!d.depth.build("shadow", shaders::kDepthVS, shaders::kDepthFS, error)) return false;
     if (!d.depthMasked.build("masked shadow", shaders::kDepthVS, shaders::kDepthFS, error, "ALPHA_TEST 1")) return false;
     if (!d.depthSkinned.build("skinned shadow", shaders::kDepthVS, shaders::kDepthFS, error, "SKINNED 1")) return false;
