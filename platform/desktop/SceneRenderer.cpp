@@ -247,6 +247,8 @@ struct SceneRenderer::Impl {
     Effects effects;
     RifleKick kick;  // the recoil on the rifle the player sees (the primitive's; a model has its "Fire")
     double clock = 0;
+    static constexpr float kFarPixels = 32;
+    float lodFocal = 600;  // pixels a unit at unit distance: half the view's height over tan(fov / 2)
     unsigned shadowFrame = 0;
     float shadowSplit = -1, shadowFar = -1;
     Vec3 shadowSun{0, 0, 0};
@@ -588,6 +590,9 @@ struct SceneRenderer::Impl {
         // What the view and each cascade cannot see is left out: the model's rest box, widened
         // for a moving one (a stride, a fall onto its side, a lunge reach past it).
         Sphere bounds = boundingSphere(base, md.boundsMin, md.boundsMax);
+        // small on the screen (its sphere under kFarPixels across the view's focal length),
+        // a model is drawn at its coarse level; through the scope it is near again
+        const bool far = !r.firstPerson && bounds.radius * lodFocal < kFarPixels * Vec3::distance(bounds.centre, eye);
         if (bounds.radius <= 0) bounds.radius = 1e30f;
         else if (animated) bounds.radius *= 1.5f;
         stats.models++;
@@ -596,19 +601,23 @@ struct SceneRenderer::Impl {
         for (size_t n = 0; n < md.nodes.size(); ++n) {
             const ModelNode& node = md.nodes[n];
             if (node.mesh < 0) continue;
-            const auto& prims = gm->meshes()[static_cast<size_t>(node.mesh)];
+            const size_t mesh = static_cast<size_t>(node.mesh);
+            const size_t primCount = gm->meshes()[mesh].size();
+            auto level = [&](size_t i) -> const GpuPrimitive& { return far ? gm->far(mesh, i) : gm->meshes()[mesh][i]; };
             if (node.skin >= 0 && st) {
                 const size_t offset = jointPool.size();
                 jointMatrices(md.skins[static_cast<size_t>(node.skin)], *nodes, st->joints);
                 jointPool.insert(jointPool.end(), st->joints.begin(), st->joints.end());
-                for (const GpuPrimitive& p : prims) {
+                for (size_t i = 0; i < primCount; ++i) {
+                    const GpuPrimitive& p = level(i);
                     SkinnedDraw d{gm, &p, instanceOf(base, tint), offset, st->joints.size(), r.castShadows, bounds};
                     (r.firstPerson ? firstPersonSkinned : skinnedDraws).push_back(d);
                 }
                 continue;
             }
             const Mat4 m = base * (*nodes)[n];
-            for (const GpuPrimitive& p : prims) {
+            for (size_t i = 0; i < primCount; ++i) {
+                const GpuPrimitive& p = level(i);
                 if (r.firstPerson) {
                     ModelBatch b{gm, &p, {instanceOf(m, tint)}, {bounds}, false};
                     firstPersonRigid.push_back(std::move(b));
@@ -978,6 +987,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
     const float tanY = std::tan(view.fieldOfView * 0.5f * kPi / 180.0f);
     const float cosHalf = 1.0f / std::sqrt(1 + tanY * tanY * (1 + aspect * aspect));
 
+    d.lodFocal = static_cast<float>(height) * 0.5f / std::max(tanY, 1e-4f);
     // ---- gather ----
     d.kick = rifleKick(world);
     for (auto* roots : {&world.persistentRoots(), &world.sceneRoots()})
