@@ -112,6 +112,9 @@ void GpuModel::upload(const ModelData& data, GLuint instanceBuffer) {
         meshes_.push_back(std::move(prims));
         far_.push_back(std::move(far));
     }
+    for (size_t m = 0; m < meshes_.size(); ++m)
+        for (size_t p = 0; p < meshes_[m].size(); ++p)
+            if (far_[m][p].vao) meshes_[m][p].coarse = &far_[m][p];
     Pose rest;
     restPose(data_, rest);
     nodeMatrices(data_, rest, restNodes_);

@@ -33,6 +33,7 @@ struct GpuPrimitive {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
     int material = -1;
+    const GpuPrimitive* coarse = nullptr;  ///< its coarse level, if it has one
 };
 
 class GpuModel {

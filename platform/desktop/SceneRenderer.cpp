@@ -844,12 +844,14 @@ struct SceneRenderer::Impl {
             const Mat4& vp = shadows.lightViewProj(c);
             const Frustum box = Frustum::of(vp);
             size_t n = 0;
+            // the far cascade's texels are a hand wide or more: coarse levels throw the same shadow
+            auto caster = [&](const GpuPrimitive* p) { return c > 0 && p->coarse ? p->coarse : p; };
             depth.use();
             glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             for (auto& [key, list] : opaque) drawElements(meshes[key].vao, meshes[key].indexCount, list.data(), list.size());
             for (auto& [prim, b] : modelBatches)
                 if (b.castShadows && !masked(*b.model, *prim))
-                    if (const Instance* in = seen(b, box, n)) drawElements(prim->vao, prim->indexCount, in, n);
+                    if (const Instance* in = seen(b, box, n)) drawElements(caster(prim)->vao, caster(prim)->indexCount, in, n);
             depthMasked.use();
             glUniformMatrix4fv(depthMasked.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             glUniform1i(depthMasked.uniform("uTexture"), 0);
@@ -857,14 +859,14 @@ struct SceneRenderer::Impl {
                 if (b.castShadows && masked(*b.model, *prim))
                     if (const Instance* in = seen(b, box, n)) {
                         bindMaterial(depthMasked, *b.model, *prim);
-                        drawElements(prim->vao, prim->indexCount, in, n);
+                        drawElements(caster(prim)->vao, caster(prim)->indexCount, in, n);
                     }
             depthSkinned.use();
             glUniformMatrix4fv(depthSkinned.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             for (const SkinnedDraw& d : skinnedDraws)
                 if (d.castShadows && box.sees(d.bounds)) {
                     setJoints(depthSkinned, d);
-                    drawElements(d.primitive->vao, d.primitive->indexCount, &d.instance, 1);
+                    drawElements(caster(d.primitive)->vao, caster(d.primitive)->indexCount, &d.instance, 1);
                 }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
