@@ -1,6 +1,7 @@
 // How much the 3-D view draws: shadows, vegetation, resolution and multisampling, as three
 // presets ("low", "medium", "high") the front end takes (`hunt play --quality NAME`). The default
-// holds 60 frames a second on a software renderer at 1280x720.
+// is made for 60 frames a second on a software renderer at 1280x720 (what it measures is in the
+// README).
 #pragma once
 
 #include <string>
