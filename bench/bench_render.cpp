@@ -5,7 +5,10 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "cli/Runtime.h"
@@ -102,6 +105,11 @@ void BM_Frame(benchmark::State& state, Shot shot, const char* qualityName) {
     }
     RenderQuality quality;
     RenderQuality::preset(qualityName, quality);
+    // one knob of the preset changed, to see what it costs (HUNT_BENCH_SCALE=0.75 and the like)
+    if (auto* v = std::getenv("HUNT_BENCH_SCALE")) quality.resolutionScale = static_cast<float>(std::atof(v));
+    if (auto* v = std::getenv("HUNT_BENCH_SHADOW_MAP")) quality.shadowMapSize = std::atoi(v);
+    if (auto* v = std::getenv("HUNT_BENCH_VEGETATION")) quality.vegetationDensity = static_cast<float>(std::atof(v));
+    if (auto* v = std::getenv("HUNT_BENCH_GRASS")) quality.grassDistance = static_cast<float>(std::atof(v));
     auto w = level(shot == Shot::Drive ? 5 : 1);
     if (shot == Shot::Scope) platform::ShootingKit::of(*w).toggleZoom();
     SceneRenderer renderer;
@@ -113,12 +121,21 @@ void BM_Frame(benchmark::State& state, Shot shot, const char* qualityName) {
     // the first frames load the models and scatter the plants
     for (int i = 0; i < 3; ++i) renderer.draw(*w, View::of(*w), kWidth, kHeight, kStep);
     glFinish();
+    // the work of every thread of the process (llvmpipe's rasterisers with the main one): on a
+    // machine shared with other work it is steadier than the time, which waits on the cores
+    auto processSeconds = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    };
+    const double cpu0 = processSeconds();
     for (auto _ : state) {
         w->runFrame(kStep);
         renderer.draw(*w, View::of(*w), kWidth, kHeight, kStep);
         SDL_GL_SwapWindow(win.window);
         glFinish();
     }
+    state.counters["allThreadsMs"] = (processSeconds() - cpu0) * 1000 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     const RenderStats& st = renderer.stats();
     state.counters["drawCalls"] = st.drawCalls;
     state.counters["triangles"] = static_cast<double>(st.triangles);

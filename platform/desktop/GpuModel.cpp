@@ -5,6 +5,7 @@
 
 #include "platform/core/World.h"
 #include "platform/model/Pose.h"
+#include "platform/model/Simplify.h"
 
 namespace platform::desktop {
 
@@ -25,12 +26,13 @@ void bindInstanceAttributes(GLuint buffer) {
 }
 
 GpuModel::~GpuModel() {
-    for (auto& mesh : meshes_)
-        for (GpuPrimitive& p : mesh) {
-            glDeleteVertexArrays(1, &p.vao);
-            glDeleteBuffers(1, &p.vbo);
-            glDeleteBuffers(1, &p.ebo);
-        }
+    for (auto* levels : {&meshes_, &far_})
+        for (auto& mesh : *levels)
+            for (GpuPrimitive& p : mesh) {
+                if (p.vao) glDeleteVertexArrays(1, &p.vao);
+                if (p.vbo) glDeleteBuffers(1, &p.vbo);
+                if (p.ebo) glDeleteBuffers(1, &p.ebo);
+            }
     if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
 }
 
@@ -44,7 +46,8 @@ void GpuModel::upload(const ModelData& data, GLuint instanceBuffer) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
             glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            // one mip level a sample (cheaper by far on a software renderer than blending two)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -52,8 +55,9 @@ void GpuModel::upload(const ModelData& data, GLuint instanceBuffer) {
         textures_.push_back(tex);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+    const float diagonal = (data_.boundsMax - data_.boundsMin).length();
     for (const ModelMesh& mesh : data_.meshes) {
-        std::vector<GpuPrimitive> prims;
+        std::vector<GpuPrimitive> prims, far;
         for (const ModelPrimitive& p : mesh.primitives) {
             GpuPrimitive g;
             g.material = p.material;
@@ -82,9 +86,35 @@ void GpuModel::upload(const ModelData& data, GLuint instanceBuffer) {
             bindInstanceAttributes(instanceBuffer);
             glBindVertexArray(0);
             prims.push_back(g);
+            GpuPrimitive f;
+            f.material = p.material;
+            const std::vector<uint32_t> coarse = coarseLevel(p.vertices, p.indices, diagonal);
+            if (!coarse.empty()) {
+                f.indexCount = static_cast<GLsizei>(coarse.size());
+                glGenVertexArrays(1, &f.vao);
+                glGenBuffers(1, &f.ebo);
+                glBindVertexArray(f.vao);
+                glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+                attr(0, 3, GL_FLOAT, offsetof(ModelVertex, position));
+                attr(1, 3, GL_FLOAT, offsetof(ModelVertex, normal));
+                attr(2, 4, GL_FLOAT, offsetof(ModelVertex, color));
+                attr(3, 2, GL_FLOAT, offsetof(ModelVertex, uv));
+                attr(4, 4, GL_UNSIGNED_BYTE, offsetof(ModelVertex, joints));
+                attr(5, 4, GL_FLOAT, offsetof(ModelVertex, weights));
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ebo);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(coarse.size() * sizeof(uint32_t)), coarse.data(),
+                             GL_STATIC_DRAW);
+                bindInstanceAttributes(instanceBuffer);
+                glBindVertexArray(0);
+            }
+            far.push_back(f);
         }
         meshes_.push_back(std::move(prims));
+        far_.push_back(std::move(far));
     }
+    for (size_t m = 0; m < meshes_.size(); ++m)
+        for (size_t p = 0; p < meshes_[m].size(); ++p)
+            if (far_[m][p].vao) meshes_[m][p].coarse = &far_[m][p];
     Pose rest;
     restPose(data_, rest);
     nodeMatrices(data_, rest, restNodes_);

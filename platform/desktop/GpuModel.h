@@ -33,6 +33,7 @@ struct GpuPrimitive {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
     int material = -1;
+    const GpuPrimitive* coarse = nullptr;  ///< its coarse level, if it has one
 };
 
 class GpuModel {
@@ -46,6 +47,12 @@ public:
     const ModelData& data() const { return data_; }
     /// Per mesh, per primitive.
     const std::vector<std::vector<GpuPrimitive>>& meshes() const { return meshes_; }
+    /// The coarse level of a primitive for far away (its own indices over the same vertices),
+    /// or the primitive itself when it has none.
+    const GpuPrimitive& far(size_t mesh, size_t primitive) const {
+        const GpuPrimitive& f = far_[mesh][primitive];
+        return f.vao ? f : meshes_[mesh][primitive];
+    }
     GLuint texture(int index) const {
         return index >= 0 && index < static_cast<int>(textures_.size()) ? textures_[static_cast<size_t>(index)] : 0;
     }
@@ -55,7 +62,7 @@ public:
     ModelData data_;
 
 private:
-    std::vector<std::vector<GpuPrimitive>> meshes_;
+    std::vector<std::vector<GpuPrimitive>> meshes_, far_;  // a far one shares its primitive's vbo
     std::vector<GLuint> textures_;
     std::vector<Mat4> restNodes_;
 };

@@ -1,6 +1,7 @@
 // How much the 3-D view draws: shadows, vegetation, resolution and multisampling, as three
 // presets ("low", "medium", "high") the front end takes (`hunt play --quality NAME`). The default
-// holds 60 frames a second on a software renderer at 1280x720.
+// is made for 60 frames a second on a software renderer at 1280x720 (what it measures is in the
+// README).
 #pragma once
 
 #include <string>
@@ -13,9 +14,11 @@ struct RenderQuality {
     int shadowMapSize = 1024;      ///< texels a side of each cascade; 0: no shadows
     int shadowCascades = 2;        ///< 1 or 2: the second keeps shadows sharp far out through the scope
     float shadowDistance = 160;    ///< metres of view the shadows reach
-    float vegetationDensity = 0.4f;///< share of the scattered grass and bushes drawn
-    float grassDistance = 35;      ///< metres from the eye grass is drawn to (faded out before it)
-    float resolutionScale = 1;     ///< of the window's pixels the 3-D view is drawn at
+    float vegetationDensity = 0.3f;///< share of the scattered grass and bushes drawn
+    float grassDistance = 30;      ///< metres from the eye grass is drawn to (faded out before it)
+    /// of the window's pixels the 3-D view is drawn at (the menus and the HUD are drawn at all
+    /// of them): a software renderer's frame is mostly shading pixels
+    float resolutionScale = 0.8f;
     int msaa = 0;                  ///< samples a pixel (0 or 1: none)
 
     /// The preset of that name; false (and `out` untouched) for an unknown name.
@@ -41,6 +44,7 @@ inline bool RenderQuality::preset(const std::string& name, RenderQuality& out) {
         q.shadowDistance = 220;
         q.vegetationDensity = 1.0f;
         q.grassDistance = 60;
+        q.resolutionScale = 1;
         q.msaa = 4;
     } else {
         return false;

@@ -15,6 +15,7 @@
 #include "platform/core/GroundCover.h"
 #include "platform/core/Hash.h"
 #include "platform/core/Renderer.h"
+#include "platform/desktop/Culling.h"
 #include "platform/desktop/Effects.h"
 #include "platform/desktop/GL.h"
 #include "platform/desktop/GpuModel.h"
@@ -189,6 +190,7 @@ struct ModelBatch {
     const GpuModel* model = nullptr;
     const GpuPrimitive* primitive = nullptr;
     std::vector<Instance> instances;
+    std::vector<Sphere> bounds;  // one per instance, in the world
     bool castShadows = true;
 };
 
@@ -199,6 +201,7 @@ struct SkinnedDraw {
     size_t joints = 0;  // offset into the frame's joint matrices
     size_t jointCount = 0;
     bool castShadows = true;
+    Sphere bounds;
 };
 
 struct TerrainDraw {
@@ -237,7 +240,7 @@ const SceneObject& topOf(const SceneObject& o) {
 
 struct SceneRenderer::Impl {
     RenderQuality quality;
-    ShaderProgram object, objectMasked, skinned, depth, depthMasked, depthSkinned, blit;
+    ShaderProgram object, objectMasked, skinned, nearObject, nearSkinned, depth, depthMasked, depthSkinned, blit;
     SkyRenderer sky;
     TerrainRenderer ground;
     ShadowMap shadows;
@@ -252,6 +255,11 @@ struct SceneRenderer::Impl {
     Effects effects;
     RifleKick kick;  // the recoil on the rifle the player sees (the primitive's; a model has its "Fire")
     double clock = 0;
+    static constexpr float kFarPixels = 32;
+    float lodFocal = 600;  // pixels a unit at unit distance: half the view's height over tan(fov / 2)
+    unsigned shadowFrame = 0;
+    float shadowSplit = -1, shadowFar = -1;
+    Vec3 shadowSun{0, 0, 0};
 
     // the offscreen target (multisampled and/or at a reduced resolution)
     GLuint targetFbo = 0, targetColor = 0, targetDepth = 0, resolveFbo = 0, resolveTexture = 0;
@@ -591,7 +599,9 @@ struct SceneRenderer::Impl {
         // a model stands at its object's origin: `offset` and `size` shape the primitive, and
         // place only a first-person model from the eye
         const Mat4 base = r.firstPerson ? world * Mat4::translation(r.offset) : world;
-        const bool dressed = !(r.color == Color{0.8f, 0.8f, 0.8f, 1});
+        // A renderer's own colour dresses a model (a herd's coats), except the one before the
+        // eyes: its colour is the stand-in box's, and the rifle's wood and steel are its own.
+        const bool dressed = !r.firstPerson && !(r.color == Color{0.8f, 0.8f, 0.8f, 1});
         const Color tint = dressed ? linear(r.color) : Color{1, 1, 1, 1};
         const bool animated = !md.clips.empty() || md.skinned() || md.findNode("wheel_fl") >= 0 || r.firstPerson;
         const std::vector<Mat4>* nodes = &gm->restNodes();
@@ -601,27 +611,39 @@ struct SceneRenderer::Impl {
             animate(o, r, *gm, *st);
             nodes = &st->nodes;
         }
+        // What the view and each cascade cannot see is left out: the model's rest box, widened
+        // for a moving one (a stride, a fall onto its side, a lunge reach past it).
+        Sphere bounds = boundingSphere(base, md.boundsMin, md.boundsMax);
+        // small on the screen (its sphere under kFarPixels across the view's focal length),
+        // a model is drawn at its coarse level; through the scope it is near again
+        const bool far = !r.firstPerson && bounds.radius * lodFocal < kFarPixels * Vec3::distance(bounds.centre, eye);
+        if (bounds.radius <= 0) bounds.radius = 1e30f;
+        else if (animated) bounds.radius *= 1.5f;
         stats.models++;
         if (r.firstPerson)
             if (const int m = md.findNode("muzzle"); m >= 0) effects.muzzleDrawnAt((base * (*nodes)[static_cast<size_t>(m)]).transformPoint({}));
         for (size_t n = 0; n < md.nodes.size(); ++n) {
             const ModelNode& node = md.nodes[n];
             if (node.mesh < 0) continue;
-            const auto& prims = gm->meshes()[static_cast<size_t>(node.mesh)];
+            const size_t mesh = static_cast<size_t>(node.mesh);
+            const size_t primCount = gm->meshes()[mesh].size();
+            auto level = [&](size_t i) -> const GpuPrimitive& { return far ? gm->far(mesh, i) : gm->meshes()[mesh][i]; };
             if (node.skin >= 0 && st) {
                 const size_t offset = jointPool.size();
                 jointMatrices(md.skins[static_cast<size_t>(node.skin)], *nodes, st->joints);
                 jointPool.insert(jointPool.end(), st->joints.begin(), st->joints.end());
-                for (const GpuPrimitive& p : prims) {
-                    SkinnedDraw d{gm, &p, instanceOf(base, tint), offset, st->joints.size(), r.castShadows};
+                for (size_t i = 0; i < primCount; ++i) {
+                    const GpuPrimitive& p = level(i);
+                    SkinnedDraw d{gm, &p, instanceOf(base, tint), offset, st->joints.size(), r.castShadows, bounds};
                     (r.firstPerson ? firstPersonSkinned : skinnedDraws).push_back(d);
                 }
                 continue;
             }
             const Mat4 m = base * (*nodes)[n];
-            for (const GpuPrimitive& p : prims) {
+            for (size_t i = 0; i < primCount; ++i) {
+                const GpuPrimitive& p = level(i);
                 if (r.firstPerson) {
-                    ModelBatch b{gm, &p, {instanceOf(m, tint)}, false};
+                    ModelBatch b{gm, &p, {instanceOf(m, tint)}, {bounds}, false};
                     firstPersonRigid.push_back(std::move(b));
                     continue;
                 }
@@ -630,6 +652,7 @@ struct SceneRenderer::Impl {
                 b.primitive = &p;
                 b.castShadows = r.castShadows;
                 b.instances.push_back(instanceOf(m, tint));
+                b.bounds.push_back(bounds);
             }
         }
         return true;
@@ -724,6 +747,7 @@ struct SceneRenderer::Impl {
                     stats.plants++;
                     if (gm) {
                         const ModelData& md = gm->data();
+                        const Sphere bounds = boundingSphere(m, md.boundsMin, md.boundsMax);
                         for (size_t n = 0; n < md.nodes.size(); ++n) {
                             if (md.nodes[n].mesh < 0) continue;
                             for (const GpuPrimitive& prim : gm->meshes()[static_cast<size_t>(md.nodes[n].mesh)]) {
@@ -732,6 +756,7 @@ struct SceneRenderer::Impl {
                                 b.primitive = &prim;
                                 b.castShadows = castShadows;
                                 b.instances.push_back(instanceOf(m * gm->restNodes()[n], c));
+                                b.bounds.push_back(bounds);
                             }
                         }
                     } else {
@@ -765,6 +790,16 @@ struct SceneRenderer::Impl {
         stats.drawCalls++;
         stats.instances += static_cast<int>(count);
         stats.triangles += static_cast<long>(indexCount / 3) * static_cast<long>(count);
+    }
+
+    // The instances of a batch whose spheres `view` sees, in `visible`; null when none is.
+    std::vector<Instance> visible;
+    const Instance* seen(const ModelBatch& b, const Frustum& view, size_t& count) {
+        visible.clear();
+        for (size_t i = 0; i < b.instances.size(); ++i)
+            if (i >= b.bounds.size() || view.sees(b.bounds[i])) visible.push_back(b.instances[i]);
+        count = visible.size();
+        return count ? visible.data() : nullptr;
     }
 
     const ModelMaterial* materialOf(const GpuModel& gm, const GpuPrimitive& p) {
@@ -831,8 +866,18 @@ struct SceneRenderer::Impl {
         stats.shadowCascades = 0;
         if (!shadows.configure(quality.shadowMapSize, quality.shadowCascades) || !shadows.cascades() || sun.y > -0.05f) return;
         ShadowView sv{eye, eyeRotation, fov, aspect, 0.1f};
-        const float far = quality.shadowDistance;
-        shadows.fit(sv, sun, far, scoped ? far * 0.4f : far * 0.2f);
+        const float far = quality.shadowDistance, split = scoped ? far * 0.4f : far * 0.2f;
+        // The far cascade is drawn every other frame (its texels are metres wide: a frame's
+        // lag does not show), at once when the slices or the sun change. Its lookups keep the
+        // fit its depth was drawn with; the shader takes what falls outside it as lit.
+        unsigned which = 1;
+        const bool changed = split != shadowSplit || far != shadowFar || !(sun == shadowSun);
+        if (shadows.cascades() > 1 && (changed || !shadows.drawn(1) || ++shadowFrame % 2 == 0)) which |= 2;
+        if (changed) which = 3;
+        shadowSplit = split;
+        shadowFar = far;
+        shadowSun = sun;
+        shadows.fit(sv, sun, far, split, which);
         stats.shadowCascades = shadows.cascades();
         glDisable(GL_SCISSOR_TEST);
         glEnable(GL_DEPTH_TEST);
@@ -841,32 +886,40 @@ struct SceneRenderer::Impl {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         glDisable(GL_CULL_FACE);  // thin things (ears, leaves) throw shadows from both sides
-        shadows.begin(0);
-        glViewport(0, 0, shadows.size() * shadows.cascades(), shadows.size());
-        glClear(GL_DEPTH_BUFFER_BIT);
         for (int c = 0; c < shadows.cascades(); ++c) {
+            if (!(which & (1u << c))) continue;
             shadows.begin(c);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(c * shadows.size(), 0, shadows.size(), shadows.size());
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            shadows.markDrawn(c);
             const Mat4& vp = shadows.lightViewProj(c);
+            const Frustum box = Frustum::of(vp);
+            size_t n = 0;
+            // the far cascade's texels are a hand wide or more: coarse levels throw the same shadow
+            auto caster = [&](const GpuPrimitive* p) { return c > 0 && p->coarse ? p->coarse : p; };
             depth.use();
             glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             for (auto& [key, list] : opaque) drawElements(meshes[key].vao, meshes[key].indexCount, list.data(), list.size());
             for (auto& [key, b] : modelBatches)
                 if (b.castShadows && !masked(*b.model, *b.primitive))
-                    drawElements(b.primitive->vao, b.primitive->indexCount, b.instances.data(), b.instances.size());
+                    if (const Instance* in = seen(b, box, n)) drawElements(caster(b.primitive)->vao, caster(b.primitive)->indexCount, in, n);
             depthMasked.use();
             glUniformMatrix4fv(depthMasked.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             glUniform1i(depthMasked.uniform("uTexture"), 0);
             for (auto& [key, b] : modelBatches)
-                if (b.castShadows && masked(*b.model, *b.primitive)) {
-                    bindMaterial(depthMasked, *b.model, *b.primitive);
-                    drawElements(b.primitive->vao, b.primitive->indexCount, b.instances.data(), b.instances.size());
-                }
+                if (b.castShadows && masked(*b.model, *b.primitive))
+                    if (const Instance* in = seen(b, box, n)) {
+                        bindMaterial(depthMasked, *b.model, *b.primitive);
+                        drawElements(caster(b.primitive)->vao, caster(b.primitive)->indexCount, in, n);
+                    }
             depthSkinned.use();
             glUniformMatrix4fv(depthSkinned.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             for (const SkinnedDraw& d : skinnedDraws)
-                if (d.castShadows) {
+                if (d.castShadows && box.sees(d.bounds)) {
                     setJoints(depthSkinned, d);
-                    drawElements(d.primitive->vao, d.primitive->indexCount, &d.instance, 1);
+                    drawElements(caster(d.primitive)->vao, caster(d.primitive)->indexCount, &d.instance, 1);
                 }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -875,15 +928,21 @@ struct SceneRenderer::Impl {
 
     void drawModels(const Mat4& viewProj, const Environment& env, const Vec3& sun, bool withShadows,
                     std::vector<ModelBatch>* rigidList, std::vector<SkinnedDraw>& skinnedList) {
-        for (ShaderProgram* prog : {&object, &objectMasked}) {
+        const Frustum view = Frustum::of(viewProj);
+        // the first-person weapon (the rigid list) has programs of its own, with a sheen
+        ShaderProgram& skinnedProgram = rigidList ? nearSkinned : skinned;
+        for (ShaderProgram* prog : {rigidList ? &nearObject : &object, &objectMasked}) {
             prog->use();
             glUniformMatrix4fv(prog->uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
             setLighting(*prog, env, sun, withShadows);
             const bool wantMasked = prog == &objectMasked;
             auto each = [&](ModelBatch& b) {
                 if (masked(*b.model, *b.primitive) != wantMasked) return;
+                size_t n = 0;
+                const Instance* in = seen(b, view, n);
+                if (!in) return;
                 bindMaterial(*prog, *b.model, *b.primitive);
-                drawElements(b.primitive->vao, b.primitive->indexCount, b.instances.data(), b.instances.size());
+                drawElements(b.primitive->vao, b.primitive->indexCount, in, n);
             };
             if (rigidList) {
                 for (ModelBatch& b : *rigidList) each(b);
@@ -892,12 +951,14 @@ struct SceneRenderer::Impl {
             }
         }
         if (!skinnedList.empty()) {
-            skinned.use();
-            glUniformMatrix4fv(skinned.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-            setLighting(skinned, env, sun, withShadows);
+            ShaderProgram& sp = skinnedProgram;
+            sp.use();
+            glUniformMatrix4fv(sp.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+            setLighting(sp, env, sun, withShadows);
             for (const SkinnedDraw& d : skinnedList) {
-                bindMaterial(skinned, *d.model, *d.primitive);
-                setJoints(skinned, d);
+                if (!view.sees(d.bounds)) continue;
+                bindMaterial(sp, *d.model, *d.primitive);
+                setJoints(sp, d);
                 drawElements(d.primitive->vao, d.primitive->indexCount, &d.instance, 1);
             }
         }
@@ -920,6 +981,8 @@ bool SceneRenderer::init(std::string& error, const RenderQuality& quality) {
     if (!d.object.build("object", vs.c_str(), lit.c_str(), error)) return false;
     if (!d.objectMasked.build("masked object", vs.c_str(), lit.c_str(), error, "ALPHA_TEST 1")) return false;
     if (!d.skinned.build("skinned object", vs.c_str(), lit.c_str(), error, "SKINNED 1")) return false;
+    if (!d.nearObject.build("first-person object", vs.c_str(), lit.c_str(), error, "SHEEN 1")) return false;
+    if (!d.nearSkinned.build("first-person skinned object", vs.c_str(), lit.c_str(), error, "SKINNED 1\nSHEEN 1")) return false;
     if (!d.depth.build("shadow", shaders::kDepthVS, shaders::kDepthFS, error)) return false;
     if (!d.depthMasked.build("masked shadow", shaders::kDepthVS, shaders::kDepthFS, error, "ALPHA_TEST 1")) return false;
     if (!d.depthSkinned.build("skinned shadow", shaders::kDepthVS, shaders::kDepthFS, error, "SKINNED 1")) return false;
@@ -979,6 +1042,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
     const float tanY = std::tan(view.fieldOfView * 0.5f * kPi / 180.0f);
     const float cosHalf = 1.0f / std::sqrt(1 + tanY * tanY * (1 + aspect * aspect));
 
+    d.lodFocal = static_cast<float>(height) * 0.5f / std::max(tanY, 1e-4f);
     // ---- gather ----
     d.kick = rifleKick(world);
     for (auto* roots : {&world.persistentRoots(), &world.sceneRoots()})
@@ -1019,6 +1083,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
 
     const Mat4 viewProj = Mat4::perspective(view.fieldOfView, aspect, view.nearClip, view.farClip) *
                           Mat4::view(view.eye, view.rotation);
+    const Frustum eyeView = Frustum::of(viewProj);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // The world is left-handed, so faces wound outward appear clockwise on the screen.
@@ -1046,10 +1111,34 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
             glUniform4f(tp.uniform("uAmounts"), g.dryAmount, g.earthAmount, g.snowAmount, g.snowLine);
             glUniform2f(tp.uniform("uHeightRange"), t.base, t.height);
             glBindVertexArray(t.mesh->vao);
-            glDrawElements(GL_TRIANGLES, t.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-            d.stats.drawCalls++;
+            // the squares in view, neighbours in the index buffer drawn as one run
+            const auto& chunks = t.mesh->chunks;
+            size_t runFirst = 0;
+            GLsizei runCount = 0;
+            auto flush = [&] {
+                if (!runCount) return;
+                glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(runFirst * sizeof(uint32_t)));
+                d.stats.drawCalls++;
+                d.stats.triangles += runCount / 3;
+                runCount = 0;
+            };
+            for (const TerrainChunk& c : chunks) {
+                if (!eyeView.sees(placed(t.world, c.bounds))) {
+                    flush();
+                    continue;
+                }
+                if (runCount && runFirst + static_cast<size_t>(runCount) != c.first) flush();
+                if (!runCount) runFirst = c.first;
+                runCount += c.count;
+            }
+            flush();
+            if (chunks.empty()) {
+                glDrawElements(GL_TRIANGLES, t.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+                d.stats.drawCalls++;
+                d.stats.triangles += t.mesh->indexCount / 3;
+            }
             d.stats.instances++;
-            d.stats.triangles += t.mesh->indexCount / 3;
         }
     }
 

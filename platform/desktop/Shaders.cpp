@@ -23,8 +23,11 @@ float shadowAt(vec3 world, vec3 n) {
     if (uCascades == 0) return 1.0;
     float d = length(world - uEye);
     if (d > uShadowFar) return 1.0;
-    vec3 s = (uCascades > 1 && d > uCascadeSplit) ? vShadow1 : vShadow0;
-    if (s.z >= 1.0) return 1.0;
+    bool far = uCascades > 1 && d > uCascadeSplit;
+    vec3 s = far ? vShadow1 : vShadow0;
+    // outside its own part of the atlas (the far cascade is fitted every other frame): lit
+    float part = 1.0 / float(uCascades), from = far ? part : 0.0;
+    if (s.z >= 1.0 || s.x < from || s.x > from + part || s.y < 0.0 || s.y > 1.0) return 1.0;
     float lit;
     if (uShadowTaps > 1) {
         vec2 o = uShadowTexel * 0.75;
@@ -140,7 +143,21 @@ void main() {
     // leaves and grass cards: thin, lit through from any side, so their normals lean up
     n = normalize(n + vec3(0.0, 1.2, 0.0));
 #endif
-    outColor = vec4(toSrgb(fogged(lightSurface(c.rgb, n, vWorld), vWorld)), c.a);
+    vec3 lit = lightSurface(c.rgb, n, vWorld);
+#ifdef SHEEN
+    // what the hunter holds up close: oiled wood and blued steel catch the sun and the sky,
+    // so they read as wood and steel rather than as flat dark shapes
+    vec3 v = normalize(uEye - vWorld);
+    vec3 hv = normalize(v - uSunDir);
+    float nh = max(dot(n, hv), 0.0);
+    float nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4, nh16 = nh8 * nh8, nh32 = nh16 * nh16;
+    float nv = 1.0 - max(dot(n, v), 0.0);
+    float nv2 = nv * nv;
+    float fresnel = 0.06 + 0.5 * nv2 * nv2 * nv;
+    lit += uSunColor * (nh32 * 0.6 + nh4 * 0.04) * step(0.0, dot(n, -uSunDir)) +
+           mix(uGroundAmbient, uSkyAmbient, reflect(-v, n).y * 0.5 + 0.5) * fresnel;
+#endif
+    outColor = vec4(toSrgb(fogged(lit, vWorld)), c.a);
 }
 )";
 

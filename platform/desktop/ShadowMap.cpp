@@ -13,6 +13,7 @@ bool ShadowMap::configure(int size, int cascades) {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (depth_) glDeleteTextures(1, &depth_);
     fbo_ = depth_ = 0;
+    drawn_[0] = drawn_[1] = false;
     size_ = size;
     cascades_ = size > 0 ? cascades : 0;
     if (!cascades_) return true;
@@ -39,7 +40,7 @@ bool ShadowMap::configure(int size, int cascades) {
     return ok;
 }
 
-void ShadowMap::fit(const ShadowView& view, const Vec3& sunDir, float farDistance, float split) {
+void ShadowMap::fit(const ShadowView& view, const Vec3& sunDir, float farDistance, float split, unsigned which) {
     far_ = farDistance;
     split_ = cascades_ > 1 ? split : farDistance;
     const Quat light = Quat::lookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::forward() : Vec3::up());
@@ -47,6 +48,7 @@ void ShadowMap::fit(const ShadowView& view, const Vec3& sunDir, float farDistanc
     const float tanY = std::tan(view.fieldOfView * 0.5f * 3.14159265f / 180.0f), tanX = tanY * view.aspect;
     const Vec3 right = view.rotation * Vec3::right(), up = view.rotation * Vec3::up(), fwd = view.rotation * Vec3::forward();
     for (int c = 0; c < cascades_; ++c) {
+        if (!(which & (1u << c))) continue;
         const float d0 = c == 0 ? view.nearClip : split_, d1 = c == 0 ? split_ : far_;
         Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
         for (float d : {d0, d1})

@@ -26,7 +26,12 @@ public:
     int size() const { return size_; }
 
     /// Fit the cascades to the view, out to `farDistance`, for a sun shining along `sunDir`.
-    void fit(const ShadowView& view, const Vec3& sunDir, float farDistance, float split);
+    /// Only the cascades in `which` (bit c for cascade c) are fitted anew; the others keep the
+    /// fit their depth was last drawn with.
+    void fit(const ShadowView& view, const Vec3& sunDir, float farDistance, float split, unsigned which = 3);
+    /// Whether a cascade has been drawn since the map was (re)made.
+    bool drawn(int cascade) const { return drawn_[cascade]; }
+    void markDrawn(int cascade) { drawn_[cascade] = true; }
     /// The sun's view and projection of a cascade (for drawing into it).
     const Mat4& lightViewProj(int cascade) const { return viewProj_[cascade]; }
     /// The matrix from world to the texture's coordinates and depth, atlas placement included.
@@ -46,6 +51,7 @@ private:
     Mat4 viewProj_[2];
     float texel_[2] = {1, 1};
     float split_ = 0, far_ = 0;
+    bool drawn_[2] = {false, false};
 };
 
 }  // namespace platform::desktop

@@ -137,7 +137,9 @@ bool TerrainRenderer::init(std::string& error) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // one mip level a sample, not two: a third of the ground's texture cost on a software
+    // renderer, and the noise hides the step between levels
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -152,6 +154,49 @@ bool TerrainRenderer::init(std::string& error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glBindVertexArray(0);
     return true;
+}
+
+std::vector<TerrainChunk> chunkTriangles(const std::vector<Vertex>& vertices, std::vector<uint32_t>& indices, int cells) {
+    std::vector<TerrainChunk> chunks;
+    if (vertices.empty() || indices.size() < 3 || cells < 1) return chunks;
+    float x0 = vertices[0].px, x1 = x0, z0 = vertices[0].pz, z1 = z0;
+    for (const Vertex& v : vertices) {
+        x0 = std::min(x0, v.px);
+        x1 = std::max(x1, v.px);
+        z0 = std::min(z0, v.pz);
+        z1 = std::max(z1, v.pz);
+    }
+    const float w = std::max(x1 - x0, 1e-3f), d = std::max(z1 - z0, 1e-3f);
+    const size_t squares = static_cast<size_t>(cells) * static_cast<size_t>(cells);
+    std::vector<std::vector<uint32_t>> buckets(squares);
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        float cx = 0, cz = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            cx += vertices[indices[t + k]].px;
+            cz += vertices[indices[t + k]].pz;
+        }
+        const int i = std::clamp(static_cast<int>((cx / 3 - x0) / w * static_cast<float>(cells)), 0, cells - 1);
+        const int j = std::clamp(static_cast<int>((cz / 3 - z0) / d * static_cast<float>(cells)), 0, cells - 1);
+        auto& b = buckets[static_cast<size_t>(j) * static_cast<size_t>(cells) + static_cast<size_t>(i)];
+        b.insert(b.end(), indices.begin() + static_cast<std::ptrdiff_t>(t), indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+    }
+    indices.clear();
+    for (const auto& b : buckets) {
+        if (b.empty()) continue;
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (uint32_t i : b) {
+            const Vertex& v = vertices[i];
+            lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+            hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+        }
+        TerrainChunk c;
+        c.first = indices.size();
+        c.count = static_cast<GLsizei>(b.size());
+        c.bounds = boundingSphere(Mat4::identity(), lo, hi);
+        chunks.push_back(c);
+        indices.insert(indices.end(), b.begin(), b.end());
+    }
+    return chunks;
 }
 
 TerrainMesh* TerrainRenderer::meshFor(const TerrainCollider& tc) {
@@ -169,6 +214,7 @@ TerrainMesh* TerrainRenderer::meshFor(const TerrainCollider& tc) {
         e.digest = digest;
         const int res = static_cast<int>(std::lround(std::sqrt(static_cast<double>(grid.size()))));
         MeshData m = makeTerrain(grid, res, tc.size, tc.center, {1, 1, 1, 1});
+        e.chunks = chunkTriangles(m.vertices, m.indices, 8);
         glGenVertexArrays(1, &e.vao);
         glGenBuffers(1, &e.vbo);
         glGenBuffers(1, &e.ebo);

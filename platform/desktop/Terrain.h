@@ -10,6 +10,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
+#include "platform/desktop/Culling.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/ShaderProgram.h"
 
@@ -32,6 +33,17 @@ GroundLook groundLook(const GroundCover* cover, const Color& rendererColor);
 /// The detail texture's pixels: `size` x `size` RGBA, four tiling noises.
 std::vector<uint8_t> makeDetailTexture(int size);
 
+/// A square of a terrain's triangles, contiguous in its index buffer, drawn only when the view
+/// can see its sphere.
+struct TerrainChunk {
+    size_t first = 0;  ///< index of its first index
+    GLsizei count = 0;
+    Sphere bounds;
+};
+/// Sort a grid's triangles into `cells` x `cells` squares over the plane (x, z): `indices` are
+/// reordered square by square, the squares returned in that order (empty ones left out).
+std::vector<TerrainChunk> chunkTriangles(const std::vector<Vertex>& vertices, std::vector<uint32_t>& indices, int cells);
+
 /// A terrain ready to draw, kept while its collider is unchanged.
 struct TerrainMesh {
     Ref<Component> collider;
@@ -41,6 +53,7 @@ struct TerrainMesh {
     uint64_t digest = 0;
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
+    std::vector<TerrainChunk> chunks;
     bool seen = false;
     void release();
 };

@@ -148,8 +148,8 @@ TEST(DesktopSettings, TheSettingsReadAsTheWindowTheRendererAndTheMixerTakeThem) 
         bool vsync;
         int cap;
     } cases[] = {
-        {"medium", "auto", "vsync", 1.0f, true, 0},
-        {"low", "auto", "60", 0.75f, false, 60},  // the preset's own scale
+        {"medium", "auto", "vsync", 0.8f, true, 0},  // the preset's own scale
+        {"low", "auto", "60", 0.75f, false, 60},
         {"low", "100", "unlimited", 1.0f, false, 0},
         {"high", "60", "30", 0.6f, false, 30},
     };

@@ -3,12 +3,18 @@
 // and a terrain ground that is the same surface the physics collides with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <set>
 
 #include "platform/camera/Camera.h"
+#include "platform/desktop/Culling.h"
 #include "platform/desktop/Matrix.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/SceneRenderer.h"
+#include "platform/desktop/Terrain.h"
+#include "platform/model/Simplify.h"
 #include "platform/kit/Kit.h"
 #include "tests/desktop/DesktopSupport.h"
 
@@ -149,6 +155,96 @@ TEST(Geometry, TheDrawnGroundIsTheGroundThePhysicsWalksOn) {
         }
     }
     EXPECT_EQ(checked, 16 * 16 * 2 * 2);
+
+    // cut into squares for culling, the ground keeps every triangle once, each square's sphere
+    // round all of its corners
+    std::vector<uint32_t> indices = m.indices;
+    const auto chunks = desktop::chunkTriangles(m.vertices, indices, 4);
+    ASSERT_EQ(chunks.size(), 16u);
+    auto triangles = [](const std::vector<uint32_t>& ix) {
+        std::multiset<std::array<uint32_t, 3>> t;
+        for (size_t i = 0; i + 2 < ix.size(); i += 3) t.insert({ix[i], ix[i + 1], ix[i + 2]});
+        return t;
+    };
+    EXPECT_EQ(triangles(indices), triangles(m.indices));
+    size_t next = 0;
+    for (const auto& c : chunks) {
+        EXPECT_EQ(c.first, next);
+        next += static_cast<size_t>(c.count);
+        for (size_t i = c.first; i < c.first + static_cast<size_t>(c.count); ++i)
+            EXPECT_LE(Vec3::distance(pos(m, indices[i]), c.bounds.centre), c.bounds.radius + 1e-3f);
+    }
+    EXPECT_EQ(next, indices.size());
+}
+
+TEST(Geometry, TheViewAndACascadeLeaveOutOnlyWhatTheyCannotSee) {
+    using desktop::Frustum;
+    using desktop::Sphere;
+    // the eye at the origin looking down +z, 60 degrees tall, 16:9, 0.1 to 500 m
+    const Frustum eye = Frustum::of(Mat4::perspective(60, 16.0f / 9.0f, 0.1f, 500) * Mat4::view({0, 0, 0}, Quat::identity()));
+    struct Case {
+        Sphere s;
+        bool seen;
+    } cases[] = {
+        {{{0, 0, 50}, 1}, true},       // ahead
+        {{{0, 0, -50}, 1}, false},     // behind
+        {{{0, 0, -0.5f}, 1}, true},    // round the eye
+        {{{0, 0, 520}, 10}, false},    // past the far plane
+        {{{0, 0, 505}, 10}, true},     // across it
+        {{{60, 0, 50}, 1}, false},     // far off to the right (the view is 53 m wide each side there)
+        {{{60, 0, 50}, 10}, true},     // a big one whose edge comes in
+        {{{0, 40, 50}, 1}, false},     // above (29 m high there)
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eye.sees(c.s), c.seen) << c.s.centre.x << ", " << c.s.centre.y << ", " << c.s.centre.z << " r " << c.s.radius;
+    // an orthographic box (a shadow cascade): x and y -10..10, depth 0..100 along +z
+    const Frustum box = Frustum::of(Mat4::orthographic(-10, 10, -10, 10, 0, 100) * Mat4::view({0, 0, 0}, Quat::identity()));
+    EXPECT_TRUE(box.sees({{9, -9, 50}, 0.5f}));
+    EXPECT_FALSE(box.sees({{12, 0, 50}, 1}));
+    EXPECT_FALSE(box.sees({{0, 0, 103}, 2}));
+    // a placed model's sphere holds its box under rotation and scale
+    const Mat4 m = Mat4::trs({5, 0, 0}, Quat::euler(0, 40, 0), {2, 2, 2});
+    const Sphere s = desktop::boundingSphere(m, {-1, 0, -2}, {1, 3, 2});
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {0.0f, 3.0f})
+            for (float z : {-2.0f, 2.0f}) EXPECT_LE(Vec3::distance(m.transformPoint({x, y, z}), s.centre), s.radius + 1e-4f);
+}
+
+TEST(Geometry, AFarModelsCoarseLevelIsItsOwnVerticesFewerAndJointsNeverWebTogether) {
+    // two strips of a 24 x 24 grid, one led by joint 0, the other by joint 1, lying half over each
+    // other (two legs side by side)
+    const int n = 25;
+    std::vector<ModelVertex> v;
+    std::vector<uint32_t> ix;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            ModelVertex mv;
+            mv.position[0] = static_cast<float>(i <= 12 ? i - 12 : i - 19) * 0.1f;
+            mv.position[2] = static_cast<float>(j) * 0.1f;
+            mv.joints[0] = i <= 12 ? 0 : 1;
+            mv.weights[0] = 1;
+            v.push_back(mv);
+        }
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const auto a = static_cast<uint32_t>(j * n + i);
+            const auto b = a + 1, c = a + static_cast<uint32_t>(n), d = c + 1;
+            if ((i <= 12) != (i + 1 <= 12)) continue;  // the strips are apart: nothing joins them
+            ix.insert(ix.end(), {a, c, b, b, c, d});
+        }
+    const std::vector<uint32_t> coarse = coarseLevel(v, ix, 2.4f * std::sqrt(2.0f));
+    ASSERT_FALSE(coarse.empty());
+    EXPECT_LE(coarse.size(), ix.size() * 45 / 100);
+    EXPECT_EQ(coarse.size() % 3, 0u);
+    const std::set<uint32_t> used(ix.begin(), ix.end());
+    for (size_t t = 0; t < coarse.size(); t += 3) {
+        for (size_t k = 0; k < 3; ++k) EXPECT_TRUE(used.count(coarse[t + k])) << "a vertex the sheet never used";
+        EXPECT_EQ(v[coarse[t]].joints[0], v[coarse[t + 1]].joints[0]);
+        EXPECT_EQ(v[coarse[t]].joints[0], v[coarse[t + 2]].joints[0]);
+        EXPECT_TRUE(coarse[t] != coarse[t + 1] && coarse[t + 1] != coarse[t + 2] && coarse[t] != coarse[t + 2]);
+    }
+    // a small mesh has no coarse level: it is drawn as it is
+    EXPECT_TRUE(coarseLevel(v, std::vector<uint32_t>(ix.begin(), ix.begin() + 60), 3.4f).empty());
 }
 
 }  // namespace

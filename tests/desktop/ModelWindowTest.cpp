@@ -1,7 +1,8 @@
 // Models in a real window, checked by pixels in a known view: a content of its own (a camera,
 // a grey ground, a sun behind the figures) with the tests' skinned figure standing, the same
 // figure as a carcass that plays "Die" and holds it, and an object whose model file is damaged,
-// drawn as its yellow box instead. The figure throws its shadow toward the camera. Run through
+// drawn as its yellow box instead. The figure throws its shadow toward the camera. The same
+// figure held before the eye keeps its own colours, whatever its stand-in box's colour. Run through
 // OpenGL 3.3 core and through OpenGL ES 3.0, the phones' path.
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -95,7 +96,9 @@ fs::path writeContent(const std::string& name) {
         {"name": "Sky", "components": [{"type": "Environment", "sunDirection": [0, -0.7, -0.7],
             "sunColor": [1, 1, 1, 1], "ambientColor": [0.35, 0.35, 0.35, 1], "fogDensity": 0,
             "skyTop": [0.3, 0.5, 0.8, 1], "skyHorizon": [0.7, 0.8, 0.9, 1]}]},
-        {"name": "Camera", "position": [0, 1.2, -6], "components": [{"type": "Camera", "fieldOfView": 40}]},
+        {"name": "Camera", "position": [0, 1.2, -6], "components": [{"type": "Camera", "fieldOfView": 40}],
+         "children": [{"name": "Held", "components": [{"type": "Renderer", "shape": "Box", "color": [0.1, 0.08, 0.06, 1],
+             "model": "figure", "firstPerson": true, "offset": [0, -0.5, 4]}]}]},
         {"name": "Ground", "components": [{"type": "Renderer", "shape": "Plane", "size": [80, 1, 80],
             "color": [0.6, 0.6, 0.6, 1]}]},
         {"name": "Figure", "position": [-1, 0, 0], "components": [
@@ -160,6 +163,11 @@ TEST_P(ModelWindow, AModelStandsWhereItsObjectIsThrowsItsShadowAndABrokenOneFall
     // the broken model: its yellow box instead
     screen(-3.5f, 0.8f, 0, x, y);
     EXPECT_GT(view.around(x, y, 4, yellow), 60);
+    // the one held before the eye, 4 m out: red, not dyed near black by its box's colour
+    screen(-0.5f, 1.2f, -2, x, y);
+    // (its sheen greys the shade a little)
+    auto reddish = [](Rgb c) { return c.r > c.g + 30 && c.r > c.b + 30; };
+    EXPECT_GT(view.around(x, y, 4, reddish), 60) << view.at(x, y).r << "," << view.at(x, y).g << "," << view.at(x, y).b;
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);  // kept to look at when a check failed
 }
 

@@ -15,8 +15,8 @@ import artlib as A
 BORE = -0.058        # the bore's height below the scope axis
 BOLT_X = 0.0
 WOOD = (0.42, 0.26, 0.14)
-STEEL = (0.16, 0.16, 0.17)
-BLUED = (0.1, 0.1, 0.12)
+STEEL = (0.3, 0.3, 0.32)
+BLUED = (0.17, 0.18, 0.23)
 GLOVE = (0.2, 0.2, 0.17)
 SLEEVE = (0.3, 0.34, 0.22)
 

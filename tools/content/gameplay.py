@@ -149,20 +149,23 @@ def tree_model(env, i):
     return model_field(kinds[i % len(kinds)]) if kinds else {}
 
 
+# Fog takes 1 - exp(-density x distance) of a colour: the densities leave a 150 m shot plainly
+# seen (a fifth of the colour fogged on the savanna, a quarter in the forest, a third in snow
+# haze) while the ground's edge past 150 m still fades into the sky.
 ENVIRONMENTS = [
     dict(name="Forest", seed=11, roughness=0.55, ground=[0.28, 0.42, 0.18], tree=[0.12, 0.3, 0.1], trees=40,
          sky=dict(sunDirection=[-0.3, -0.85, 0.45], sunColor=[1.0, 0.95, 0.82, 1], ambientColor=[0.32, 0.38, 0.3, 1],
-                  fogColor=[0.62, 0.72, 0.66, 1], fogDensity=0.0045, skyTop=[0.3, 0.5, 0.75, 1],
+                  fogColor=[0.62, 0.72, 0.66, 1], fogDensity=0.0022, skyTop=[0.3, 0.5, 0.75, 1],
                   skyHorizon=[0.7, 0.8, 0.78, 1])),
     dict(name="Savanna", seed=23, roughness=0.35, ground=[0.72, 0.62, 0.36], tree=[0.35, 0.42, 0.15], trees=14,
          sky=dict(sunDirection=[-0.5, -0.6, 0.3], sunColor=[1.0, 0.9, 0.72, 1], ambientColor=[0.46, 0.43, 0.36, 1],
-                  fogColor=[0.85, 0.78, 0.62, 1], fogDensity=0.003, skyTop=[0.35, 0.55, 0.85, 1],
+                  fogColor=[0.85, 0.78, 0.62, 1], fogDensity=0.0014, skyTop=[0.35, 0.55, 0.85, 1],
                   skyHorizon=[0.92, 0.84, 0.66, 1])),
     dict(name="Snow", seed=37, roughness=0.65, ground=[0.92, 0.94, 0.97], tree=[0.15, 0.28, 0.2], trees=28,
          # a clear winter day: a low sun from the side, so the snow is white where it lies in the
          # light and blue in the shade of every pine, boulder and drift
          sky=dict(sunDirection=[-0.62, -0.42, 0.4], sunColor=[1.0, 0.96, 0.88, 1], ambientColor=[0.42, 0.52, 0.7, 1],
-                  fogColor=[0.8, 0.86, 0.94, 1], fogDensity=0.005, skyTop=[0.36, 0.54, 0.8, 1],
+                  fogColor=[0.8, 0.86, 0.94, 1], fogDensity=0.0026, skyTop=[0.36, 0.54, 0.8, 1],
                   skyHorizon=[0.84, 0.89, 0.96, 1])),
 ]
 
