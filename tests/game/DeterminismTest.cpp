@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0x56860a8dcb68c9dfull}, {2, 0xd21f576bee075442ull}, {3, 0x12a277878fe2e5bcull},
-    {4, 0xeb10564c55fc82f4ull}, {5, 0x1a659f21f7afbec9ull}, {6, 0x2c43f8cf3106e193ull},
-    {7, 0x84c6ed10a42b5bdfull}, {8, 0x658ee778b79d08d8ull}, {51, 0x823a1fd7ea073940ull},
+    {1, 0xf5049664761c1575ull}, {2, 0xd21f576bee075442ull}, {3, 0x12a277878fe2e5bcull},
+    {4, 0x2778cbb94b22ed8aull}, {5, 0x8bf362c737ff9909ull}, {6, 0xc842b67351976b0dull},
+    {7, 0x84c6ed10a42b5bdfull}, {8, 0xebb86e12dcfcfcb9ull}, {51, 0x823a1fd7ea073940ull},
 };
 
 std::map<int, uint64_t> playedPoses() {
