@@ -168,6 +168,23 @@ UiFrame layoutUi(World& world, int windowW, int windowH) {
     return frame;
 }
 
+Box noticeBox(const UiFrame& frame, float w, float h, float margin) {
+    const Box& root = frame.root;
+    const auto covers = [&frame](const Box& b) {
+        for (const UiTarget& t : frame.targets) {
+            const bool kept = (t.kind == UiTarget::Kind::Ui && t.button) || t.kind == UiTarget::Kind::Banner ||
+                              t.kind == UiTarget::Kind::AdClose;
+            if (kept && b.x < t.box.x + t.box.w && t.box.x < b.x + b.w && b.y < t.box.y + t.box.h && t.box.y < b.y + b.h) return true;
+        }
+        return false;
+    };
+    const float x = root.x + (root.w - w) * 0.5f, bottom = root.y + root.h - margin - h;
+    const float step = std::max(2.0f, h * 0.25f);
+    for (float y = bottom; y >= root.y + margin; y -= step)
+        if (Box b{x, y, w, h}; !covers(b)) return b;
+    return {x, bottom, w, h};
+}
+
 const UiTarget* targetAt(const UiFrame& frame, float x, float y) {
     for (auto it = frame.targets.rbegin(); it != frame.targets.rend(); ++it)
         if (it->box.contains(x, y)) return &*it;
