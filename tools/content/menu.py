@@ -263,7 +263,9 @@ def scene():
             ui("FreeModeLock", (0.5, 1), (320, 76), image("button_dark", [0.62, 0.62, 0.6, 1], kind="Sliced", target=False),
                position=(0, -90), children=[
                 icon("lock", (34, 34), position=(-124, 0), color=CREAM),
-                label("OPENS AFTER LEVEL 10", (260, 76), 22, CREAM, position=(22, 0))]),
+                # what the plate keeps closed, and until when
+                label("FREE MODE", (260, 34), 24, CREAM, name="What", position=(22, -13)),
+                label("OPENS AFTER LEVEL 10", (260, 26), 17, CREAM, position=(22, 15))]),
             back_button("MBack"),
         ], active=False),
         fill("AnimalSelection", children=[
