@@ -170,12 +170,18 @@ UiFrame layoutUi(World& world, int windowW, int windowH) {
 
 Box noticeBox(const UiFrame& frame, float w, float h, float margin) {
     const Box& root = frame.root;
-    const auto covers = [&frame](const Box& b) {
-        for (const UiTarget& t : frame.targets) {
-            const bool kept = (t.kind == UiTarget::Kind::Ui && t.button) || t.kind == UiTarget::Kind::Banner ||
-                              t.kind == UiTarget::Kind::AdClose;
-            if (kept && b.x < t.box.x + t.box.w && t.box.x < b.x + b.w && b.y < t.box.y + t.box.h && t.box.y < b.y + b.h) return true;
-        }
+    // what it keeps clear of: the banners and every button a press can reach (one under a
+    // dialog's scrim is out of reach and dimmed: the notice may lie over it)
+    std::vector<Box> kept;
+    for (const UiTarget& t : frame.targets) {
+        if (t.kind == UiTarget::Kind::Banner || t.kind == UiTarget::Kind::AdClose) kept.push_back(t.box);
+        if (t.kind != UiTarget::Kind::Ui || !t.button) continue;
+        const UiTarget* top = targetAt(frame, t.box.centerX(), t.box.centerY());
+        if (top && top->button == t.button) kept.push_back(t.box);
+    }
+    const auto covers = [&kept](const Box& b) {
+        for (const Box& k : kept)
+            if (b.x < k.x + k.w && k.x < b.x + b.w && b.y < k.y + k.h && k.y < b.y + b.h) return true;
         return false;
     };
     const float x = root.x + (root.w - w) * 0.5f, bottom = root.y + root.h - margin - h;

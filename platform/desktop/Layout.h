@@ -78,8 +78,8 @@ Button* buttonAt(const UiFrame& frame, float x, float y);
 
 /// Where a notice of the device (`w` x `h` window pixels: a link it could not open, a pad plugged
 /// in) goes for its few seconds: centred across, as low as it can sit `margin` above the bottom
-/// edge without covering a button or a banner, so a dialog's buttons stay in sight and in reach
-/// under it; at the bottom when every height would cover one.
+/// edge without covering a banner or a button a press can reach, so a dialog's buttons stay in
+/// sight and in reach under it; at the bottom when every height would cover one.
 Box noticeBox(const UiFrame& frame, float w, float h, float margin);
 
 /// A banner's rectangle: its size in dp times `scale` (the full window width at most) at its

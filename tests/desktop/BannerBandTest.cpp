@@ -1,7 +1,7 @@
 // Banners keep to their own band: on every screen the player meets, with the banners the game has
 // up there (loaded through the simulated network, as in a run), no banner covers a text, a button
-// or an overlay label, at 4:3, 16:9 and 21:9; and a device's notice shown there covers no button
-// and no banner.
+// or an overlay label, at 4:3, 16:9 and 21:9; and a device's notice shown there covers no banner
+// and no button a press can reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,10 +69,12 @@ struct Screens {
                 if (t.kind == UiTarget::Kind::Banner) shown.push_back(t.box);
             EXPECT_EQ(shown.size(), banners) << screen << " at " << ww << "x" << wh;
             // a device's notice (a link that cannot open: a long line) keeps clear of the
-            // buttons and the banners for its few seconds
+            // buttons a press can reach and of the banners for its few seconds
             const Box notice = noticeBox(f, std::min(0.8f * ww, 760 * f.scale), 44 * f.scale, 16 * f.scale);
             for (const UiTarget& t : f.targets) {
-                const bool button = t.kind == UiTarget::Kind::Ui && t.button && t.button->isActiveAndEnabled();
+                const UiTarget* top = targetAt(f, t.box.centerX(), t.box.centerY());
+                const bool button = t.kind == UiTarget::Kind::Ui && t.button && t.button->isActiveAndEnabled() && top &&
+                                    top->button == t.button;
                 if ((button || t.kind == UiTarget::Kind::Banner) && overlap(notice, t.box))
                     ADD_FAILURE() << screen << " at " << ww << "x" << wh << ": the notice " << describe(notice) << " covers "
                                   << (button ? "the button " + t.button->object().name() : std::string("a banner")) << " "
