@@ -79,8 +79,9 @@ def level_button(n, j, base):
                "OpenTextColor": INK, "CompletedTextColor": CREAM},
               children=[ui("Label", (0.5, 0.5), (150, 90), text(str(n), 56, INK), position=(0, -10)),
                         ui("Stars", (0.5, 1), (120, 36), position=(0, -30), children=stars, active=False),
-                        ui(str(n), (0.5, 0.5), (64, 64), image("lock", [0.16, 0.16, 0.15, 1], aspect=True),
-                           {"type": "LevelUnlock", "Locked": "lock"}, position=(0, 38))])
+                        # the lock below the number, clear of its figures
+                        ui(str(n), (0.5, 0.5), (52, 52), image("lock", [0.16, 0.16, 0.15, 1], aspect=True),
+                           {"type": "LevelUnlock", "Locked": "lock"}, position=(0, 45))])
 
 
 def level_panel(a):
