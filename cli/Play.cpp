@@ -28,11 +28,12 @@ bool shown(const platform::Ref<platform::SceneObject>& panel) { return panel && 
 
 // Escape, where the screen on top has no way back of its own (its cancel button: BACK, NO,
 // RESUME, MENU of a closing panel...): in a level it pauses, or resumes when paused (a finished
-// level's panel stays as it is); in the menu it is the game's own back button (on the title, the
-// QUIT question).
+// level's panel stays as it is, and so does the instruction: only its OK starts the clock, and
+// nothing runs yet that a pause would hold); in the menu it is the game's own back button (on the
+// title, the QUIT question).
 void escape(platform::World&) {
     if (game::GameManager* gm = game::GameManager::instance.get(); gm && gm->isActiveAndEnabled()) {
-        if (shown(gm->CompletePanal) || shown(gm->FailPanal)) return;
+        if (shown(gm->CompletePanal) || shown(gm->FailPanal) || shown(gm->InstructionPanal)) return;
         gm->GameManagerUIFunc(shown(gm->PausePanal) ? "Resume" : "Pause");
         return;
     }

@@ -1,5 +1,8 @@
 #include "game/flow/MainMenuManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/ads/AdsManager.h"
 #include "game/flow/Progress.h"
 #include "game/flow/VehicleProperty.h"
@@ -194,14 +197,14 @@ void MainMenuManager::EnvirmentS(int32_t a) {
     setActive(Anima, true, "Anima");
 }
 
-void MainMenuManager::glideStep() {
+void MainMenuManager::glideStep(float share) {
     if (index < 0 || static_cast<size_t>(index) >= Points.size() || !Points[static_cast<size_t>(index)] || !Cam) {
         sceneFault("Points[" + std::to_string(index) + "]", "no camera point for this entry (or no Cam); the camera stays");
         return;
     }
     platform::Transform& cam = Cam->transform();
     platform::Vec3 target = Points[static_cast<size_t>(index)]->transform().position();
-    cam.setPosition(cam.position() + (target - cam.position()) * 0.06f);
+    cam.setPosition(cam.position() + (target - cam.position()) * share);
 }
 
 void MainMenuManager::showName() {
@@ -219,8 +222,10 @@ void MainMenuManager::showName() {
 }
 
 void MainMenuManager::onFrame() {
-    // per frame, not per second: the camera closes 6 % of the gap each frame
-    glideStep();
+    // the camera closes 6 % of the gap every sixtieth of a second, whatever the frame rate: a
+    // slow frame closes as much as the fast frames it stands for would have
+    const float dt = std::max(0.0f, world().deltaTime());
+    glideStep(1.0f - std::pow(1.0f - kGlideShare, dt * 60.0f));
     showName();
 }
 

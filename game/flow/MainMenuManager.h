@@ -82,7 +82,9 @@ private:
     platform::Sequence SMessageDelay();
     void setActive(const platform::Ref<platform::SceneObject>& o, bool on, const char* field);
     void playClick();
-    void glideStep();
+    /// The showcase camera closes `share` of its gap to the entry's camera point.
+    void glideStep(float share = kGlideShare);
+    static constexpr float kGlideShare = 0.06f;  ///< a step, and a sixtieth of a second's glide
     void showName();
     void switchSounds();
     void openLink(const char* setting, const char* button);

@@ -742,9 +742,11 @@ void App::draw(const View& view) {
     pointer_.pressed = pressed_.get();
     painter_.paintUi(ui_, pointer_);
     painter_.paintOverlay(world_);
-    markers_.paint(winW_, winH_, scale);  // over the reticle: a hit, or a kill
+    float markX = 0, markY = 0;  // over the reticle, or on the animal from the bullet camera
+    markers_.centre(world_, view, winW_, winH_, markX, markY);
+    markers_.paint(markX, markY, scale);
     painter_.paintAds(world_, winW_, winH_, scale, pointer_);
-    if (noticeLeft_ > 0) painter_.paintNotice(notice_, winW_, winH_, scale, static_cast<float>(std::min(1.0, noticeLeft_ / 0.4)));
+    if (noticeLeft_ > 0) painter_.paintNotice(notice_, ui_, scale, static_cast<float>(std::min(1.0, noticeLeft_ / 0.4)));
     inspector_.paint(world_);
     ImGui::Render();
     glViewport(0, 0, fbW_, fbH_);

@@ -434,11 +434,24 @@ void HitMarkers::update(World& world) {
     const double now = world.realTime();
     if (auto* kit = world.findService<ShootingKit>()) {
         if (kit->lastSerial() < seen_) seen_ = 0;
+        // The bullet's strike on the body and the damage it does come in the same frame, in
+        // either order (the game's receiver may pass the damage on before the strike's effects):
+        // the marker stands where that frame's strike was, else on the animal.
         for (const ShotEvent& e : kit->events()) {
             if (e.serial <= seen_) continue;
+            if (e.kind == ShotEvent::Kind::Impact && e.body) {
+                lastBody_ = e.point;
+                lastBodyObject_ = e.object;
+                lastBodyTime_ = e.time;
+                if (kind_ != Kind::None && e.time == markTime_) strikeAt(e.point, e.object.get());
+            }
             if (e.kind == ShotEvent::Kind::Kill || (e.kind == ShotEvent::Kind::Hit && !(kind_ == Kind::Kill && strength_ > 0.5f))) {
                 kind_ = e.kind == ShotEvent::Kind::Kill ? Kind::Kill : Kind::Hit;
                 since_ = e.realTime;
+                markTime_ = e.time;
+                if (lastBodyTime_ == e.time) strikeAt(lastBody_, lastBodyObject_.get());
+                else if (e.object) strikeAt(e.object->transform().position(), e.object.get());
+                else hasStruck_ = false;
             }
         }
         seen_ = kit->lastSerial();
@@ -449,10 +462,34 @@ void HitMarkers::update(World& world) {
     if (strength_ <= 0) kind_ = Kind::None;
 }
 
-void HitMarkers::paint(int width, int height, float scale) const {
+void HitMarkers::strikeAt(const Vec3& point, SceneObject* object) {
+    hasStruck_ = true;
+    struck_ = point;
+    struckObject_ = Ref<SceneObject>(object);
+    struckLocal_ = object ? object->transform().inverseTransformPoint(point) : point;
+}
+
+void HitMarkers::centre(World& world, const View& view, int width, int height, float& x, float& y) const {
+    x = static_cast<float>(width) * 0.5f;
+    y = static_cast<float>(height) * 0.5f;
+    if (!hasStruck_ || width <= 0 || height <= 0) return;
+    if (Rifle* r = kitRifle(world); !view.hasCamera || (r && viewIsRifles(view, *r))) return;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Mat4 viewProj = Mat4::perspective(view.fieldOfView, aspect, view.nearClip, view.farClip) * Mat4::view(view.eye, view.rotation);
+    // on the struck part as it moves (the animal runs on, or falls), else where it was struck
+    const SceneObject* part = struckObject_.get();
+    const Vec3 at = part && part->activeInHierarchy() ? part->transform().transformPoint(struckLocal_) : struck_;
+    float clip[4];
+    viewProj.project(at, clip);
+    if (clip[3] <= view.nearClip) return;  // behind the camera: no place of its own on the screen
+    x = (clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(width);
+    y = (0.5f - clip[1] / clip[3] * 0.5f) * static_cast<float>(height);
+}
+
+void HitMarkers::paint(float x, float y, float scale) const {
     if (strength_ <= 0 || kind_ == Kind::None) return;
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    const ImVec2 c(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);
+    const ImVec2 c(x, y);
     const bool kill = kind_ == Kind::Kill;
     // it holds, then fades over its last half; a kill's ticks open out a little as they go
     const float a = std::min(1.0f, strength_ * 2);

@@ -60,8 +60,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-/// The hit marker on the reticle: four short white ticks round the aim point for a hit, longer
-/// red ones with a dark edge for a kill, fading out.
+/// The hit marker: four short white ticks for a hit, longer red ones with a dark edge for a kill,
+/// fading out. Round the aim point in the rifle's own view; from any other camera (the bullet
+/// camera riding the shot) round the place the bullet struck, as that camera sees it.
 class HitMarkers {
 public:
     enum class Kind { None, Hit, Kill };
@@ -71,8 +72,12 @@ public:
     /// What shows now, and how strongly (1 when it comes, 0 when gone).
     Kind showing() const { return strength_ > 0 ? kind_ : Kind::None; }
     float strength() const { return strength_; }
-    /// Paint it round the middle of a window of `width` x `height` pixels (ImGui's background list).
-    void paint(int width, int height, float scale) const;
+    /// Where its middle is on a window of `width` x `height` pixels seen through `view`: the
+    /// window's middle in the rifle's own view (or when the struck place is behind the view, or
+    /// unknown), else the struck place projected.
+    void centre(World& world, const View& view, int width, int height, float& x, float& y) const;
+    /// Paint it round (x, y) in window pixels (ImGui's background list).
+    void paint(float x, float y, float scale) const;
 
     static constexpr double kHitSeconds = 0.4;
     static constexpr double kKillSeconds = 0.8;
@@ -82,6 +87,17 @@ private:
     Kind kind_ = Kind::None;
     double since_ = 0;     // real time it came
     float strength_ = 0;
+    void strikeAt(const Vec3& point, SceneObject* object);
+
+    // where the bullet that hit struck, in the world and in the struck part's own frame (the
+    // marker follows the part while it is there)
+    Vec3 struck_, struckLocal_;
+    Ref<SceneObject> struckObject_;
+    bool hasStruck_ = false;
+    double markTime_ = -1;  // the game time of the hit or kill shown
+    Vec3 lastBody_;         // the last strike on a body the kit reported, on what, and when
+    Ref<SceneObject> lastBodyObject_;
+    double lastBodyTime_ = -1;
 };
 
 }  // namespace platform::desktop

@@ -169,6 +169,29 @@ UiFrame layoutUi(World& world, int windowW, int windowH) {
     return frame;
 }
 
+Box noticeBox(const UiFrame& frame, float w, float h, float margin) {
+    const Box& root = frame.root;
+    // what it keeps clear of: the banners and every button a press can reach (one under a
+    // dialog's scrim is out of reach and dimmed: the notice may lie over it)
+    std::vector<Box> kept;
+    for (const UiTarget& t : frame.targets) {
+        if (t.kind == UiTarget::Kind::Banner || t.kind == UiTarget::Kind::AdClose) kept.push_back(t.box);
+        if (t.kind != UiTarget::Kind::Ui || !t.button) continue;
+        const UiTarget* top = targetAt(frame, t.box.centerX(), t.box.centerY());
+        if (top && top->button == t.button) kept.push_back(t.box);
+    }
+    const auto covers = [&kept](const Box& b) {
+        for (const Box& k : kept)
+            if (b.x < k.x + k.w && k.x < b.x + b.w && b.y < k.y + k.h && k.y < b.y + b.h) return true;
+        return false;
+    };
+    const float x = root.x + (root.w - w) * 0.5f, bottom = root.y + root.h - margin - h;
+    const float step = std::max(2.0f, h * 0.25f);
+    for (float y = bottom; y >= root.y + margin; y -= step)
+        if (Box b{x, y, w, h}; !covers(b)) return b;
+    return {x, bottom, w, h};
+}
+
 const UiTarget* targetAt(const UiFrame& frame, float x, float y) {
     for (auto it = frame.targets.rbegin(); it != frame.targets.rend(); ++it)
         if (it->box.contains(x, y)) return &*it;

@@ -77,6 +77,12 @@ const UiTarget* targetAt(const UiFrame& frame, float x, float y);
 /// The button a press at a point reaches: the topmost target's, when it is live and interactable.
 Button* buttonAt(const UiFrame& frame, float x, float y);
 
+/// Where a notice of the device (`w` x `h` window pixels: a link it could not open, a pad plugged
+/// in) goes for its few seconds: centred across, as low as it can sit `margin` above the bottom
+/// edge without covering a banner or a button a press can reach, so a dialog's buttons stay in
+/// sight and in reach under it; at the bottom when every height would cover one.
+Box noticeBox(const UiFrame& frame, float w, float h, float margin);
+
 /// A banner's rectangle: its size in dp times `scale` (the full window width at most) at its
 /// anchor on the window.
 /// The part of its sprite (u0, v0, u1, v1, 0..1) a covering image shows in its box: the whole of

@@ -399,18 +399,18 @@ void UiPainter::paintOverlay(World& world) {
     }
 }
 
-void UiPainter::paintNotice(const std::string& text, int width, int height, float scale, float alpha) {
+void UiPainter::paintNotice(const std::string& text, const UiFrame& frame, float scale, float alpha) {
     if (text.empty() || alpha <= 0) return;
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const float size = 22 * scale;
     ImFont* font = fontFor(size);
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const Box area{w * 0.1f, h - 200 * scale - size * 2.4f, w * 0.8f, size * 2.4f};  // above the bottom row of buttons
-    const Box lines = drawText(dl, font, size, area, 0, text, TextAnchor::MiddleCenter, false, false);
     const float pad = 14 * scale;
-    fillBox(dl, {lines.x - pad, lines.y - pad * 0.6f, lines.w + 2 * pad, lines.h + pad * 1.2f}, IM_COL32(20, 22, 20, static_cast<int>(225 * alpha)),
-            12 * scale);
-    drawText(dl, font, size, area, rgba({1, 1, 1, 1}, alpha), text, TextAnchor::MiddleCenter, false);
+    // measured first (wrapped to eight tenths of the window), then placed clear of the buttons
+    const Box measure{0, 0, frame.root.w * 0.8f, size * 2.4f};
+    const Box lines = drawText(dl, font, size, measure, 0, text, TextAnchor::MiddleCenter, false, false);
+    const Box plate = noticeBox(frame, lines.w + 2 * pad, lines.h + pad * 1.2f, 16 * scale);
+    fillBox(dl, plate, IM_COL32(20, 22, 20, static_cast<int>(225 * alpha)), 12 * scale);
+    drawText(dl, font, size, plate, rgba({1, 1, 1, 1}, alpha), text, TextAnchor::MiddleCenter, false);
 }
 
 void UiPainter::paintAds(World& world, int width, int height, float scale, const PointerState& pointer) {

@@ -56,8 +56,9 @@ public:
     /// The labels of the last overlay pass, in screen pixels with their styles, each on a plate
     /// that keeps it readable over whatever the 3-D view shows behind it.
     void paintOverlay(World& world);
-    /// A short notice of the device at the bottom of the window (a link it could not open).
-    void paintNotice(const std::string& text, int width, int height, float scale, float alpha);
+    /// A short notice of the device low on the window (a link it could not open, a pad plugged
+    /// in), clear of the frame's buttons and banners (`noticeBox`).
+    void paintNotice(const std::string& text, const UiFrame& frame, float scale, float alpha);
     /// Live visible banners, then the full-screen ad on top with its close button.
     void paintAds(World& world, int width, int height, float scale, const PointerState& pointer);
 

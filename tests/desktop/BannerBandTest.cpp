@@ -1,8 +1,10 @@
 // Banners keep to their own band: on every screen the player meets, with the banners the game has
 // up there (loaded through the simulated network, as in a run), no banner covers a text, a button
-// or an overlay label, at 4:3, 16:9 and 21:9.
+// or an overlay label, at 4:3, 16:9 and 21:9; and a device's notice shown there covers no banner
+// and no button a press can reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/Runtime.h"
@@ -66,6 +68,18 @@ struct Screens {
             for (const UiTarget& t : f.targets)
                 if (t.kind == UiTarget::Kind::Banner) shown.push_back(t.box);
             EXPECT_EQ(shown.size(), banners) << screen << " at " << ww << "x" << wh;
+            // a device's notice (a link that cannot open: a long line) keeps clear of the
+            // buttons a press can reach and of the banners for its few seconds
+            const Box notice = noticeBox(f, std::min(0.8f * ww, 760 * f.scale), 44 * f.scale, 16 * f.scale);
+            for (const UiTarget& t : f.targets) {
+                const UiTarget* top = targetAt(f, t.box.centerX(), t.box.centerY());
+                const bool button = t.kind == UiTarget::Kind::Ui && t.button && t.button->isActiveAndEnabled() && top &&
+                                    top->button == t.button;
+                if ((button || t.kind == UiTarget::Kind::Banner) && overlap(notice, t.box))
+                    ADD_FAILURE() << screen << " at " << ww << "x" << wh << ": the notice " << describe(notice) << " covers "
+                                  << (button ? "the button " + t.button->object().name() : std::string("a banner")) << " "
+                                  << describe(t.box);
+            }
             for (const Box& b : shown) {
                 for (const UiItem& it : f.items) {
                     if (it.kind != UiItem::Kind::Text || it.text.empty()) continue;

@@ -1,15 +1,19 @@
 // The drawing's geometry: matrices that agree with the engine's rotations and its left-handed
 // world, the view taken from the camera in force (and the scope), primitives that face outward,
-// and a terrain ground that is the same surface the physics collides with.
+// a terrain ground that is the same surface the physics collides with, and the hit marker's place
+// on the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include "platform/camera/Camera.h"
 #include "platform/desktop/Culling.h"
+#include "platform/desktop/Effects.h"
 #include "platform/desktop/Matrix.h"
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/SceneRenderer.h"
@@ -84,6 +88,70 @@ TEST(Geometry, TheViewIsTheCurrentCameraAndTheScopeNarrowsIt) {
     view = desktop::View::of(*w);
     EXPECT_TRUE(view.scoped);
     EXPECT_FLOAT_EQ(view.fieldOfView, rifle->zoomFieldOfView);
+}
+
+// The hit marker rings the aim point in the rifle's own view; from another camera (the bullet
+// camera) it stands on the struck part, following it as it moves, whichever order the strike
+// and the kill come in within their frame.
+TEST(Geometry, TheHitMarkerIsOnTheAimPointForTheShooterAndOnTheStruckPartElsewhere) {
+    for (bool strikeFirst : {true, false}) {
+        auto w = desktop_test::makeWorld();
+        SceneObject* eyes = w->createObject("Eyes");
+        eyes->transform().setLocalPosition({0, 1.7f, 0});
+        eyes->addComponent<Camera>();
+        eyes->addComponent<Rifle>();
+        SceneObject* deer = w->createObject("Deer");
+        deer->transform().setLocalPosition({0, 0, 120});
+        SceneObject* head = w->createObject("Head", deer);
+        head->transform().setLocalPosition({0, 1.5f, 0.8f});
+        w->runFrame(1 / 60.0f);
+
+        ShootingKit& kit = ShootingKit::of(*w);
+        ShotEvent strike;
+        strike.kind = ShotEvent::Kind::Impact;
+        strike.point = {0.1f, 1.6f, 120.9f};
+        strike.object = Ref<SceneObject>(head);
+        strike.body = true;
+        ShotEvent kill;
+        kill.kind = ShotEvent::Kind::Kill;
+        kill.object = Ref<SceneObject>(deer);
+        if (strikeFirst) kit.report(strike, *w);
+        kit.report(kill, *w);
+        if (!strikeFirst) kit.report(strike, *w);
+        desktop::HitMarkers markers;
+        markers.update(*w);
+        ASSERT_EQ(markers.showing(), desktop::HitMarkers::Kind::Kill);
+
+        float x = 0, y = 0;
+        markers.centre(*w, desktop::View::of(*w), 1280, 720, x, y);
+        EXPECT_FLOAT_EQ(x, 640);
+        EXPECT_FLOAT_EQ(y, 360);
+
+        // the bullet camera, off to the left of the deer and looking at it: the marker where it
+        // sees the strike, and with the deer as it slides on
+        SceneObject* follow = w->createObject("BulletCam");
+        follow->addComponent<Camera>()->depth = 5;
+        follow->transform().setLocalPosition({-6, 1.6f, 114});
+        follow->transform().setLocalRotation(Quat::euler(0, 45, 0));
+        const desktop::View view = desktop::View::of(*w);
+        auto seen = [&](const Vec3& p) {
+            const Mat4 vp = Mat4::perspective(view.fieldOfView, 1280.0f / 720.0f, view.nearClip, view.farClip) *
+                            Mat4::view(view.eye, view.rotation);
+            float c[4];
+            vp.project(p, c);
+            return std::pair{(c[0] / c[3] * 0.5f + 0.5f) * 1280, (0.5f - c[1] / c[3] * 0.5f) * 720};
+        };
+        markers.centre(*w, view, 1280, 720, x, y);
+        auto [ex, ey] = seen(strike.point);
+        EXPECT_NEAR(x, ex, 0.5f) << strikeFirst;
+        EXPECT_NEAR(y, ey, 0.5f) << strikeFirst;
+        EXPECT_GT(std::abs(x - 640) + std::abs(y - 360), 20) << "a place of its own, not the window's middle";
+        deer->transform().setLocalPosition({1, -0.5f, 121});
+        markers.centre(*w, view, 1280, 720, x, y);
+        std::tie(ex, ey) = seen(strike.point + Vec3{1, -0.5f, 1});
+        EXPECT_NEAR(x, ex, 0.5f) << strikeFirst;
+        EXPECT_NEAR(y, ey, 0.5f) << strikeFirst;
+    }
 }
 
 TEST(Geometry, PrimitivesFaceOutwardWithUnitNormalsInsideTheUnitCube) {

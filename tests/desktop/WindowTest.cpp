@@ -160,7 +160,7 @@ TEST(Window, APlayThroughShowsEachScreenAndItsButtonsWork) {
         Rgb locked = levels.at(400, 340);
         EXPECT_LT(std::abs(locked.r - locked.g) + std::abs(locked.g - locked.b), 12) << locked;  // grey
         EXPECT_GT(locked.r, 140) << locked;
-        EXPECT_TRUE(near(levels.at(442, 430), {41, 41, 38}, 16));  // the lock
+        EXPECT_TRUE(near(levels.at(430, 445), {41, 41, 38}, 16));  // the lock, beside its keyhole
 
         Picture advert(shots / "advert.png");
         ASSERT_TRUE(advert.loaded());

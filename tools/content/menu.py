@@ -79,8 +79,9 @@ def level_button(n, j, base):
                "OpenTextColor": INK, "CompletedTextColor": CREAM},
               children=[ui("Label", (0.5, 0.5), (150, 90), text(str(n), 56, INK), position=(0, -10)),
                         ui("Stars", (0.5, 1), (120, 36), position=(0, -30), children=stars, active=False),
-                        ui(str(n), (0.5, 0.5), (64, 64), image("lock", [0.16, 0.16, 0.15, 1], aspect=True),
-                           {"type": "LevelUnlock", "Locked": "lock"}, position=(0, 38))])
+                        # the lock below the number, clear of its figures
+                        ui(str(n), (0.5, 0.5), (52, 52), image("lock", [0.16, 0.16, 0.15, 1], aspect=True),
+                           {"type": "LevelUnlock", "Locked": "lock"}, position=(0, 45))])
 
 
 def level_panel(a):
@@ -263,7 +264,9 @@ def scene():
             ui("FreeModeLock", (0.5, 1), (320, 76), image("button_dark", [0.62, 0.62, 0.6, 1], kind="Sliced", target=False),
                position=(0, -90), children=[
                 icon("lock", (34, 34), position=(-124, 0), color=CREAM),
-                label("OPENS AFTER LEVEL 10", (260, 76), 22, CREAM, position=(22, 0))]),
+                # what the plate keeps closed, and until when
+                label("FREE MODE", (260, 34), 24, CREAM, name="What", position=(22, -13)),
+                label("OPENS AFTER LEVEL 10", (260, 26), 17, CREAM, position=(22, 15))]),
             back_button("MBack"),
         ], active=False),
         fill("AnimalSelection", children=[

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "game/flow/LevelUnlock.h"
@@ -75,6 +76,21 @@ TEST(MainMenu, ShowcaseStepsNearTheIntegerLimitsWrapLikeAnyOther) {
         while (w->store().readInt("busno") != c.from) m.levelsInventroy_explore(1);
         m.levelsInventroy_explore(c.step);
         EXPECT_EQ(w->store().readInt("busno"), c.to) << c.from << " + " << c.step;
+    }
+}
+
+// The showcase camera glides to its entry in time, not in frames: a second at 15 or at 120 frames
+// a second leaves the same gap (6 % of it closed each sixtieth of a second).
+TEST(MainMenu, ShowcaseGlideTakesTheSameTimeAtAnyFrameRate) {
+    for (float fps : {15.0f, 60.0f, 120.0f}) {
+        auto w = testing_support::makeGameWorld();
+        MainMenuManager& m = openMenu(*w);
+        m.levelsInventroy_explore(1);  // the second entry
+        const platform::Vec3 target = m.Points[static_cast<size_t>(w->store().readInt("busno"))]->transform().position();
+        m.Cam->transform().setPosition(target + platform::Vec3{20, 0, 0});
+        for (int i = 0; i < static_cast<int>(fps); ++i) w->runFrame(1.0f / fps);
+        const float gap = (m.Cam->transform().position() - target).length();
+        EXPECT_NEAR(gap, 20 * std::pow(0.94f, 60.0f), 0.02f) << fps << " fps";
     }
 }
 
