@@ -1350,6 +1350,10 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     return true;
 }
 
+void Physics::syncNow(Collider& c) {
+    if (Collider::Handle* h = c.handle(); h && h->impl == impl_.get() && h->placed) impl_->syncCollider(*h);
+}
+
 std::vector<RaycastHit> Physics::raycastAll(const Vec3& from, const Vec3& to, uint32_t layerMask, bool hitTriggers) {
     std::vector<RaycastHit> out;
     const Vec3 d = to - from;
