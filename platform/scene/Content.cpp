@@ -548,7 +548,7 @@ bool Content::init(std::string& error) {
                     issues_.push_back({ContentIssue::Severity::Error, assetsFile, name, "file",
                                        "models/" + f + " is missing; the renderer draws the object's primitive shape instead"});
             }
-            // the rig: a file of the content's rigs/ folder, or (content held in memory) the rig itself
+            // the rig: a file of the content's rigs/ folder, or the rig itself (a test's content)
             std::shared_ptr<ModelData> rig;
             if (auto r = j.find("rig"); r != j.end()) {
                 std::string problem;
@@ -558,7 +558,11 @@ bool Content::init(std::string& error) {
                     const std::string& rf = info.rigFile;
                     if (rf.size() < 6 || rf.compare(rf.size() - 5, 5, ".json") != 0 || !safeName(rf.substr(0, rf.size() - 5))) {
                         problem = "\"" + rf + "\" is not a rig file name (letters, digits, _ and - before .json)";
-                    } else if (!impl_->inMemory) {
+                    } else if (impl_->inMemory) {
+                        auto it = impl_->memory.find("rigs/" + rf);
+                        if (it == impl_->memory.end()) problem = "rigs/" + rf + " is missing";
+                        else if (readRigText(it->second, "rigs/" + rf, *data, problem)) rig = data;
+                    } else {
                         const std::string at = dir_ + "/rigs/" + rf;
                         std::error_code ec;
                         if (!std::filesystem::is_regular_file(at, ec)) problem = "rigs/" + rf + " is missing";

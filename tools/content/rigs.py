@@ -6,9 +6,9 @@ tracks of the bones that carry a hitbox and of their ancestors; nothing of the m
 is written in the engine's space (the file's x mirrored, as the model reader does).
 
 The hitboxes are fitted here, each to the body's vertices that its bone carries (with at
-least 0.3 of their weight), in that bone's own frame: a capsule along the longest way of those vertices (a
-box for a wing), its radius and length a little inside their spread so it does not stick out of
-the body, at the middle of their spread. `hunt validate` checks them against the model's body at
+least 0.3 of their weight), in that bone's own frame: a capsule along the bone (a box for a
+wing), its radius and length a little inside the vertices' spread so it does not stick out of
+the body. `hunt validate` checks them against the model's body at
 rest and in mid-stride.
 """
 import json
@@ -45,7 +45,7 @@ ANIMALS["eagle"] = BIRD
 
 # how far inside the spread of its vertices (10th to 90th percentile each way) a hitbox keeps
 LOW, HIGH = 0.1, 0.9
-RADIUS_FIT = 0.85  # of the geometric mean of the two narrow half-spreads
+RADIUS_FIT = 0.9  # of the narrower half-spread across the bone
 LENGTH_FIT = 0.95  # of the long spread
 BOX_FIT = 0.85
 CARRIED = 0.3  # the least weight with which a bone carries a vertex of the body
@@ -266,12 +266,16 @@ def bake(name, parts):
         if shape == "Box":
             box["size"] = rnd([2 * h * BOX_FIT for h in half], 4)
         else:
-            axis = max(range(3), key=lambda a: half[a])
-            narrow = [half[a] for a in range(3) if a != axis]
-            radius = RADIUS_FIT * math.sqrt(narrow[0] * narrow[1])
-            box["direction"] = axis
+            # along the bone (its y), which runs down the middle of the limb, neck or trunk: on
+            # it where the vertices lie all round it, else at the middle of their spread
+            for a in (0, 2):
+                if lo[a] < 0 < hi[a]:
+                    centre[a] = 0.0
+            across = [min(centre[a] - lo[a], hi[a] - centre[a]) for a in (0, 2)]
+            radius = RADIUS_FIT * min(across)
+            box["direction"] = 1
             box["radius"] = round(radius, 4)
-            box["height"] = round(max(2 * half[axis] * LENGTH_FIT, 2 * radius), 4)
+            box["height"] = round(max(2 * half[1] * LENGTH_FIT, 2 * radius), 4)
         # in the engine's space: the file's x mirrored, in the bone's frame as in the model's
         box["offset"] = rnd(mirror_v(centre), 4)
         box["rest"] = rnd(mirror_v(mat_point(world_of(b), centre)), 4)
