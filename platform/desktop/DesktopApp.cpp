@@ -36,6 +36,7 @@
 #include "platform/desktop/ShaderProgram.h"
 #include "platform/desktop/UiPainter.h"
 #include "platform/kit/Kit.h"
+#include "platform/model/HitboxRig.h"
 #include "platform/scene/PlayerSettingsFile.h"
 #include "platform/ui/SettingsScreen.h"
 
@@ -763,6 +764,7 @@ bool App::aimStep() {
         fail(c, "the view is not the player's to turn (a panel is up, or the level is not running)");
         return false;
     }
+    poseRigsUnder(*target->root());  // an animal's parts where its clip has them now
     Vec3 point = target->transform().position();
     if (auto* col = target->getComponent<Collider>()) point = col->bounds().center();
     const Vec3 muzzle = rifle->muzzlePosition();

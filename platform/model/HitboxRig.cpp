@@ -48,6 +48,11 @@ void HitboxRigs::prepareRay(const Vec3& from, const Vec3& to) {
     }
 }
 
+void poseRigsUnder(SceneObject& o) {
+    if (auto* r = o.getComponent<RigColliders>(); r && r->isActiveAndEnabled()) r->poseNow();
+    for (size_t i = 0; i < o.childCount(); ++i) poseRigsUnder(*o.child(i));
+}
+
 // ------------------------------------------------------------------ one animal's colliders
 
 void RigColliders::onEnabled() {

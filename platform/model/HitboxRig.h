@@ -76,6 +76,10 @@ private:
     size_t slot_ = 0;
 };
 
+/// Put in place the body colliders of every rig on `o` or under it: before reading where an
+/// animal's parts are (to aim at one).
+void poseRigsUnder(SceneObject& o);
+
 /// The rigs of a world, for a bullet to put in place those its flight passes near.
 class HitboxRigs final : public Service {
 public:

@@ -17,6 +17,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Progress.h"
 #include "game/hunt/Hit_Body.h"
+#include "platform/model/HitboxRig.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/kit/Kit.h"
 #include "tests/game/GameWorld.h"
@@ -374,6 +375,7 @@ private:
                            ->object()
                            .getComponent<platform::Collider>();
         if (collider) {
+            platform::poseRigsUnder(*collider->object().root());  // the part where its clip has it now
             rifle->aimFor(collider->bounds().center());
         } else {
             const platform::Vec3 from = rifle->muzzlePosition();

@@ -20,12 +20,13 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 MODELS = os.path.join(ROOT, "content", "models")
 RIGS = os.path.join(ROOT, "content", "rigs")
 
-# the hitboxes of a quadruped: name, bone, shape, the part they are (see animals.py)
+# the hitboxes of a quadruped: name, bone, shape, the part they are (see animals.py); the vitals
+# are the first body part (what a driver's "shoot X body" aims at)
 QUADRUPED = [
     ("Head", "head", "Capsule", "head"),
-    ("Neck", "neck1+neck2", "Capsule", "body?"),
     ("Vitals", "chest+scapula_L+scapula_R", "Capsule", "vital"),
     ("Torso", "spine", "Capsule", "body"),
+    ("Neck", "neck1+neck2", "Capsule", "body?"),
     ("Rump", "hips", "Capsule", "rump"),
     ("LegFrontL", "forearm_L", "Capsule", "leg"),
     ("LegFrontR", "forearm_R", "Capsule", "leg"),
@@ -43,10 +44,10 @@ BIRD = [
 ANIMALS = {name: QUADRUPED for name in ("deer", "stag", "bear", "lion", "wolf", "elephant", "zebra", "rabbit", "boar")}
 ANIMALS["eagle"] = BIRD
 
-# how far inside the spread of its vertices (10th to 90th percentile each way) a hitbox keeps
-LOW, HIGH = 0.1, 0.9
-RADIUS_FIT = 0.9  # of the narrower half-spread across the bone
-LENGTH_FIT = 0.95  # of the long spread
+# how far inside the spread of its vertices (5th to 95th percentile each way) a hitbox keeps
+LOW, HIGH = 0.05, 0.95
+RADIUS_FIT = 0.9  # of the half-spread across the bone (the mean of its two ways)
+LENGTH_FIT = 1.0  # of the long spread
 BOX_FIT = 0.85
 CARRIED = 0.3  # the least weight with which a bone carries a vertex of the body
 
@@ -264,15 +265,20 @@ def bake(name, parts):
         half = [(hi[a] - lo[a]) / 2 for a in range(3)]
         box = {"name": part, "bone": bone, "part": kind, "shape": shape}
         if shape == "Box":
-            box["size"] = rnd([2 * h * BOX_FIT for h in half], 4)
+            # a wing: the middle of its spread, its thickness well inside (it is thin)
+            lo = [percentile([p[a] for p in local], 0.1) for a in range(3)]
+            hi = [percentile([p[a] for p in local], 0.9) for a in range(3)]
+            centre = [(lo[a] + hi[a]) / 2 for a in range(3)]
+            half = [(hi[a] - lo[a]) / 2 for a in range(3)]
+            thin = min(range(3), key=lambda a: half[a])
+            box["size"] = rnd([2 * h * (BOX_FIT if a != thin else 0.6) for a, h in enumerate(half)], 4)
         else:
-            # along the bone (its y), which runs down the middle of the limb, neck or trunk: on
-            # it where the vertices lie all round it, else at the middle of their spread
+            # along the bone (its y), which runs down the limb, neck or trunk, across it at the
+            # vertices' mean (where a skin is densest, as a big head's jaw is)
             for a in (0, 2):
-                if lo[a] < 0 < hi[a]:
-                    centre[a] = 0.0
-            across = [min(centre[a] - lo[a], hi[a] - centre[a]) for a in (0, 2)]
-            radius = RADIUS_FIT * min(across)
+                centre[a] = sum(p[a] for p in local) / len(local)
+                half[a] = min(centre[a] - lo[a], hi[a] - centre[a])
+            radius = RADIUS_FIT * math.sqrt(half[0] * half[2])
             box["direction"] = 1
             box["radius"] = round(radius, 4)
             box["height"] = round(max(2 * half[1] * LENGTH_FIT, 2 * radius), 4)
