@@ -164,4 +164,43 @@ TEST_F(HitboxRig, ARayAtTheDrawnHeadHitsTheHead) {
     }
 }
 
+// Once it has died, a shot into its body neither hurts, scores nor shows a wound: the bullet
+// stops in it as in plain flesh.
+TEST_F(HitboxRig, ADeadAnimalsBodyTakesABulletAsPlainFlesh) {
+    SceneObject* deer = place("Deer", {0, 0, 40}, 90);
+    auto* hp = deer->getComponent<DamageManager>();
+    hp->applyDamage(hp->hitPoints, {}, deer, 40, 1);
+    for (int i = 0; i < 10; ++i) w->runFrame(kStep);
+    ASSERT_TRUE(hp->dead());
+    const int32_t left = hp->hitPoints;
+    ShootingKit& kit = ShootingKit::of(*w);
+    const size_t before = kit.events().size();
+
+    SceneObject* torso = deer->findChild("Hitboxes")->findChild("Torso");
+    poseRigsUnder(*deer);
+    const Vec3 at = torso->getComponent<Collider>()->bounds().center();
+    auto shell = w->createDetached("Bullet");
+    Bullet& bullet = *shell->addComponent<Bullet>();
+    bullet.damage = 50;
+    bullet.startPoint = {0, at.y, 0};
+    const auto hits = Physics::of(*w).raycastAll(bullet.startPoint, at + Vec3{0, 0, 1});
+    ASSERT_FALSE(hits.empty());
+    auto* part = hits.front().object()->getComponent<game::Hit_Body>();
+    ASSERT_NE(part, nullptr);
+    part->OnHit(hits.front(), bullet);
+
+    EXPECT_EQ(hp->hitPoints, left);
+    int impacts = 0;
+    for (size_t i = before; i < kit.events().size(); ++i) {
+        const ShotEvent& e = kit.events()[i];
+        EXPECT_NE(e.kind, ShotEvent::Kind::Hit);
+        EXPECT_NE(e.kind, ShotEvent::Kind::Kill);
+        if (e.kind == ShotEvent::Kind::Impact) {
+            ++impacts;
+            EXPECT_FALSE(e.body) << "a wound shown on a carcass";
+        }
+    }
+    EXPECT_EQ(impacts, 1);
+}
+
 }  // namespace
