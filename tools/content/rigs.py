@@ -306,6 +306,10 @@ def bake(name, parts):
             sampler = anim["samplers"][ch["sampler"]]
             times = [t[0] for t in accessor(doc, binary, sampler["input"])]
             values = accessor(doc, binary, sampler["output"])
+            # a track that holds the node at its rest pose all through is left out: the rest stands
+            rest_value = rest[node][("translation", "rotation", "scale").index(path)]
+            if all(max(abs(a - b) for a, b in zip(v, rest_value)) < 1e-5 for v in values):
+                continue
             flip = mirror_q if path == "rotation" else (mirror_v if path == "translation" else list)
             flat = []
             for v in values:
