@@ -247,7 +247,7 @@ def bake(name, parts):
     hitboxes = []
     for part, bone, shape, kind in parts:
         # "a+b": fitted to what both bones carry, in the first one's frame; a part marked "?" is
-        # left out of a model whose bones carry too little of the skin there (a bear's short neck)
+        # left out of a model whose bones carry too little of the skin there
         bones = bone.split("+")
         bone = bones[0]
         optional = kind.endswith("?")
