@@ -22,6 +22,7 @@
 #include "game/ride/PassangerAI.h"
 #include "game/ride/PassangerManager.h"
 #include "game/ride/UsmenMove.h"
+#include "platform/core/PoseHash.h"
 #include "platform/kit/Kit.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
@@ -352,10 +353,16 @@ AutoplayReport autoplay(const AutoplayOptions& options, std::ostream& out, std::
         r.completed = gm && gm->isComp;
         r.outcome = !gm ? "no level" : gm->isComp ? "completed" : gm->isFail ? "failed" : "timed out";
         if (r.kind.empty()) r.kind = "?";
+        r.poseHash = platform::poseHash(w);
         std::snprintf(line, sizeof line, "%-6d %-7s %-10s %8.1f %6d %6d %9.1f %9.1f\n", r.level, r.kind.c_str(),
                       r.outcome.c_str(), r.gameSeconds, r.shots, r.kills, r.loadMilliseconds, r.playMilliseconds);
         clearProgress();
-        out << line << std::flush;
+        out << line;
+        if (options.printPoseHash) {
+            std::snprintf(line, sizeof line, "pose hash: level %d 0x%016llx\n", r.level, static_cast<unsigned long long>(r.poseHash));
+            out << line;
+        }
+        out << std::flush;
         results.push_back(r);
         if (options.progress) {
             int done = level - options.first + 1, total = options.last - options.first + 1;

@@ -22,6 +22,9 @@ struct LevelResult {
     int kills = 0;
     double loadMilliseconds = 0;
     double playMilliseconds = 0;
+    /// Every object's pose as the level ends (platform::poseHash): the same for the same levels,
+    /// seed and game, whatever machine plays them.
+    uint64_t poseHash = 0;
 };
 
 struct AutoplayOptions {
@@ -33,6 +36,8 @@ struct AutoplayOptions {
     bool bakeNavMeshes = false;  ///< write the meshes the levels build into the content
     /// The progress file the bot's progress goes to (saved as the run ends); empty: kept in memory.
     std::string storePath;
+    /// After each row, a line "pose hash: level N 0x..." with the level's LevelResult::poseHash.
+    bool printPoseHash = false;
 };
 
 struct AutoplayReport {

@@ -781,8 +781,8 @@ void Driver::registerCore() {
     });
     addCondition("listener-paused", [](DriverContext& c, const Args& a, std::string& actual) {
         noMore(a, 0);
-        actual = c.world.audio().listenerPaused() ? "paused" : "not paused";
-        return c.world.audio().listenerPaused();
+        actual = platform::AudioSystem::of(c.world).listenerPaused() ? "paused" : "not paused";
+        return platform::AudioSystem::of(c.world).listenerPaused();
     });
     addCondition("enabled", [objectArg](DriverContext& c, const Args& a, std::string& actual) {
         noMore(a, 2);

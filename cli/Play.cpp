@@ -10,6 +10,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/MainMenuManager.h"
 #include "game/flow/SceneChecks.h"
+#include "game/hunt/MyFollowBullet.h"
 #include "platform/camera/Camera.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/desktop/DesktopSettings.h"
@@ -25,16 +26,20 @@ constexpr const char* kHeadless =
 
 bool shown(const platform::Ref<platform::SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
 
-// Escape: in a level it pauses, or resumes when paused (a finished level's panel stays as it
-// is); in the menu it is the game's own back button.
+// Escape, where the screen on top has no way back of its own (its cancel button: BACK, NO,
+// RESUME, MENU of a closing panel...): in a level it pauses, or resumes when paused (a finished
+// level's panel stays as it is); in the menu it is the game's own back button (on the title, the
+// QUIT question).
 void escape(platform::World&) {
     if (game::GameManager* gm = game::GameManager::instance.get(); gm && gm->isActiveAndEnabled()) {
         if (shown(gm->CompletePanal) || shown(gm->FailPanal)) return;
         gm->GameManagerUIFunc(shown(gm->PausePanal) ? "Resume" : "Pause");
         return;
     }
-    if (game::MainMenuManager* mm = game::MainMenuManager::_instance.get(); mm && mm->isActiveAndEnabled())
+    if (game::MainMenuManager* mm = game::MainMenuManager::_instance.get(); mm && mm->isActiveAndEnabled()) {
+        if (shown(mm->loading)) return;  // the level is on its way: there is nothing to go back to
         mm->MainMenuFunc("Back");
+    }
 }
 
 // The hunter looks around (pointer captured, mouse turns the view, left button fires) while a
@@ -61,6 +66,15 @@ bool looking(platform::World& world) {
         if (&eye != gm->FPSpLayer.get() && !eye.isDescendantOf(*gm->FPSpLayer)) return false;
     }
     return true;
+}
+
+// The bullet camera riding a shot, if one is.
+game::MyFollowBullet* ridingBullet(platform::World& world) {
+    const platform::TypeInfo* type = world.types().find("MyFollowBullet");
+    if (!type) return nullptr;
+    for (platform::Component* c : world.componentsOf(*type))
+        if (auto* f = static_cast<game::MyFollowBullet*>(c); f->isActiveAndEnabled() && f->following()) return f;
+    return nullptr;
 }
 
 }  // namespace
@@ -132,6 +146,16 @@ int runPlay(const PlayOptions& options) {
     hooks.escape = escape;
     hooks.looking = looking;
     hooks.driving = driving;
+    // the ride is cut short by a press, unless a panel is up: its buttons take the press
+    hooks.skippable = [](platform::World& w) {
+        if (game::GameManager* gm = game::GameManager::instance.get())
+            for (const auto* panel : {&gm->PausePanal, &gm->CompletePanal, &gm->FailPanal, &gm->RatePanal})
+                if (shown(*panel)) return false;
+        return ridingBullet(w) != nullptr;
+    };
+    hooks.skip = [](platform::World& w) {
+        if (game::MyFollowBullet* f = ridingBullet(w)) f->Skip();
+    };
     int status = platform::desktop::runDesktop(*world, desk, hooks, error);
     if (status == 2) {
         std::cerr << "hunt play: " << error << kHeadless;

@@ -1,28 +1,20 @@
-// Making a world for the game: content installed, services in place, the store chosen.
-// Shared by `hunt play`, `hunt run`, `hunt autoplay` and the tests.
+// What the command line needs to run the game: the world (made by the game, GameWorld.h), where its
+// content lives, what was wrong with it, and the store the player's progress lives in.
 #pragma once
 
 #include <iosfwd>
 #include <memory>
 #include <string>
 
+#include "game/GameWorld.h"
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
 
 namespace hunt {
 
-struct RuntimeOptions {
-    std::shared_ptr<const platform::Content> content;
-    std::shared_ptr<const platform::TypeRegistry> types;  ///< the game's registry when empty
-    std::unique_ptr<platform::Store> store;               ///< a memory store when empty
-    uint64_t seed = 1;
-    int deviceMemoryMB = 0;  ///< 0: what the operating system reports
-    /// Write every navigation mesh the world builds into the content's baked meshes
-    /// (`navmesh/` beside its index) instead of reading them from there.
-    bool bakeNavMeshes = false;
-};
-
-std::unique_ptr<platform::World> makeWorld(RuntimeOptions options);
+// the game's world set-up, under the names the command line has always used
+using game::RuntimeOptions;
+using game::makeWorld;
 
 /// Where the content lives: `--content`, else $HUNT_CONTENT, else where an installed program's
 /// content lies from its folder (`../share/hunt/content`), else next to the program (the build

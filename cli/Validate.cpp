@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "cli/Runtime.h"
+#include "game/GameTypes.h"
 #include "game/flow/SceneChecks.h"
 #include "game/hunt/AnimalAI.h"
 #include "platform/anim/Animation.h"
@@ -181,7 +182,7 @@ int validateContent(const std::shared_ptr<const platform::Content>& content, std
         auto world = freshWorld();
         content->buildScene(*world, name, report);
         if (name == "GamePlay")
-            for (auto& f : game::checkGameplayScene(*world))
+            for (auto& f : game::checkGameplayScene(*world, game::levelNeeds()))
                 report({platform::ContentIssue::Severity::Error, "scenes/GamePlay.json", f.objectPath, f.field, f.message});
         // the boot scene and the menu: what the game needs of them to get to a level at all
         const bool boot = name == content->scenes().front();

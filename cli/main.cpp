@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
     autoplayCmd->add_flag("--bake-navmesh", bakeNavMeshes,
                           "Build the navigation mesh of every level played and write it into the content's navmesh/ folder");
 
+    bool poseHash = false;
+    autoplayCmd->add_flag("--pose-hash", poseHash,
+                          "After each level, print the hash of every object's pose as it ends (the determinism test's golden values)");
+
     for (auto* sub : {play, run, validate, autoplayCmd}) sub->fallthrough();  // --content and --store after the subcommand too
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
@@ -119,6 +123,7 @@ int main(int argc, char** argv) {
         ao.seed = seed;
         ao.bakeNavMeshes = bakeNavMeshes;
         ao.storePath = storePath;
+        ao.printPoseHash = poseHash;
         ao.progress = ::isatty(STDERR_FILENO) != 0;  // a log or a pipe gets the rows alone
         auto report = hunt::autoplay(ao, std::cout, std::cerr);
         int completed = 0;

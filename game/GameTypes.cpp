@@ -31,7 +31,24 @@
 
 namespace game {
 
-void registerGameTypes(platform::TypeRegistry& r) {
+namespace {
+
+/// Each game type once: registered with its description, and, for a type that states what its
+/// level needs of the scene (`static void levelNeeds(LevelScene&)`), that statement gathered.
+struct Registrar {
+    platform::TypeRegistry* types = nullptr;
+    std::vector<LevelNeeds>* needs = nullptr;
+
+    template <class C>
+    Registrar& add(const char* name) {
+        if (types) types->add<C>(name);
+        if constexpr (requires(LevelScene& s) { C::levelNeeds(s); })
+            if (needs) needs->push_back(&C::levelNeeds);
+        return *this;
+    }
+};
+
+void registerAll(Registrar& r) {
     r.add<AdsManager>("AdsManager");
     r.add<BannerAds>("BannerAds");
     r.add<RemoveMainAds>("RemoveMainAds");
@@ -59,6 +76,23 @@ void registerGameTypes(platform::TypeRegistry& r) {
     r.add<AnimalPetrol>("AnimalPetrol");
     r.add<Hit_Body>("Hit_Body");
     r.add<MyFollowBullet>("MyFollowBullet");
+}
+
+}  // namespace
+
+void registerGameTypes(platform::TypeRegistry& registry) {
+    Registrar r{&registry, nullptr};
+    registerAll(r);
+}
+
+const std::vector<LevelNeeds>& levelNeeds() {
+    static const std::vector<LevelNeeds> all = [] {
+        std::vector<LevelNeeds> v;
+        Registrar r{nullptr, &v};
+        registerAll(r);
+        return v;
+    }();
+    return all;
 }
 
 std::shared_ptr<const platform::TypeRegistry> makeTypeRegistry() {

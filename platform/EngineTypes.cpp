@@ -13,8 +13,10 @@
 #include "platform/model/HitboxRig.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/TriggerBinding.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/Bindings.h"
 #include "platform/ui/SettingsScreen.h"
 #include "platform/ui/Widgets.h"
 

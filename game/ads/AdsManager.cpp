@@ -380,6 +380,8 @@ void AdsManager::showAdmobInterstitial() {
     // Not over an app-open ad: two full-screen ads would stack, and the player would close one
     // only to find the other. The interstitial stays ready for the next screen that asks.
     if (isShowingAppOpenAd) return;
+    // Nor over another full-screen ad of ours (an interstitial or a rewarded ad still up).
+    if (isAdAlreadyShowing) return;
     for (int slot = 0; slot < 5; ++slot)
         if (showAdmobInter(slot)) return;
     tryToLoadAllInterstitials();

@@ -1,5 +1,7 @@
 #include "game/extras/EnemySpawner.h"
 
+#include <cmath>
+
 #include "platform/physics/Physics.h"
 
 namespace game {
@@ -53,6 +55,36 @@ void EnemySpawner::onFrame() {
                 world().instantiate(*Objectman[static_cast<size_t>(indexSpawn)], at, platform::Quat::identity()))
             spawnList.emplace_back(copy);
         indexSpawn = rnd.range(0, static_cast<int32_t>(Objectman.size()));
+    }
+}
+
+namespace {
+
+/// The enemy spawners of a subtree, inactive ones included.
+void spawnersIn(platform::SceneObject& o, std::vector<EnemySpawner*>& out) {
+    if (auto* sp = o.getComponent<EnemySpawner>()) out.push_back(sp);
+    for (auto& c : o.children()) spawnersIn(*c, out);
+}
+
+std::string metres(float m) { return std::to_string(static_cast<long>(std::lround(m))) + " m"; }
+
+}  // namespace
+
+void EnemySpawner::levelNeeds(LevelScene& s) {
+    if (!s.root()) return;
+    const platform::SceneObject* start = s.startPoint();
+    std::vector<EnemySpawner*> here;
+    spawnersIn(*s.root(), here);
+    for (auto* sp : here) {
+        for (auto& t : sp->Objectman)
+            if (t) s.places(*t, false);
+        if (!sp->PlayerEnter || !start || s.ridesJeep()) continue;  // the jeep carries the player about
+        // a spawn area that works only near the player must have the player's start in its range
+        const float range = sp->transform().localScale().x;
+        const float away = platform::Vec3::distance(sp->transform().position(), start->transform().position());
+        if (!(away < range))
+            s.fault(sp->object().path(), "", "works only with the player within " + metres(range) + ", but the player starts " +
+                                                 metres(away) + " away on " + s.name() + ": it never spawns");
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/checks/LevelScene.h"
 #include "platform/reflect/Describe.h"
 
 namespace game {
@@ -28,6 +29,9 @@ public:
     platform::Vec3 DetectGround(const platform::Vec3& position);
     int32_t liveCopies() const { return ObjectsNumber; }
     size_t madeCopies() const { return spawnList.size(); }
+    /// What a level's spawn areas need: the player's start within range of those that wait for the player.
+    static void levelNeeds(LevelScene& scene);
+
     static void describe(platform::TypeBuilder<EnemySpawner>& d);
 
 private:

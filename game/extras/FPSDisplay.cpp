@@ -28,14 +28,17 @@ void FPSDisplay::onOverlay(platform::Overlay& overlay) {
     if (!world().system().frameRateShown()) return;  // the player turned it off
     int h = overlay.screenHeight() * 2 / 100;
     platform::GUIStyle style;  // a new style for every draw
-    style.alignment = platform::TextAnchor::UpperLeft;
+    style.alignment = platform::TextAnchor::UpperCenter;
     style.fontSize = h;
     style.normalTextColor = {0, 0, 0.5f, 1};
     if (deltaTime != shownTime_) {
         shownTime_ = deltaTime;
         shownText_ = format(deltaTime);
     }
-    overlay.label({0, 0, static_cast<float>(overlay.screenWidth()), static_cast<float>(h)}, shownText_, style);
+    // along the middle half of the top edge: a corner's banner takes at most a quarter of the
+    // width, so the figures never sit under one
+    const float w = static_cast<float>(overlay.screenWidth());
+    overlay.label({w * 0.25f, 0, w * 0.5f, static_cast<float>(h)}, shownText_, style);
 }
 
 void FPSDisplay::describe(platform::TypeBuilder<FPSDisplay>& d) { d.internal("deltaTime", &FPSDisplay::deltaTime); }

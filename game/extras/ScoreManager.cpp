@@ -1,10 +1,16 @@
 #include "game/extras/ScoreManager.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "game/flow/GameManager.h"
+#include "game/hunt/AnimalManager.h"
+#include "game/hunt/MyFollowBullet.h"
 
 namespace game {
 
 namespace {
+constexpr float kKillLineBelow = 60;  // pixels from the screen's centre to the kill line's top
 const char* kHitNames[] = {"Body shot", "Head shot", "Arm shot", "Leg shot", "Ass shot"};
 
 // 32-bit integer arithmetic that wraps as the game's does, without undefined overflow.
@@ -35,6 +41,13 @@ void ScoreManager::onFrame() {
 }
 
 void ScoreManager::onOverlay(platform::Overlay& overlay) {
+    // The running score is the hunt's: once the level is over its closing panel sums the hunt up
+    // (the score among it), and the banner that panel brings takes the top-left corner where the
+    // score sits; while paused, the pause panel and the settings over it have the screen.
+    if (const GameManager* gm = GameManager::instance.get()) {
+        if (gm->isComp || gm->isFail) return;
+        if (const platform::SceneObject* pause = gm->PausePanal.get(); pause && pause->activeInHierarchy()) return;
+    }
     if (skin) overlay.setSkin(skin);
     platform::GUIStyle& style = overlay.labelStyle();  // the changes stay on the skin's style
     style.fontSize = 35;
@@ -43,12 +56,30 @@ void ScoreManager::onOverlay(platform::Overlay& overlay) {
     overlay.label({20, 20, 300, 40}, "SCORE " + std::to_string(Score));
     style.fontSize = 20;
     overlay.label({20, 60, 300, 40}, "BEST " + std::to_string(static_cast<int64_t>(std::floor(BestDistance))) + " M.");
+    // the hunt's progress: quarry down against the level's objective, while the hunter hunts (not
+    // at the wheel on the way to the hunting ground)
+    const GameManager* gm = GameManager::instance.get();
+    const bool hunting = !gm || !gm->FPSpLayer || gm->FPSpLayer->activeInHierarchy();
+    if (const AnimalManager* roster = AnimalManager::_instance.get(); hunting && roster && roster->isActiveAndEnabled()) {
+        if (const int32_t needed = roster->needed(); needed > 0)
+            overlay.label({20, 95, 300, 40}, "KILLS " + std::to_string(roster->counter) + "/" + std::to_string(needed));
+    }
     if (!showdistance) return;
     style.fontSize = 35;
     style.alignment = platform::TextAnchor::MiddleCenter;
     float w = static_cast<float>(overlay.screenWidth());
     float h = static_cast<float>(overlay.screenHeight());
-    overlay.label({w * 0.5f - 150, h * 0.5f - 50, 300, 100},
+    // below the aim point, never over it: the hunter is still looking through the reticle; while
+    // the bullet camera watches the fall (the animal below the middle), low on the screen
+    bool riding = false;
+    if (const platform::TypeInfo* type = world().types().find("MyFollowBullet")) {
+        const std::vector<platform::Component*> rigs = world().componentsOf(*type);
+        riding = std::any_of(rigs.begin(), rigs.end(), [](platform::Component* c) {
+            return c->isActiveAndEnabled() && static_cast<MyFollowBullet*>(c)->following();
+        });
+    }
+    const float top = riding ? h * 0.82f - 50 : h * 0.5f + kKillLineBelow;
+    overlay.label({w * 0.5f - 150, top, 300, 100},
                   hitType + " " + std::to_string(static_cast<int64_t>(std::floor(lastestDistance))) + " M.\n+" +
                       std::to_string(scorePlus));
 }

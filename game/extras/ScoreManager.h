@@ -1,6 +1,7 @@
 // The score overlay: turns each kill the shooting kit reports into points from the target's value
-// and the shot's distance, names the body part hit, and draws the total, the best distance and,
-// for 3 seconds after a kill, that kill's line.
+// and the shot's distance, names the body part hit, and draws the total, the best distance, the
+// quarry kills against the level's objective and, for 3 seconds after a kill, that kill's line below
+// the aim point (never over it).
 #pragma once
 
 #include <string>

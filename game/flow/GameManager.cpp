@@ -57,8 +57,10 @@ void GameManager::show(const Ref<SceneObject>& panel, bool shown, const char* fi
 void GameManager::onStart() {
     if (!instance) instance = Ref<GameManager>(this);
     Stop = true;
-    // A level restarted from the pause panel runs at normal speed.
+    // A level restarted from the pause panel runs at normal speed, and starts with the scope
+    // down (the kit's flag outlives the scene that raised it).
     world().setTimeScale(1);
+    platform::ShootingKit::of(world()).setScopeZoomed(false);
 
     platform::Store& store = world().store();
     Env_no = store.readInt(progress::kEnvironment);
@@ -77,8 +79,7 @@ void GameManager::onStart() {
     if (SceneObject* level = entry(Levels, Levelno, "Levels")) level->setActive(true);
     if (SceneObject* env = entry(Enviroments, Env_no, "Enviroments")) env->setActive(true);
 
-    // Jeep rule: Levelno - 50 taken as unsigned is at most 25, so levels 50 to 75 ride the jeep.
-    if (static_cast<uint32_t>(Levelno) - 50u <= 25u) {
+    if (ridesJeep(Levelno)) {
         if (SceneObject* jeep = Jeep.get()) {
             jeep->setActive(true);
             if (SceneObject* player = FPSpLayer.get()) player->setParent(jeep, true);
@@ -154,6 +155,7 @@ void GameManager::LevelComp() {
     show(CompletePanal, true, "CompletePanal");
     hidePauseFor(PausePanal, CompletePanal);
     isComp = true;
+    m_startTimer = false;  // the clock stops with the level: the panel's time left is what it shows
 }
 
 void GameManager::LevelFailed() {
@@ -163,6 +165,7 @@ void GameManager::LevelFailed() {
     show(FailPanal, true, "FailPanal");
     hidePauseFor(PausePanal, FailPanal);
     isFail = true;
+    m_startTimer = false;  // a lost level's clock stops where it was
 }
 
 void GameManager::LevelFailedFor(int32_t cause) {
@@ -211,12 +214,17 @@ void GameManager::GameManagerUIFunc(std::string Btn_name) {
         // The pause button stays on screen beside the closing panels: a level that is over has
         // nothing left to pause, and its panel stays the only one shown.
         if (isComp || isFail) return;
+        scopeOnResume = scopeOnResume || platform::ShootingKit::of(world()).scopeZoomed();
         releaseZoom();
         show(PausePanal, true, "PausePanal");
         world().setTimeScale(0.001f);
     } else if (Btn_name == "Resume") {
         show(PausePanal, false, "PausePanal");
         world().setTimeScale(1);
+        platform::ShootingKit& kit = platform::ShootingKit::of(world());
+        if (scopeOnResume && !isComp && !isFail && !kit.scopeZoomed())
+            if (platform::Rifle* rifle = kit.rifle(); rifle && rifle->isActiveAndEnabled()) rifle->toggleZoom();
+        scopeOnResume = false;
     } else if (Btn_name == "Review") {
         std::string err;
         std::string url = world().settings().getString("links.review");
@@ -237,6 +245,20 @@ void GameManager::GameManagerUIFunc(std::string Btn_name) {
     }
 }
 
+// Levelno - 50 taken as unsigned is at most 25 just for levels 50 to 75.
+bool GameManager::ridesJeep(int32_t level) { return static_cast<uint32_t>(level) - 50u <= 25u; }
+
+void GameManager::levelNeeds(LevelScene& s) {
+    GameManager* gm = s.findAnywhere<GameManager>();
+    if (!gm) return;
+    const std::string gmPath = gm->object().path();
+    const int n = s.level();
+    if (!s.root()) s.fault(gmPath, LevelScene::at("Levels", n), "is missing: " + s.name() + " has no content root");
+    if (static_cast<size_t>(n) >= gm->Instruction.size() || gm->Instruction[static_cast<size_t>(n)].empty())
+        s.fault(gmPath, LevelScene::at("Instruction", n), "is missing: " + s.name() + " shows no instruction");
+    if (ridesJeep(n) && !gm->Jeep) s.fault(gmPath, "Jeep", "is not set: " + s.name() + " rides the jeep");
+}
+
 void GameManager::describe(platform::TypeBuilder<GameManager>& d) {
     d.staticField("instance", &GameManager::instance);
     d.field("Levels", &GameManager::Levels)
@@ -255,6 +277,7 @@ void GameManager::describe(platform::TypeBuilder<GameManager>& d) {
         .field("isComp", &GameManager::isComp)
         .field("isFail", &GameManager::isFail)
         .field("intruptComp", &GameManager::intruptComp)
+        .internal("scopeOnResume", &GameManager::scopeOnResume)
         .field("Instruction", &GameManager::Instruction)
         .field("InstructionText", &GameManager::InstructionText)
         .field("Env_no", &GameManager::Env_no)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/checks/LevelScene.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/reflect/Describe.h"
 #include "platform/ui/Widgets.h"
@@ -45,6 +46,9 @@ public:
     bool isComp = false;
     bool isFail = false;
     bool intruptComp = false;
+    /// The scope was up when the level paused (or the bullet camera put it down during the
+    /// pause): "Resume" raises it again, so the hunter comes back to the view they left.
+    bool scopeOnResume = false;
     std::vector<std::string> Instruction;
     platform::Ref<platform::Text> InstructionText;
     int32_t Env_no = 0;
@@ -102,6 +106,11 @@ public:
     /// The player has pressed "OK": the level's play is under way (the instruction is read, the
     /// countdown started). What moves on its own a set time into the level counts from here.
     bool levelStarted() const { return started_; }
+
+    /// Levels 50 to 75 (as the store numbers them) are driven in the jeep.
+    static bool ridesJeep(int32_t level);
+    /// What a level needs of the scene: its content root, its instruction, the jeep it rides.
+    static void levelNeeds(LevelScene& scene);
 
     static void describe(platform::TypeBuilder<GameManager>& d);
 

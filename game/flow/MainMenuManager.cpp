@@ -3,6 +3,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/flow/Progress.h"
 #include "game/flow/VehicleProperty.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace game {
 
@@ -124,11 +125,11 @@ void MainMenuManager::soundSwitch() {
     if (sound1) {
         if (Sound_btn) Sound_btn->sprite = Msoff;
         sound1 = false;
-        world().audio().setListenerPaused(true);
+        platform::AudioSystem::of(world()).setListenerPaused(true);
     } else {
         if (Sound_btn) Sound_btn->sprite = MSon;
         sound1 = true;
-        world().audio().setListenerPaused(false);
+        platform::AudioSystem::of(world()).setListenerPaused(false);
     }
     if (!Sound_btn) sceneFault("Sound_btn", "is not set; the switch's picture does not change");
 }

@@ -45,7 +45,7 @@ void AnimalAI::Alert() {
         player = Ref<SceneObject>(world().find("MyPlayer"));
     }
     int32_t level = levelNumber();
-    if (level == 0 || level == 3) startSequence(OnAlertBehavoir());
+    if (herdTakesAlarm(level)) startSequence(OnAlertBehavoir());
 }
 
 Sequence AnimalAI::OnAlertBehavoir() {

@@ -35,6 +35,9 @@ public:
 
     bool isAlert() const { return IsAlert; }
     bool isDead() const { return die; }
+    /// On levels 0 and 3 the first shot alarms the herd: it runs, and the kills are checked in time.
+    static bool herdTakesAlarm(int32_t level) { return level == 0 || level == 3; }
+
     static void describe(platform::TypeBuilder<AnimalAI>& d);
 
 private:

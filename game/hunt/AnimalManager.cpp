@@ -2,6 +2,11 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/Progress.h"
+#include "game/hunt/AnimalAI.h"
+#include "game/hunt/Hit_Body.h"
+#include "platform/anim/Animation.h"
+#include "platform/kit/Kit.h"
+#include "platform/nav/Navigation.h"
 
 namespace game {
 
@@ -104,6 +109,10 @@ bool AnimalManager::objectiveOf(int32_t& kills) {
     return true;
 }
 
+int32_t AnimalManager::needed() const {
+    return inRange(KillCounts, Levelno) ? KillCounts[static_cast<size_t>(Levelno)] : -1;
+}
+
 void AnimalManager::AnimalKillCallBack() {
     ++counter;
     world().log().write("K1");
@@ -143,6 +152,76 @@ Sequence AnimalManager::AniLevelFail() {
     if (GameManager* gm = GameManager::instance.get()) gm->LevelFailedFor(static_cast<int32_t>(FailCause::TooFewKills));
     else sceneFault("GameManager.instance", "no gameplay controller to fail the level");
     co_await platform::nextFrame();
+}
+
+namespace {
+
+/// An animal template as the hunt uses it, checked once.
+void checkAnimal(LevelScene& s, SceneObject& t) {
+    if (!s.firstMeeting(t)) return;
+    const std::string where = "template " + t.name();
+    auto missing = [&](bool ok, const char* what) {
+        if (!ok) s.fault(where, "", std::string("an animal needs ") + what + " on its top object");
+    };
+    missing(t.getComponent<AnimalAI>() != nullptr, "an AnimalAI");
+    missing(t.getComponent<platform::DamageManager>() != nullptr, "a DamageManager");
+    missing(t.getComponent<platform::NavAgent>() != nullptr, "a NavAgent");
+    missing(t.getComponent<platform::StateMachine>() != nullptr, "a StateMachine");
+    if (!t.getComponentInChildren<Hit_Body>(true))
+        s.fault(where, "", "an animal needs Hit_Body receivers on its body colliders, or no shot counts");
+}
+
+}  // namespace
+
+void AnimalManager::levelNeeds(LevelScene& s) {
+    AnimalManager* am = s.findAnywhere<AnimalManager>();
+    const int n = s.level();
+    if (!am) {
+        if (n == 0) s.fault("", "", "no AnimalManager: no level places its animals or counts its kills");
+        return;
+    }
+    if (Templates* list = am->templateList(n))
+        for (auto& t : *list)
+            if (t) s.mayPlace(*t);
+    const std::string path = am->object().path();
+    const std::string level = s.name();
+    SceneObject* group = static_cast<size_t>(n) < am->SpwanPoint.size() ? am->SpwanPoint[static_cast<size_t>(n)].get() : nullptr;
+    if (!group) {
+        s.fault(path, LevelScene::at("SpwanPoint", n), "is missing: " + level + " places no animals");
+        return;
+    }
+    const bool hasKills = static_cast<size_t>(n) < am->KillCounts.size();
+    if (!hasKills) s.fault(path, LevelScene::at("KillCounts", n), "is missing: " + level + " has no objective");
+    else if (am->KillCounts[static_cast<size_t>(n)] < 0)
+        s.fault(path, LevelScene::at("KillCounts", n), "is " + std::to_string(am->KillCounts[static_cast<size_t>(n)]) +
+                                                          ": a level asks for no kills or more, never fewer");
+    if (AnimalAI::herdTakesAlarm(n))
+        for (auto* checks : {&am->FirstCheck, &am->SecondCheck})
+            if (static_cast<size_t>(n) >= checks->size())
+                s.fault(path, LevelScene::at(checks == &am->FirstCheck ? "FirstCheck" : "SecondCheck", n),
+                        "is missing: the kill check of " + level + " has no time");
+
+    const std::string list = "Level" + std::to_string(listNumber(n)) + "Enemys";
+    Templates* templates = am->templateList(n);
+    const size_t points = group->childCount();
+    if (!templates) return;
+    if (templates->size() < points)
+        s.fault(path, list, "has " + std::to_string(templates->size()) + " entries for the " + std::to_string(points) +
+                                " spawn points of " + level);
+    int quarry = 0;
+    for (size_t i = 0; i < std::min(points, templates->size()); ++i) {
+        SceneObject* t = (*templates)[i].get();
+        if (!t) {
+            s.fault(path, LevelScene::at(list, static_cast<int>(i)), "is empty: spawn point " + std::to_string(i) + " of " + level + " stays bare");
+            continue;
+        }
+        s.places(*t, true);
+        quarry += t->tag() == "Hunt";
+        checkAnimal(s, *t);
+    }
+    if (hasKills && !s.endsByDropOff && quarry < am->KillCounts[static_cast<size_t>(n)])
+        s.fault(path, LevelScene::at("KillCounts", n), "asks for " + std::to_string(am->KillCounts[static_cast<size_t>(n)]) + " kills, but " +
+                                                          level + " places " + std::to_string(quarry) + " quarry (tag \"Hunt\")");
 }
 
 void AnimalManager::describe(platform::TypeBuilder<AnimalManager>& d) {

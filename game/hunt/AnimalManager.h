@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "game/checks/LevelScene.h"
 #include "platform/reflect/Describe.h"
 
 namespace game {
@@ -38,6 +39,8 @@ public:
     /// One quarry death: counts it, and from the kill that meets the objective on, completes the
     /// level 3 seconds later.
     void AnimalKillCallBack();
+    /// The level's objective (quarry kills that win it), or -1 when the level has none.
+    int32_t needed() const;
     /// The kill check an alarmed animal runs under itself: no kill by the first test, or fewer
     /// than the objective by the second, fails the level 3 seconds later.
     platform::Sequence CheckKills();
@@ -46,6 +49,10 @@ public:
     /// the levels n and n + 5 of each block of ten share a list.
     static int listNumber(int32_t levelno);
     Templates* templateList(int32_t levelno);
+
+    /// What a level needs of the roster: its spawn group, objective, template list and kill-check
+    /// times, and of each animal template the components the hunt uses.
+    static void levelNeeds(LevelScene& scene);
 
     static void describe(platform::TypeBuilder<AnimalManager>& d);
 

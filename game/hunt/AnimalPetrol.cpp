@@ -1,5 +1,7 @@
 #include "game/hunt/AnimalPetrol.h"
 
+#include <algorithm>
+
 #include "game/flow/GameManager.h"
 #include "platform/nav/Navigation.h"
 
@@ -11,8 +13,51 @@ using platform::Sequence;
 using platform::Vec3;
 
 namespace {
-bool runsToAGoal(int32_t level) { return level == 1 || level == 3 || level == 6 || level == 8 || level == 12; }
+bool runsToAGoal(int32_t level) {
+    const AnimalPetrol::Errand e = AnimalPetrol::errandOn(level, false);
+    return e == AnimalPetrol::Errand::NamedGoal || e == AnimalPetrol::Errand::TaggedGoal;
+}
 }  // namespace
+
+AnimalPetrol::Errand AnimalPetrol::errandOn(int32_t level, bool lion) {
+    switch (level) {
+        case 0:
+        case 13: return Errand::Circuit;
+        case 1: return lion ? Errand::Stag : Errand::NamedGoal;
+        case 3:
+        case 8:
+        case 12: return Errand::NamedGoal;
+        case 6: return Errand::TaggedGoal;
+        default: return Errand::None;
+    }
+}
+
+void AnimalPetrol::levelNeeds(LevelScene& s) {
+    for (SceneObject* t : s.roster()) {
+        auto* petrol = t->getComponent<AnimalPetrol>();
+        if (!petrol) continue;
+        auto need = [&](const char* what, const LevelScene::Test& test) {
+            if (!s.inScope(test)) s.fault("template " + t->name(), "", std::string("patrols on ") + s.name() + " but finds no " + what);
+        };
+        switch (errandOn(s.level(), petrol->isLion)) {
+            case Errand::Circuit:
+                need("circuit (an object tagged \"WayPoint\" with points)",
+                     [](const SceneObject& o) { return o.tag() == "WayPoint" && o.childCount() > 0; });
+                break;
+            case Errand::Stag:
+                if (std::none_of(s.roster().begin(), s.roster().end(), [](SceneObject* p) { return p->tag() == "Stag"; }))
+                    s.fault("template " + t->name(), "", "stalks on " + s.name() + " but the level places no animal tagged \"Stag\"");
+                break;
+            case Errand::NamedGoal:
+                need("goal (an object named \"MoveTowards\")", [](const SceneObject& o) { return o.name() == "MoveTowards"; });
+                break;
+            case Errand::TaggedGoal:
+                need("goal (an object tagged \"MoveTowards\")", [](const SceneObject& o) { return o.tag() == "MoveTowards"; });
+                break;
+            case Errand::None: break;
+        }
+    }
+}
 
 int32_t AnimalPetrol::levelNumber() {
     if (GameManager* gm = GameManager::instance.get()) return gm->Levelno;
@@ -29,9 +74,8 @@ void AnimalPetrol::onStart() {
     count = 0;
     startSequence(AniPetrol());
     Levelno = levelNumber();
-    switch (Levelno) {
-        case 0:
-        case 13: {
+    switch (errandOn(Levelno, isLion)) {
+        case Errand::Circuit: {
             SceneObject* circuit = world().findWithTag("WayPoint");
             MoveTo = Ref<SceneObject>(circuit);
             MovetoW.clear();
@@ -42,18 +86,16 @@ void AnimalPetrol::onStart() {
             for (size_t i = 0; i < circuit->childCount(); ++i) MovetoW.emplace_back(circuit->child(i));
             break;
         }
-        case 1:
-            MoveTo = Ref<SceneObject>(isLion ? world().findWithTag("Stag") : world().find("MoveTowards"));
+        case Errand::Stag:
+            MoveTo = Ref<SceneObject>(world().findWithTag("Stag"));
             break;
-        case 3:
-        case 8:
-        case 12:
+        case Errand::NamedGoal:
             MoveTo = Ref<SceneObject>(world().find("MoveTowards"));
             break;
-        case 6:
+        case Errand::TaggedGoal:
             MoveTo = Ref<SceneObject>(world().findWithTag("MoveTowards"));
             break;
-        default:
+        case Errand::None:
             break;
     }
     agent_ = Ref<platform::NavAgent>(getComponent<platform::NavAgent>());

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/checks/LevelScene.h"
 #include "platform/anim/Animation.h"
 #include "platform/nav/Navigation.h"
 #include "platform/reflect/Describe.h"
@@ -29,6 +30,14 @@ public:
     platform::Sequence LevelF();
 
     bool moving() const { return MoveToWard; }
+    /// Where an animal goes on its own on a level: round the waypoint circuit (levels 0 and 13),
+    /// straight to the escape goal named "MoveTowards" (levels 1, 3, 8 and 12) or tagged so (level 6),
+    /// and on level 1 a lion after the stag.
+    enum class Errand { None, Circuit, NamedGoal, TaggedGoal, Stag };
+    static Errand errandOn(int32_t level, bool lion);
+    /// What the patrols of the roster's animals search for when they start.
+    static void levelNeeds(LevelScene& scene);
+
     static void describe(platform::TypeBuilder<AnimalPetrol>& d);
 
 private:

@@ -47,7 +47,12 @@ bool MyFollowBullet::longKillShot(const SceneObject& bullet) const {
     if (Vec3::distance(b->startPoint, hit.point) < KillCamDistance) return false;
     auto* part = hit.collider->object().getComponent<Hit_Body>();
     platform::DamageManager* holder = part ? part->damageManage.get() : nullptr;
-    return holder && holder->hitPoints > 0 && holder->hitPoints - part->damageFrom(*b) < 1;
+    if (!holder || holder->hitPoints <= 0 || holder->hitPoints - part->damageFrom(*b) >= 1) return false;
+    // Only the quarry's fall is worth the ride: the wrong animal fails the level, and a level
+    // already lost (or about to be, by an earlier wrong kill) has nothing to celebrate.
+    if (!holder->object().compareTag("Hunt")) return false;
+    const GameManager* gm = GameManager::instance.get();
+    return !gm || (!gm->isFail && !gm->intruptComp);
 }
 
 platform::Sequence MyFollowBullet::KillCam(Ref<SceneObject> bullet) {
@@ -75,19 +80,27 @@ platform::Sequence MyFollowBullet::KillCam(Ref<SceneObject> bullet) {
     // left as it is, and a pause that comes meanwhile is not undone.
     const bool slowed = SlowMotion > 0 && SlowMotion < 1 && world().timeScale() == 1.0f;
     if (slowed) world().setTimeScale(SlowMotion);
+    m_skip = false;
     const double start = world().realTime();
-    while (bullet && world().realTime() - start < kMaxFollowSeconds) co_await platform::nextFrame();
+    while (bullet && !m_skip && world().realTime() - start < kMaxFollowSeconds) co_await platform::nextFrame();
     if (slowed && world().timeScale() == SlowMotion) world().setTimeScale(1);
-    co_await platform::waitRealSeconds(HoldTime);
+    const double landed = world().realTime();
+    while (!m_skip && world().realTime() - landed < HoldTime) co_await platform::nextFrame();
     if (auto* cam = getComponent<platform::Camera>()) cam->setEnabled(false);
     showSight();
-    // back to the scope, if the level still runs
+    // back to the scope, if the level still runs; a pause meanwhile gives it back on resuming
     gm = GameManager::instance.get();
     rifle = platform::ShootingKit::of(world()).rifle();
-    if (scoped && rifle && rifle->isActiveAndEnabled() && !rifle->zoomed() && world().timeScale() >= 0.5f &&
-        (!gm || (!gm->isComp && !gm->isFail)))
-        rifle->toggleZoom();
+    if (scoped && rifle && rifle->isActiveAndEnabled() && !rifle->zoomed() && (!gm || (!gm->isComp && !gm->isFail))) {
+        if (world().timeScale() >= 0.5f) rifle->toggleZoom();
+        else if (gm) gm->scopeOnResume = true;
+    }
     m_following = false;
+    m_skip = false;
+}
+
+void MyFollowBullet::Skip() {
+    if (m_following) m_skip = true;
 }
 
 void MyFollowBullet::showSight() {
@@ -109,7 +122,9 @@ void MyFollowBullet::describe(platform::TypeBuilder<MyFollowBullet>& d) {
         .field("SlowMotion", &MyFollowBullet::SlowMotion)
         .field("HoldTime", &MyFollowBullet::HoldTime)
         .internal("m_following", &MyFollowBullet::m_following);
-    d.method("OnBulletFire", &MyFollowBullet::OnBulletFire).method("following", &MyFollowBullet::following);
+    d.method("OnBulletFire", &MyFollowBullet::OnBulletFire)
+        .method("following", &MyFollowBullet::following)
+        .method("Skip", &MyFollowBullet::Skip);
 }
 
 }  // namespace game

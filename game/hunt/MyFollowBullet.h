@@ -1,6 +1,7 @@
 // Turns the follow camera rig on the same object toward the bullet once a shot has been fired.
 // On a long kill shot through the scope it also shows the rig's view: the camera rides behind the
 // bullet in slow motion to the animal, watches it fall, and hands the view back to the scope.
+// Only a quarry's kill is ridden: the wrong animal's, or any shot of a level that is lost, is not.
 #pragma once
 
 #include "platform/reflect/Describe.h"
@@ -17,6 +18,9 @@ public:
 
     /// Bound by the scene to the shooting event.
     void OnBulletFire();
+    /// The player cuts the ride short (a click, Space, Escape): the view, the time scale and the
+    /// scope come back on the next frame, as when the hold ends. Nothing while no shot is followed.
+    void Skip();
     /// The rig's view is showing a followed shot.
     bool following() const { return m_following; }
     /// Switched off mid-flight: the view and the time scale go back to the player's.
@@ -32,6 +36,7 @@ private:
     platform::Sequence KillCam(platform::Ref<platform::SceneObject> bullet);
     void showSight();
     bool m_following = false;
+    bool m_skip = false;
     platform::Ref<platform::SceneObject> m_hiddenSight;  // the crosshair panel, hidden while the bullet is ridden
 };
 

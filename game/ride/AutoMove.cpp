@@ -32,6 +32,12 @@ void AutoMove::onFrame() {
 
 void AutoMove::MoveTowards() { MoveToCube = true; }
 
+void AutoMove::levelNeeds(LevelScene& s) {
+    if (s.root() && s.root()->getComponentInChildren<AutoMove>(true) &&
+        !s.inScope([](const platform::SceneObject& o) { return o.tag() == "Cube"; }))
+        s.fault(s.root()->path(), "", "has a walker but no object tagged \"Cube\" to walk to");
+}
+
 void AutoMove::describe(platform::TypeBuilder<AutoMove>& d) {
     d.staticField("instance", &AutoMove::instance)
         .field("MoveToPoint", &AutoMove::MoveToPoint)

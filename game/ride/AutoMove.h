@@ -2,6 +2,7 @@
 // there, the level is lost.
 #pragma once
 
+#include "game/checks/LevelScene.h"
 #include "platform/anim/Animation.h"
 #include "platform/reflect/Describe.h"
 
@@ -19,6 +20,9 @@ public:
     void onFrame() override;
     /// Sets its flag and nothing more: the walk starts with the first frame regardless.
     void MoveTowards();
+    /// What a walker needs: an object tagged "Cube" to walk to.
+    static void levelNeeds(LevelScene& scene);
+
     static void describe(platform::TypeBuilder<AutoMove>& d);
 
 private:

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "game/flow/GameManager.h"
+#include "game/ride/CheckPointManager.h"
+#include "platform/physics/Physics.h"
+
 namespace game {
 
 platform::Ref<MyPathManager> MyPathManager::_instance;
@@ -53,6 +57,38 @@ platform::Ref<platform::Transform> MyPathManager::NextCheckPoint() {
     if (auto* next = CheckPointChild[static_cast<size_t>(count)].get()) next->object().setActive(true);
     Target = CheckPointChild[static_cast<size_t>(count)];
     return Target;
+}
+
+void MyPathManager::levelNeeds(LevelScene& s) {
+    platform::SceneObject* root = s.root();
+    MyPathManager* route = root ? root->getComponentInChildren<MyPathManager>(true) : nullptr;
+    if (!route) return;
+    const std::string path = route->object().path();
+    platform::Transform* gates = route->CheckPoint.empty() ? nullptr : route->CheckPoint[0].get();
+    if (!gates) {
+        s.fault(path, "CheckPoint[0]", "is missing: " + s.name() + " has no route");
+    } else if (gates->childCount() == 0) {
+        s.fault(path, "CheckPoint[0]", "has no checkpoints");
+    } else {
+        for (size_t i = 0; i < gates->childCount(); ++i) {
+            platform::SceneObject& g = gates->child(i)->object();
+            auto* c = g.getComponent<platform::Collider>();
+            if (g.tag() != "CheckPoint" || !c || !c->isTrigger)
+                s.fault(g.path(), "", "a checkpoint needs the tag \"CheckPoint\" and a trigger collider, or the car never passes it");
+        }
+    }
+    if (!LevelScene::findIn(*root, [](const platform::SceneObject& o) { return o.tag() == "Drop"; }))
+        s.fault(root->path(), "", "has a route but no object tagged \"Drop\": the drive never ends");
+    // the driver is switched off at the hand-over: the car itself, with the CheckPointManager
+    // and its sequences, must stay on
+    GameManager* gm = s.findAnywhere<GameManager>();
+    if (!gm) return;
+    platform::SceneObject* driver = gm->Player.get();
+    platform::SceneObject* car = driver ? driver->parent() : nullptr;
+    while (car && !car->getComponent<CheckPointManager>()) car = car->parent();
+    if (!driver || driver->getComponent<CheckPointManager>() || !car)
+        s.fault(gm->object().path(), "Player",
+                "must be the car's driver, an object inside the car with the CheckPointManager, on a level with a route");
 }
 
 void MyPathManager::describe(platform::TypeBuilder<MyPathManager>& d) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/checks/LevelScene.h"
 #include "platform/reflect/Describe.h"
 
 namespace game {
@@ -23,6 +24,9 @@ public:
     void onStart() override;
     /// Advance by one checkpoint unless the current one is the last; the current checkpoint.
     platform::Ref<platform::Transform> NextCheckPoint();
+    /// What a level with a route needs: its checkpoints, a drop, the car's driver as the player.
+    static void levelNeeds(LevelScene& scene);
+
     static void describe(platform::TypeBuilder<MyPathManager>& d);
 };
 

@@ -42,6 +42,15 @@ platform::Sequence PassangerManager::LevelComplete() {
     else sceneFault("GameManager.instance", "no gameplay controller to complete the level");
 }
 
+void PassangerManager::levelNeeds(LevelScene& s) {
+    PassangerManager* passengers = s.root() ? s.root()->getComponentInChildren<PassangerManager>(true) : nullptr;
+    if (!passengers) return;
+    s.endsByDropOff = true;
+    if (static_cast<size_t>(s.level()) >= passengers->TotalPassangers.size())
+        s.fault(passengers->object().path(), LevelScene::at("TotalPassangers", s.level()),
+                "is missing: the drop-offs never complete " + s.name());
+}
+
 void PassangerManager::describe(platform::TypeBuilder<PassangerManager>& d) {
     d.field("TotalPassangers", &PassangerManager::TotalPassangers)
         .field("PassangersInL7", &PassangerManager::PassangersInL7)

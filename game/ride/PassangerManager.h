@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/checks/LevelScene.h"
 #include "platform/reflect/Describe.h"
 
 namespace game {
@@ -22,6 +23,9 @@ public:
     void onStart() override;
     /// One drop-off.
     void OnPassangerDrop();
+    /// What an escort level needs: a passenger count for the level, whose drop-offs end it.
+    static void levelNeeds(LevelScene& scene);
+
     static void describe(platform::TypeBuilder<PassangerManager>& d);
 
 private:

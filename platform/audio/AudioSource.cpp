@@ -6,18 +6,18 @@ void AudioSource::play() {
     playing_ = true;
     startedAt_ = world().realTime();
     ++plays_;
-    world().audio().notifyPlay(*this);
+    AudioSystem::of(world()).notifyPlay(*this);
 }
 
 void AudioSource::stop() {
     if (!playing_) return;
     playing_ = false;
-    world().audio().notifyStop(*this);
+    AudioSystem::of(world()).notifyStop(*this);
 }
 
 void AudioSource::playOneShot(const AudioClip* c, float volumeScale) {
     if (!c) return;
-    world().audio().notifyOneShot(*this, *c, volumeScale);
+    AudioSystem::of(world()).notifyOneShot(*this, *c, volumeScale);
 }
 
 bool AudioSource::isPlaying() const {
@@ -37,6 +37,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& d) {
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("loop", &AudioSource::loop)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .field("spatialBlend", &AudioSource::spatialBlend)
         .field("minDistance", &AudioSource::minDistance)
         .field("maxDistance", &AudioSource::maxDistance);

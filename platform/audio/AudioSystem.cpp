@@ -9,6 +9,11 @@ namespace {
 constexpr size_t kMaxEvents = 4096;  // a long headless campaign keeps only the recent ones
 }
 
+AudioSystem& AudioSystem::of(World& w) {
+    if (AudioSystem* a = w.findService<AudioSystem>()) return *a;
+    return w.addService<AudioSystem>(w);
+}
+
 void AudioSystem::record(Event e) {
     if (events_.size() >= kMaxEvents) events_.erase(events_.begin(), events_.begin() + kMaxEvents / 2);
     events_.push_back(std::move(e));

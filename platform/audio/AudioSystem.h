@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
+#include "platform/core/World.h"
 
 namespace platform {
 
@@ -36,8 +37,14 @@ public:
     virtual void setListenerPaused(bool paused) = 0;
 };
 
-class AudioSystem {
+/// The world's sound: what its sources play, stop and fire once, whether the listener is paused,
+/// and the record of it all; a front end plugs its backend in to be heard. One per world, made on
+/// first use (`AudioSystem::of`).
+class AudioSystem : public Service {
 public:
+    explicit AudioSystem(const World& w) : realTime_(&w.clock().realTime) {}
+    static AudioSystem& of(World& w);
+
     struct Event {
         double realTime;
         std::string what;    // "play", "one-shot", "stop", "pause-listener", "resume-listener"
@@ -53,7 +60,6 @@ public:
     void notifyOneShot(const AudioSource& s, const AudioClip& clip, float volumeScale);
     const std::vector<Event>& events() const { return events_; }
     void setBackend(std::shared_ptr<AudioBackend> b) { backend_ = std::move(b); }
-    void setClock(const double* realTime) { realTime_ = realTime; }
 
 private:
     void record(Event e);

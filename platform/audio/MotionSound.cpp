@@ -23,8 +23,10 @@ void MotionSound::onFrame() {
     if (!source || !clip) return;
     const bool moving = speed_ > minSpeed;
     if (moving) {
-        const float span = std::max(fullSpeed - minSpeed, 1e-3f);
-        source->volume = volume * (0.4f + 0.6f * std::clamp((speed_ - minSpeed) / span, 0.0f, 1.0f));
+        const float span = std::max(fullSpeed - std::max(minSpeed, 0.0f), 1e-3f);
+        const float k = std::clamp((speed_ - std::max(minSpeed, 0.0f)) / span, 0.0f, 1.0f);
+        source->volume = volume * (0.4f + 0.6f * k);
+        source->pitch = pitchAtRest + (pitchAtFull - pitchAtRest) * k;
         if (!sounding_ || !source->isPlaying()) {
             source->setClip(clip);
             source->loop = true;
@@ -47,7 +49,9 @@ void MotionSound::describe(TypeBuilder<MotionSound>& d) {
         .field("clip", &MotionSound::clip)
         .field("minSpeed", &MotionSound::minSpeed)
         .field("fullSpeed", &MotionSound::fullSpeed)
-        .field("volume", &MotionSound::volume);
+        .field("volume", &MotionSound::volume)
+        .field("pitchAtRest", &MotionSound::pitchAtRest)
+        .field("pitchAtFull", &MotionSound::pitchAtFull);
     d.method("speed", &MotionSound::speed).method("sounding", &MotionSound::sounding);
 }
 

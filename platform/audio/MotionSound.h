@@ -1,6 +1,7 @@
 // The sound of a thing on the move (hooves, paws, an engine): a looping clip on the audio source
 // of its object while the object goes faster than `minSpeed`, louder toward `fullSpeed`, and
-// silent while it stands. A running herd is heard from afar this way, each animal from where it is.
+// silent while it stands (a `minSpeed` below 0 never falls silent: an idling engine), its pitch
+// following the speed when asked. A running herd is heard from afar this way, each animal from where it is.
 #pragma once
 
 #include "platform/audio/AudioSource.h"
@@ -13,6 +14,10 @@ public:
     float minSpeed = 2.5f;   ///< metres per second of game time; slower is silent
     float fullSpeed = 8;     ///< at this speed and above, the full `volume`
     float volume = 1;
+    /// The clip's pitch at `minSpeed` and at `fullSpeed` and above (an engine revs up with its
+    /// speed); 1 and 1 play it as made.
+    float pitchAtRest = 1;
+    float pitchAtFull = 1;
 
     /// The object's speed as the sound follows it (smoothed), metres per second.
     float speed() const { return speed_; }

@@ -1,47 +1,13 @@
-// Scene-data hooks that call described methods, the way animation events and trigger scripts do
-// in a level: when an object of a tag enters a trigger volume, and a set time after the object
-// becomes active.
+// Scene-data components that need nothing but the scene: one that switches objects on and off as
+// its own becomes active, and one that moves its object along a path. (The bindings that call
+// described methods are in ui/Bindings.h and physics/TriggerBinding.h.)
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "platform/ui/Widgets.h"
+#include "platform/reflect/Describe.h"
 
 namespace platform {
-
-/// Runs a list of bindings (target component, method, optional argument), warning once about a
-/// binding whose target or method is missing.
-void runBindings(const Component& owner, const std::vector<ButtonBinding>& bindings, const char* field);
-
-/// On a trigger volume: when an object with `tag` (or its body) enters, the bindings run; with
-/// `once`, only the first time.
-class TriggerBinding : public Component {
-public:
-    std::string tag = "Player";
-    bool once = true;
-    std::vector<ButtonBinding> onEnter;
-
-    void onTriggerEnter(const TriggerEvent& e) override;
-    static void describe(TypeBuilder<TriggerBinding>& d);
-
-private:
-    bool fired_ = false;
-};
-
-/// `delay` seconds of game time after its object becomes active, the bindings run (once per
-/// activation).
-class TimedBinding : public Component {
-public:
-    float delay = 1;
-    std::vector<ButtonBinding> onTime;
-
-    void onEnabled() override;
-    static void describe(TypeBuilder<TimedBinding>& d);
-
-private:
-    Sequence fire();
-};
 
 /// When its object becomes active it switches others on and off: how a level's content root puts
 /// the scene into the level's mode (driving, on foot) as it is switched on.
@@ -54,33 +20,15 @@ public:
     static void describe(TypeBuilder<ActivateOnEnable>& d);
 };
 
-/// A switch for buttons to flip: `Toggle()` shows `target` when it is hidden and hides it when it
-/// shows; `Show()` and `Hide()` set it. The image on the switch's own object, if it has one, shows
-/// `shownSprite` while the target shows and `hiddenSprite` while it is hidden (an empty one is left
-/// as it is), from the switch's first activation on.
-class ObjectSwitch : public Component {
-public:
-    Ref<SceneObject> target;
-    const Sprite* shownSprite = nullptr;
-    const Sprite* hiddenSprite = nullptr;
-
-    void Toggle();
-    void Show();
-    void Hide();
-    void onEnabled() override { showState(); }
-    static void describe(TypeBuilder<ObjectSwitch>& d);
-
-private:
-    void set(bool shown);
-    void showState();
-};
-
 /// Moves its object along the children of `path` (in child order, looping), at `speed`, facing
-/// the way it goes. Game code stops and starts it through `moving`.
+/// the way it goes: turning there at once, or at most `turnRate` degrees a second, so what it
+/// carries (a rider looking out) swings round a corner rather than jumping. Game code stops and
+/// starts it through `moving`.
 class PathFollower : public Component {
 public:
     Ref<SceneObject> path;
     float speed = 4;
+    float turnRate = 0;  ///< degrees a second; 0 turns at once
     bool loop = true;
     bool moving = true;
     int32_t next = 0;

@@ -1,7 +1,8 @@
 // What covers a terrain, beside its collider: the colours of its layers (grass, dry grass, earth,
-// rock, snow) and how much of each shows, and the plants scattered over it (grass tufts and
-// bushes, models of the content or the renderer's own simple ones). Scene data for the desktop
-// front end; without one a terrain is shaded from its renderer's colour.
+// rock, snow) and how much of each shows, and what is scattered over it (grass tufts and bushes,
+// models of the content or the renderer's own simple ones; undergrowth, stones, landmarks and
+// woods, models only). Scene data for the desktop front end; without one a terrain is shaded
+// from its renderer's colour.
 #pragma once
 
 #include "platform/core/Model.h"
@@ -26,6 +27,20 @@ public:
     float bushDensity = 0.004f;    ///< bushes a square metre
     float bushClearRadius = 95;    ///< no bush this close to the ground's centre, where the animals run
     Color grassTint{0.38f, 0.5f, 0.22f, 1};  ///< colour of the renderer's own tufts
+    // The dressing that tells one ground from another, scattered the same way (models only: a
+    // layer without its model is not drawn). None of it is solid: the animals' ground is kept
+    // clear of what they would seem to walk through.
+    const Model* undergrowth = nullptr;  ///< a second plant among the grass (ferns, tall tussocks)
+    float undergrowthDensity = 0;        ///< a square metre
+    const Model* stone = nullptr;        ///< small stones, anywhere
+    float stoneDensity = 0;
+    const Model* landmark = nullptr;     ///< big things (termite mounds, boulders), outside `landmarkClearRadius`
+    float landmarkDensity = 0;
+    float landmarkClearRadius = 70;
+    const Model* tree = nullptr;         ///< woods outside `treeClearRadius`, the two kinds mixed
+    const Model* treeAlt = nullptr;
+    float treeDensity = 0;
+    float treeClearRadius = 140;
 
     static void describe(TypeBuilder<GroundCover>& d) {
         d.engine()
@@ -43,7 +58,18 @@ public:
             .field("grassDensity", &GroundCover::grassDensity)
             .field("bushDensity", &GroundCover::bushDensity)
             .field("bushClearRadius", &GroundCover::bushClearRadius)
-            .field("grassTint", &GroundCover::grassTint);
+            .field("grassTint", &GroundCover::grassTint)
+            .field("undergrowth", &GroundCover::undergrowth)
+            .field("undergrowthDensity", &GroundCover::undergrowthDensity)
+            .field("stone", &GroundCover::stone)
+            .field("stoneDensity", &GroundCover::stoneDensity)
+            .field("landmark", &GroundCover::landmark)
+            .field("landmarkDensity", &GroundCover::landmarkDensity)
+            .field("landmarkClearRadius", &GroundCover::landmarkClearRadius)
+            .field("tree", &GroundCover::tree)
+            .field("treeAlt", &GroundCover::treeAlt)
+            .field("treeDensity", &GroundCover::treeDensity)
+            .field("treeClearRadius", &GroundCover::treeClearRadius);
     }
 };
 

@@ -23,7 +23,6 @@ World::World(WorldOptions options)
     : types_(std::move(options.types)), scheduler_(clock_), random_(options.seed), store_(std::move(options.store)) {
     assert(types_ && "a World needs a type registry");
     if (!store_) store_ = std::make_unique<MemoryStore>();
-    audio_.setClock(&clock_.realTime);
     scheduler_.onSequenceGone = [](Component* owner, detail::SequenceState* s) {
         auto& list = owner->sequences_;
         auto it = std::find(list.begin(), list.end(), s);

@@ -10,7 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Settings.h"
@@ -83,7 +82,6 @@ public:
     DebugLog& log() { return log_; }
     Warnings& warnings() { return warnings_; }
     SystemServices& system() { return system_; }
-    AudioSystem& audio() { return audio_; }
     Screen& screen() { return screen_; }
     Settings& settings() { return settings_; }
 
@@ -223,7 +221,6 @@ private:
     DebugLog log_;
     Warnings warnings_;
     SystemServices system_;
-    AudioSystem audio_;
     Screen screen_;
     Settings settings_;
     std::vector<std::unique_ptr<Service>> services_;

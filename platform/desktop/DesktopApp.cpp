@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/World.h"
 #include "platform/desktop/DesktopSettings.h"
@@ -196,6 +197,7 @@ private:
     void moveFocus(FocusMove m);
     void pressFocus();
     void back();
+    bool trySkip();
     void padButton(PadButton b, bool down);
     void draw(const View& view);
     void afterFrame(float dt);
@@ -345,14 +347,14 @@ bool App::open(std::string& error) {
     audio_ = std::make_shared<SdlAudio>();
     if (!audio_->available()) std::cerr << "hunt play: playing without sound (" << audio_->status() << ")\n";
     audio_->setVolumes(prefs_.musicVolume, prefs_.effectsVolume);
-    world_.audio().setBackend(audio_);
-    audio_->setListenerPaused(world_.audio().listenerPaused());
+    platform::AudioSystem::of(world_).setBackend(audio_);
+    audio_->setListenerPaused(platform::AudioSystem::of(world_).listenerPaused());
     return true;
 }
 
 void App::shutdown() {
     if (audio_) {
-        world_.audio().setBackend(nullptr);
+        platform::AudioSystem::of(world_).setBackend(nullptr);
         audio_.reset();
     }
     scene_.reset();
@@ -399,6 +401,7 @@ void App::mouseButton(int button, bool down) {
     if (down) focus_.hide();
     if (button == SDL_BUTTON_LEFT) {
         pointer_.leftDown = down;
+        if (down && !adOnScreen() && trySkip()) return;
         if (down) {
             pressed_ = nullptr;
             pressedClose_ = false;
@@ -435,6 +438,7 @@ void App::mouseButton(int button, bool down) {
 
 void App::key(SDL_Keycode k, bool down) {
     if (down && rebindKey(k)) return;
+    if (down && (k == SDLK_SPACE || k == SDLK_ESCAPE || k == SDLK_RETURN) && !adOnScreen() && trySkip()) return;
     if (down && navigating_ && menuKey(k)) return;
     switch (inputMap_.action(k)) {
         case InputAction::Forward: keys_[0] = down; return;
@@ -465,12 +469,26 @@ void App::key(SDL_Keycode k, bool down) {
     }
 }
 
-// Escape, the pad's B and Start: a full-screen ad closes first, then the settings screen on top,
-// else it is the game's (back in the menu, the pause in a level).
+// A scene the player may cut short is cut: true when one was showing (the press is spent).
+bool App::trySkip() {
+    if (!hooks_.skippable || !hooks_.skip || !hooks_.skippable(world_)) return false;
+    world_.post([&w = world_, skip = hooks_.skip] { skip(w); });
+    return true;
+}
+
+// Escape, the pad's B and Start: a full-screen ad closes first, then the screen on top is left by
+// its own way back (its cancel button: BACK, NO, DONE, RESUME...), else the settings screen on top
+// closes, else it is the game's (back in the menu, the pause in a level).
 void App::back() {
     if (adOnScreen()) {
         world_.post([&w = world_] {
             if (auto* net = w.findService<SimulatedAdNetwork>()) net->closeTopAd();
+        });
+        return;
+    }
+    if (Button* b = backButton(ui_)) {
+        world_.post([ref = Ref<Button>(b)] {
+            if (Button* btn = ref.get()) btn->click();
         });
         return;
     }
@@ -533,6 +551,7 @@ void App::padButton(PadButton b, bool down) {
         if (b == PadButton::B || b == PadButton::Start) settings_.cancelRebind();
         return;
     }
+    if ((b == PadButton::A || b == PadButton::B || b == PadButton::Start) && !adOnScreen() && trySkip()) return;
     switch (b) {
         case PadButton::RightTrigger:
             if (looking_ && !adOnScreen()) world_.post([&w = world_] { fireWeapon(w); });
@@ -709,7 +728,10 @@ void App::draw(const View& view) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     const float scale = uiScale();
-    if (view.scoped) painter_.paintScope(winW_, winH_, scale);  // the game's UI draws its own crosshair
+    if (view.scoped) {  // the game's UI draws its own crosshair
+        const Rifle* rifle = ShootingKit::of(world_).rifle();
+        painter_.paintScope(winW_, winH_, scale, rifle ? rifle->rangeToSight() : -1.0f);
+    }
     ui_ = layoutUi(world_, winW_, winH_);
     focus_.update(ui_);
     pointer_.focused = navigating_ && focus_.visible() ? focus_.current() : nullptr;
@@ -780,7 +802,7 @@ bool App::aimStep() {
     if (aimSeen_ && world_.deltaTime() > 0) velocity = (base - aimLast_) / world_.deltaTime();
     aimLast_ = base;
     aimSeen_ = true;
-    const Vec3 lead = point + velocity * flight + Vec3{0, 0.5f * rifle->bulletDrop * flight * flight, 0};
+    const Vec3 lead = rifle->holdPoint(point + velocity * flight);
     const Vec3 want = (lead - muzzle).normalized(), have = rifle->shotDirection();
     const float yaw = signedAngle(yawOf(want) - yawOf(have)), pitch = pitchOf(want) - pitchOf(have);
     // settled within a third of the target's half-width (a leg at 150 m asks for more than a body)
@@ -1018,6 +1040,10 @@ bool App::execute(const ScriptCommand& c) {
         measureStart_ = Clock::now();
         measureWorld_ = measureDraw_ = 0;
         return measureLeft_ > 0;
+    }
+    if (v == "resize") {
+        SDL_SetWindowSize(window_, static_cast<int>(c.number(0)), static_cast<int>(c.number(1)));
+        return true;
     }
     if (v == "quit") {
         quit_ = true;

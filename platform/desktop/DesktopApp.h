@@ -27,6 +27,8 @@
 //     their file: the look's speeds and inversion, the volumes, fullscreen, the quality and
 //     resolution, vsync or a frame-rate cap, the frame-rate overlay.
 //   - Losing the window's focus tells the ad network the app went to the background.
+//   - While the game shows a scene that may be cut short (the `skippable` hook), a click, Space,
+//     Escape, Enter or the pad's A, B or Start cuts it.
 // The view is the camera in force; the rifle's breathing sway and recoil move it when it is the
 // rifle's own (Effects.h). While the game shows another camera (the bullet camera of a long kill
 // shot) the `looking` hook is the game's to answer no.
@@ -53,6 +55,11 @@ struct DesktopHooks {
     std::function<bool(World&)> looking;
     /// Whether the player is at the wheel: the arrows and the pad drive, the menus' focus rests.
     std::function<bool(World&)> driving;
+    /// Whether the game shows a scene the player may cut short (the bullet camera); while it
+    /// does, a click, Space, Escape, Enter or the pad's A, B or Start cuts it (`skip`, run as a
+    /// queued event) and does nothing else.
+    std::function<bool(World&)> skippable;
+    std::function<void(World&)> skip;
 };
 
 struct DesktopOptions {

@@ -61,7 +61,7 @@ void defineDesktopSettings(PlayerSettings& s) {
     s.define(choice(setting::kQuality, presets, {}, medium));
     s.define(choice(setting::kResolution, kResolutions, {"BY QUALITY", "100%", "85%", "75%", "60%", "50%"}, 0));
     s.define(choice(setting::kFrameRate, kFrameRates, {"VSYNC", "30 FPS", "60 FPS", "120 FPS", "UNLIMITED"}, 0));
-    s.define(toggle(setting::kFrameRateOverlay, true));
+    s.define(toggle(setting::kFrameRateOverlay, false));  // a player who wants the figures turns them on
 
     // the keys by the names the window system gives them; the mouse and the pad do the same
     s.defineBinding({"look", "", "", "Mouse", "Either stick", false});

@@ -39,7 +39,7 @@ struct DesktopPreferences {
     RenderQuality quality;     ///< the preset, with the player's resolution scale when one is set
     bool vsync = true;         ///< frames in step with the screen
     int frameRateCap = 0;      ///< frames a second at most without it; 0: as many as it can
-    bool frameRateShown = true;
+    bool frameRateShown = false;
 };
 
 /// The settings as the front end applies them.

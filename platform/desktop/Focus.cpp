@@ -49,6 +49,13 @@ std::vector<const UiTarget*> focusTargets(const UiFrame& frame) {
     return out;
 }
 
+Button* backButton(const UiFrame& frame) {
+    Button* top = nullptr;
+    for (const UiTarget* t : focusTargets(frame))
+        if (Button* b = t->button.get(); b && b->cancel) top = b;
+    return top;
+}
+
 void MenuFocus::clear() {
     focus_ = nullptr;
     earlier_.clear();

@@ -16,6 +16,10 @@ enum class FocusMove { Up, Down, Left, Right };
 /// The buttons the focus may rest on, with their rectangles, in painting order.
 std::vector<const UiTarget*> focusTargets(const UiFrame& frame);
 
+/// The button Escape and the pad's back button press: the topmost `cancel` button a click would
+/// reach, or null (then the game decides what going back means on that screen).
+Button* backButton(const UiFrame& frame);
+
 class MenuFocus {
 public:
     /// After each layout: keep the focus on its button while it can take it, else go back to the

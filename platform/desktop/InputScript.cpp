@@ -83,7 +83,7 @@ const std::map<std::string, Shape>& shapes() {
         {"inspect", {1, 1, {}}},         {"set", {2, 2, {}}},            {"expect-text", {2, 2, {}}},
         {"aim", {2, 2, {1}}},            {"until-heard", {2, 2, {0, 1}}}, {"until-marker", {2, 2, {1}}},
         {"pad", {1, 3, {}}},             {"expect-focus", {1, 1, {}}},   {"expect-shots", {1, 1, {0}}},
-        {"expect-setting", {2, 2, {}}},
+        {"expect-setting", {2, 2, {}}}, {"resize", {2, 2, {0, 1}}},
     };
     return s;
 }
@@ -114,6 +114,10 @@ bool check(const ScriptCommand& c, std::string& error) {
          c.verb == "until-marker") &&
         c.number(c.verb == "wait" ? 0 : 1) < 0) {
         error = c.verb + ": a time cannot be negative";
+        return false;
+    }
+    if (c.verb == "resize" && (!isWhole(c.args[0].text) || !isWhole(c.args[1].text) || c.number(0) < 64 || c.number(1) < 64)) {
+        error = "resize: the window's width and height are whole numbers of pixels, 64 or more";
         return false;
     }
     if ((c.verb == "frames" || c.verb == "measure-frames") && (!isWhole(c.args[0].text) || c.number(0) < 0)) {

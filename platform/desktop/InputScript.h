@@ -33,6 +33,7 @@
 //   expect-shots N          fail unless N shots were fired since the start
 //   expect-setting KEY V    fail unless the player's setting KEY reads V as its screen shows it
 //                           ("1.1x", "ON", "MEDIUM"), or a binding "keys.ACTION" names the key V
+//   resize W H              resize the window to W x H pixels, as a player dragging its edge
 //   measure-frames N        run N frames and print their average time
 //   quit                    end the run as the player closing the window would
 #pragma once

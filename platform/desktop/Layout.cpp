@@ -60,6 +60,7 @@ struct Walker {
             it.fillOrigin = img->fillOrigin;
             it.fill = isFill ? fill : std::clamp(img->fillAmount, 0.0f, 1.0f);
             it.preserveAspect = img->preserveAspect;
+            it.coverAspect = img->coverAspect;
             it.button = mine;
             it.disabled = disabled;
             out.items.push_back(std::move(it));
@@ -179,6 +180,16 @@ Button* buttonAt(const UiFrame& frame, float x, float y) {
     Button* b = t->button.get();
     // the topmost target takes the press, even one of a disabled button or none (it swallows it)
     return b && b->isActiveAndEnabled() && b->interactable ? b : nullptr;
+}
+
+void coverWindow(const Box& box, float spriteW, float spriteH, float& u0, float& v0, float& u1, float& v1) {
+    u0 = v0 = 0;
+    u1 = v1 = 1;
+    if (spriteW <= 0 || spriteH <= 0 || box.w <= 0 || box.h <= 0) return;
+    const float k = std::max(box.w / spriteW, box.h / spriteH);
+    const float du = box.w / (spriteW * k), dv = box.h / (spriteH * k);  // the shares shown, at most 1
+    u0 = (1 - du) * 0.5f, u1 = u0 + du;
+    v0 = (1 - dv) * 0.5f, v1 = v0 + dv;
 }
 
 Box bannerBox(AdPosition position, const AdSize& size, int windowW, int windowH, float scale) {

@@ -33,6 +33,7 @@ struct UiItem {
     float fill = 1;            ///< Image: the share a filled image covers; Slider: its fill, 0..1
     bool ownFill = true;       ///< Slider: draws its own fill (it has no fill rectangle of the scene)
     bool preserveAspect = false;
+    bool coverAspect = false;  ///< Image: keeps its proportions, covering its box (cut at the sides)
     std::string text;          ///< Text
     float fontSize = 0;        ///< Text, in window pixels
     TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -77,6 +78,9 @@ Button* buttonAt(const UiFrame& frame, float x, float y);
 
 /// A banner's rectangle: its size in dp times `scale` (the full window width at most) at its
 /// anchor on the window.
+/// The part of its sprite (u0, v0, u1, v1, 0..1) a covering image shows in its box: the whole of
+/// the box filled at the sprite's proportions, cut evenly at the sides it overflows.
+void coverWindow(const Box& box, float spriteW, float spriteH, float& u0, float& v0, float& u1, float& v1);
 Box bannerBox(AdPosition position, const AdSize& size, int windowW, int windowH, float scale);
 /// The close button of a full-screen ad: top right, 48 dp square, 16 dp from the edges.
 Box adCloseBox(int windowW, int windowH, float scale);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/anim/Animation.h"
@@ -60,6 +61,10 @@ View View::of(World& world) {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// Ground speed over which a model without a state machine plays its walk (metres a second).
+constexpr float kWalkingSpeed = 0.3f;
+// How far the woods of a ground's cover are drawn: across the whole ground, into the fog.
+constexpr float kWoodsDistance = 600;
 
 float toLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }  // sRGB
 Color linear(const Color& c) { return {toLinear(c.r), toLinear(c.g), toLinear(c.b), c.a}; }
@@ -172,6 +177,9 @@ struct ModelState {
     bool hasLast = false;
     float speed = 0;       // metres a second over the ground, smoothed
     float wheelTurn = 0;   // radians the wheels have rolled
+    float yaw = 0;         // degrees the object faced last frame (a vehicle nobody steers)
+    bool hasYaw = false;
+    float steer = 0;       // -1..1, from its turning, smoothed
     uint64_t shots = 0;    // the kit's shot count last seen (the rifle's "Fire")
     float sinceShot = 1e9f;
     Pose pose;
@@ -251,7 +259,7 @@ struct SceneRenderer::Impl {
     std::unordered_map<const Mesh*, ModelExtent> extents;
     Animator animator;          // the fallback's procedural motion
     PerObject<ModelState> modelStates;
-    std::vector<PlantField> grassFields, bushFields;
+    std::vector<PlantField> grassFields, bushFields, undergrowthFields, stoneFields, landmarkFields, treeFields;
     RenderStats stats;
     Effects effects;
     RifleKick kick;  // the recoil on the rifle the player sees (the primitive's; a model has its "Fire")
@@ -264,7 +272,9 @@ struct SceneRenderer::Impl {
     // this frame's draws
     World* scene = nullptr;
     std::map<int, std::vector<Instance>> opaque, opaqueShadowless;
-    std::map<const GpuPrimitive*, ModelBatch> modelBatches;
+    // instanced models by primitive and by whether they cast shadows (a tree of the ring does,
+    // the same tree in the far woods does not)
+    std::map<std::pair<const GpuPrimitive*, bool>, ModelBatch> modelBatches;
     std::vector<SkinnedDraw> skinnedDraws;
     std::vector<Mat4> jointPool;
     std::vector<ModelBatch> firstPersonRigid;
@@ -524,6 +534,11 @@ struct SceneRenderer::Impl {
                 } else if (const ClipPlayer* cp = aboveOrOn<ClipPlayer>(o); cp && cp->enabled()) {
                     in.driven = false;
                     in.fixedClip = cp->fadingTo().empty() ? cp->current() : cp->fadingTo();
+                } else if (r.clip.empty() && md.findClip("Walk") >= 0) {
+                    // nobody drives it, yet it goes about (a passenger to its hiding place, a
+                    // poacher to the camp): it walks while it moves over the ground, else idles
+                    in.walk = st.speed > kWalkingSpeed;
+                    in.groundSpeed = st.speed;
                 } else {
                     in.driven = false;
                     in.fixedClip = r.clip;
@@ -549,10 +564,19 @@ struct SceneRenderer::Impl {
         const int first = md.findNode(kWheels[0]);
         if (first < 0) return;
         float steer = 0, forward = 1;
+        const Vec3 f = o.transform().forward();
+        const float yaw = std::atan2(f.x, f.z) * 180 / kPi;
         if (const Vehicle* v = aboveOrOn<Vehicle>(o)) {
             steer = std::clamp(v->steer, -1.0f, 1.0f);
             forward = v->speed() < 0 ? -1.0f : 1.0f;
+        } else if (st.hasYaw && dt > 0) {
+            // moved along a path: the wheels steer as it turns, full lock at 40 degrees a second
+            const float rate = std::remainder(yaw - st.yaw, 360.0f) / dt;
+            st.steer += (std::clamp(rate / 40.0f, -1.0f, 1.0f) - st.steer) * std::min(1.0f, dt * 6);
+            steer = st.steer;
         }
+        st.yaw = yaw;
+        st.hasYaw = true;
         st.wheelTurn = std::fmod(st.wheelTurn + forward * st.speed * dt / 0.36f, 2 * kPi);
         for (int w = 0; w < 4; ++w) {
             const int n = md.findNode(kWheels[w]);
@@ -617,10 +641,10 @@ struct SceneRenderer::Impl {
                     firstPersonRigid.push_back(std::move(b));
                     continue;
                 }
-                ModelBatch& b = modelBatches[&p];
+                ModelBatch& b = modelBatches[{&p, r.castShadows}];
                 b.model = gm;
                 b.primitive = &p;
-                b.castShadows = b.castShadows && r.castShadows;
+                b.castShadows = r.castShadows;
                 b.instances.push_back(instanceOf(m, tint));
             }
         }
@@ -663,7 +687,8 @@ struct SceneRenderer::Impl {
         for (const CoverDraw& cd : covers) {
             const GroundCover& gc = *cd.cover;
             uint64_t key = hash::word(hash::kSeed, cd.terrain->gridDigest());
-            for (float f : {gc.grassDensity, gc.bushDensity, gc.bushClearRadius}) {
+            for (float f : {gc.grassDensity, gc.bushDensity, gc.bushClearRadius, gc.undergrowthDensity, gc.stoneDensity,
+                            gc.landmarkDensity, gc.landmarkClearRadius, gc.treeDensity, gc.treeClearRadius}) {
                 uint32_t bits;
                 std::memcpy(&bits, &f, 4);
                 key = hash::word(key, bits);
@@ -679,11 +704,33 @@ struct SceneRenderer::Impl {
                 bushes.scatter(*cd.terrain, gc.bushDensity, gc.bushClearRadius, 0.35f, waterAreas, 29, 0.6f, 1.6f);
                 bushes.key = key;
             }
+            // the dressing, each layer with a seed of its own so no two land on one spot
+            auto dressing = [&](std::vector<PlantField>& fields, const Model* model, float perSquareMetre, float clear,
+                                float maxSlope, uint32_t seed, float minScale, float maxScale) -> PlantField* {
+                if (!model || perSquareMetre <= 0) return nullptr;
+                PlantField& f = fieldFor(fields, *cd.terrain, key);
+                if (f.key != key) {
+                    f.scatter(*cd.terrain, perSquareMetre, clear, maxSlope, waterAreas, seed, minScale, maxScale);
+                    f.key = key;
+                }
+                return &f;
+            };
+            const PlantField* undergrowth =
+                dressing(undergrowthFields, gc.undergrowth, gc.undergrowthDensity, 0, 0.3f, 41, 0.7f, 1.4f);
+            const PlantField* stones = dressing(stoneFields, gc.stone, gc.stoneDensity, 0, 0.5f, 53, 0.3f, 0.8f);
+            const PlantField* landmarks =
+                dressing(landmarkFields, gc.landmark, gc.landmarkDensity, gc.landmarkClearRadius, 0.35f, 67, 0.7f, 1.5f);
+            const PlantField* trees = dressing(treeFields, gc.tree, gc.treeDensity, gc.treeClearRadius, 0.3f, 79, 0.8f, 1.3f);
             const Color tint = linear(gc.grassTint);
-            auto place = [&](const Model* model, int fallback, const PlantField& field, float distance, float density) {
-                GpuModel* gm = model ? library->get(*model, *scene) : nullptr;
+            auto place = [&](const Model* model, int fallback, const PlantField& field, float distance, float density,
+                             bool castShadows = false, const Model* alternate = nullptr) {
+                GpuModel* first = model ? library->get(*model, *scene) : nullptr;
+                GpuModel* second = alternate ? library->get(*alternate, *scene) : nullptr;
                 const float fadeFrom = distance * 0.75f;
                 field.gather(eye, forward, cosHalf, distance, density, [&](const Plant& p, float dist) {
+                    // two kinds mixed by the plant's own rank
+                    GpuModel* gm = second && p.rank < 0.5f ? second : first;
+                    if (!gm && fallback < 0) return;
                     const float fade = dist < fadeFrom ? 1 : 1 - (dist - fadeFrom) / (distance - fadeFrom);
                     const float s = p.scale * fade;
                     const Mat4 m = Mat4::trs(p.position, Quat::angleAxis(p.yaw * 180 / kPi, Vec3::up()), {s, s, s});
@@ -696,10 +743,10 @@ struct SceneRenderer::Impl {
                         for (size_t n = 0; n < md.nodes.size(); ++n) {
                             if (md.nodes[n].mesh < 0) continue;
                             for (const GpuPrimitive& prim : gm->meshes()[static_cast<size_t>(md.nodes[n].mesh)]) {
-                                ModelBatch& b = modelBatches[&prim];
+                                ModelBatch& b = modelBatches[{&prim, castShadows}];
                                 b.model = gm;
                                 b.primitive = &prim;
-                                b.castShadows = false;
+                                b.castShadows = castShadows;
                                 b.instances.push_back(instanceOf(m * gm->restNodes()[n], c));
                             }
                         }
@@ -710,6 +757,12 @@ struct SceneRenderer::Impl {
             };
             place(gc.grass, kTuft, grass, quality.grassDistance, quality.vegetationDensity);
             place(gc.bush, kBush, bushes, std::max(quality.grassDistance * 3, 120.0f), quality.vegetationDensity);
+            const float reach = std::max(quality.grassDistance * 3, 120.0f);
+            if (undergrowth) place(gc.undergrowth, -1, *undergrowth, reach * 0.6f, quality.vegetationDensity);
+            if (stones) place(gc.stone, -1, *stones, reach, 1, true);
+            if (landmarks) place(gc.landmark, -1, *landmarks, reach * 2.5f, 1, true);
+            // the woods stand beyond the shadows' reach from the hunting ground: they cast none
+            if (trees) place(gc.tree, -1, *trees, kWoodsDistance, 1, false, gc.treeAlt);
         }
     }
 
@@ -813,16 +866,16 @@ struct SceneRenderer::Impl {
             depth.use();
             glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             for (auto& [key, list] : opaque) drawElements(meshes[key].vao, meshes[key].indexCount, list.data(), list.size());
-            for (auto& [prim, b] : modelBatches)
-                if (b.castShadows && !masked(*b.model, *prim))
-                    drawElements(prim->vao, prim->indexCount, b.instances.data(), b.instances.size());
+            for (auto& [key, b] : modelBatches)
+                if (b.castShadows && !masked(*b.model, *b.primitive))
+                    drawElements(b.primitive->vao, b.primitive->indexCount, b.instances.data(), b.instances.size());
             depthMasked.use();
             glUniformMatrix4fv(depthMasked.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             glUniform1i(depthMasked.uniform("uTexture"), 0);
-            for (auto& [prim, b] : modelBatches)
-                if (b.castShadows && masked(*b.model, *prim)) {
-                    bindMaterial(depthMasked, *b.model, *prim);
-                    drawElements(prim->vao, prim->indexCount, b.instances.data(), b.instances.size());
+            for (auto& [key, b] : modelBatches)
+                if (b.castShadows && masked(*b.model, *b.primitive)) {
+                    bindMaterial(depthMasked, *b.model, *b.primitive);
+                    drawElements(b.primitive->vao, b.primitive->indexCount, b.instances.data(), b.instances.size());
                 }
             depthSkinned.use();
             glUniformMatrix4fv(depthSkinned.uniform("uViewProj"), 1, GL_FALSE, vp.m);
@@ -851,7 +904,7 @@ struct SceneRenderer::Impl {
             if (rigidList) {
                 for (ModelBatch& b : *rigidList) each(b);
             } else {
-                for (auto& [prim, b] : modelBatches) each(b);
+                for (auto& [key, b] : modelBatches) each(b);
             }
         }
         if (!skinnedList.empty()) {

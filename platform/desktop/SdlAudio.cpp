@@ -51,6 +51,7 @@ struct SdlAudio::Impl {
         std::chrono::steady_clock::time_point asked;
         bool oneShot = false;
         float scale = 1;
+        const AudioClip* clip = nullptr;
     };
     std::vector<Waiting> waiting;
     // The sources with a voice, to follow their volume. Voices are keyed by the source's handle
@@ -96,11 +97,26 @@ struct SdlAudio::Impl {
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
 
-    void start(const AudioSource& source, const Clip& samples, size_t from, bool oneShot = false, float scale = 1) {
+    // The bed under the action, which a gunshot ducks: the music and the ground's ambience.
+    static bool isBed(const AudioSource& source) {
+        if (!source.clip) return false;
+        const std::string& synth = source.clip->synth();
+        return synth.rfind("music", 0) == 0 || synth.rfind("ambience", 0) == 0;
+    }
+
+    void start(const AudioSource& source, const Clip& samples, size_t from, bool oneShot = false, float scale = 1,
+               const AudioClip* clip = nullptr) {
         const Gain g = gainOf(source);
         SDL_LockAudioDevice(device);
-        if (oneShot) mixer.playOneShot(source.anchor(), samples, g, scale, from);
-        else mixer.play(source.anchor(), samples, source.loop, g, from);
+        if (oneShot) {
+            mixer.playOneShot(source.anchor(), samples, g, scale, from);
+            // a gunshot drowns the bed for a moment; it comes back within about a second
+            if (clip && clip->synth().rfind("gunshot", 0) == 0) mixer.duck(0.3f, 1.0f);
+        } else {
+            mixer.play(source.anchor(), samples, source.loop, g, from);
+            mixer.setPitch(source.anchor(), source.pitch);
+        }
+        mixer.setBed(source.anchor(), isBed(source));
         SDL_UnlockAudioDevice(device);
         for (auto& r : sources)
             if (r.get() == &source) return;
@@ -159,8 +175,8 @@ void SdlAudio::play(const AudioSource& source) {
 void SdlAudio::playOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale) {
     if (!impl_->device) return;
     auto samples = impl_->samplesOf(clip);
-    if (Impl::ready(samples)) impl_->start(source, samples.get(), 0, true, volumeScale);
-    else impl_->waiting.push_back({Ref<const AudioSource>(&source), samples, std::chrono::steady_clock::now(), true, volumeScale});
+    if (Impl::ready(samples)) impl_->start(source, samples.get(), 0, true, volumeScale, &clip);
+    else impl_->waiting.push_back({Ref<const AudioSource>(&source), samples, std::chrono::steady_clock::now(), true, volumeScale, &clip});
 }
 
 float SdlAudio::takePeak() {
@@ -207,7 +223,7 @@ void SdlAudio::update(const Listener& listener) {
         }
         if (s && (w.oneShot || s->isPlaying())) {
             const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - w.asked).count();
-            impl_->start(*s, w.samples.get(), static_cast<size_t>(late * impl_->rate), w.oneShot, w.scale);
+            impl_->start(*s, w.samples.get(), static_cast<size_t>(late * impl_->rate), w.oneShot, w.scale, w.clip);
         }
         waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -220,6 +236,7 @@ void SdlAudio::update(const Listener& listener) {
             impl_->mixer.stopAll(key);  // the source is gone: so is its sound
         } else if (impl_->mixer.sounding(key)) {
             impl_->mixer.setGain(key, impl_->gainOf(*s));
+            impl_->mixer.setPitch(key, s->pitch);
             ++i;
             continue;
         }

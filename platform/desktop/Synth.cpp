@@ -388,6 +388,137 @@ Samples footfalls(double stridesPerSecond, const std::string& kind, double lengt
 
 }  // namespace
 
+// The species' cries when hit. A deer's bleat is nasal and trembles, falling at its end; a
+// roar (a lion, a bear) swells from a rumble into a rough, noisy voice and dies away; a boar
+// grunts three times; a bird's cry is two shrieks gliding down.
+Samples cry(double f, const std::string& kind, double length, size_t count, int rate) {
+    Samples out(count, 0.0f);
+    Noise n;
+    n.s = 0x51ed2701u;
+    LowPass rough(kind == "roar" ? 900 : 2500, rate);
+    BandPass breath(kind == "roar" ? 700 : 1800, 1.5, rate);
+    double phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / rate, u = t / length;
+        double contour = 1, amp = 1, noise = 0;
+        int harmonics = 6;
+        double tilt = 1;  // how fast the harmonics fall off: higher is duller
+        if (kind == "bleat") {
+            contour = u < 0.7 ? 1.08 - 0.05 * u : 1.045 - 0.6 * (u - 0.7);
+            amp = 0.6 + 0.4 * std::sin(kTau * 17 * t);  // the tremble
+            harmonics = 10;
+            tilt = 0.6;
+            noise = 0.08;
+        } else if (kind == "roar") {
+            contour = u < 0.35 ? 0.75 + 0.5 * (u / 0.35) : 1.25 - 0.55 * (u - 0.35) / 0.65;
+            amp = 0.7 + 0.3 * std::sin(kTau * 23 * t);
+            harmonics = 12;
+            tilt = 0.9;
+            noise = 0.9;
+        } else if (kind == "grunt") {
+            const double beat = std::fmod(u * 3, 1.0);  // three grunts
+            amp = beat < 0.55 ? std::sin(3.14159265 * beat / 0.55) : 0;
+            contour = 1.1 - 0.25 * beat;
+            harmonics = 8;
+            tilt = 0.8;
+            noise = 0.5;
+        } else {  // cry
+            const double shriek = std::fmod(u * 2, 1.0);
+            amp = shriek < 0.8 ? std::sin(3.14159265 * shriek / 0.8) : 0;
+            contour = 1.3 - 0.5 * shriek;
+            harmonics = 3;
+            tilt = 1.5;
+            noise = 0.05;
+        }
+        phase += kTau * f * contour / rate;
+        double v = 0;
+        for (int h = 1; h <= harmonics; ++h) v += std::pow(h, -tilt) * std::sin(phase * h);
+        if (kind == "roar" || kind == "grunt") v *= 0.6 + 0.4 * std::sin(kTau * 31 * t) + 0.4 * rough(n.next());
+        v += noise * 3 * breath(n.next());
+        out[i] = static_cast<float>(v * amp) * envelope(t, length, kind == "roar" ? 0.12 : 0.02, std::min(0.3, length * 0.3));
+    }
+    normalise(out, 0.6f);
+    return out;
+}
+
+// Make a loop of noise-born sound seamless: the stretch made past the end fades into the start.
+void closeLoop(Samples& s, size_t count) {
+    const size_t overlap = s.size() - count;
+    for (size_t i = 0; i < overlap; ++i) {
+        const float k = static_cast<float>(i) / static_cast<float>(overlap);
+        s[i] = s[i] * k + s[count + i] * (1 - k);
+    }
+    s.resize(count);
+}
+
+// A ground's ambience, a loop heard quietly under everything: wind in gusts through leaves with
+// birds calling in the forest, the insects' shrill buzz over a warm breeze on the savanna, a
+// cold wind that moans and whistles over the snow.
+Samples ambience(const std::string& ground, size_t count, int rate) {
+    const size_t overlap = std::min(count, static_cast<size_t>(rate));  // a second's cross-fade
+    Samples out(count + overlap, 0.0f);
+    if (count == 0) return {};
+    Noise n;
+    n.s = ground == "snow" ? 0x2545f491u : ground == "savanna" ? 0x9d2c5680u : 0x6c078965u;
+    const bool snow = ground == "snow", savanna = ground == "savanna";
+    LowPass wind(snow ? 500 : 350, rate), wind2(snow ? 500 : 350, rate);
+    BandPass whistle(snow ? 650 : 0.1, 8, rate), leaves(3500, 0.7, rate);
+    const double total = static_cast<double>(out.size()) / rate;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        // gusts: slow swells of the wind
+        const double gust = 0.55 + 0.3 * std::sin(kTau * t / 7.3) + 0.15 * std::sin(kTau * t / 2.9 + 1.3);
+        const float x = n.next();
+        double v = (snow ? 2.2 : 1.4) * wind2(wind(x)) * gust;
+        if (snow) v += 0.5 * whistle(x) * std::max(0.0, std::sin(kTau * t / 5.1));
+        else if (!savanna) v += 0.05 * leaves(x) * gust;  // leaves rustle in the forest
+        if (savanna) {  // cicadas: a shrill pulsing buzz that swells and ebbs
+            const double swell = 0.5 + 0.5 * std::sin(kTau * t / 6.0);
+            v += 0.12 * swell * (0.5 + 0.5 * std::sin(kTau * 45 * t)) * std::sin(kTau * 4700 * t);
+        }
+        out[i] = static_cast<float>(v);
+    }
+    if (!snow && !savanna) {  // birds: chirps in little runs at set places in the loop
+        for (double at0 = 0.7; at0 < total - 0.5; at0 += 1.6 + 1.3 * (0.5 + 0.5 * n.next())) {
+            const double pitch = 2600 + 1400 * (0.5 + 0.5 * n.next());
+            const int chirps = 2 + static_cast<int>(3 * (0.5 + 0.5 * n.next()));
+            for (int c = 0; c < chirps; ++c) {
+                const double start = at0 + c * 0.13;
+                for (size_t i = at(start, rate); i < std::min(out.size(), at(start + 0.08, rate)); ++i) {
+                    const double u = (static_cast<double>(i) / rate - start) / 0.08;
+                    out[i] += static_cast<float>(0.18 * std::sin(3.14159265 * u) *
+                                                 std::sin(kTau * pitch * (1 + 0.25 * u) * (static_cast<double>(i) / rate)));
+                }
+            }
+        }
+    }
+    closeLoop(out, count);
+    normalise(out, 0.5f);
+    return out;
+}
+
+// An engine turning over: firing pulses at `f` a second with a deep half-beat under them. Every
+// part repeats a whole number of times in the clip, so it loops without a seam; played faster it
+// revs up.
+Samples engine(double f, double length, size_t count, int rate) {
+    Samples out(count, 0.0f);
+    if (length <= 0) return out;
+    const double fire = std::max(1.0, std::round(f * length)) / length;
+    const double under = std::max(1.0, std::round(f * 0.5 * length)) / length;
+    const double wobble = std::max(1.0, std::round(3 * length)) / length;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double p = std::sin(kTau * 0.5 * fire * t);
+        const double pulse = std::pow(p * p, 6);  // a sharp firing pulse each cycle
+        double v = 0.6 * pulse + 0.5 * std::sin(kTau * under * t) + 0.25 * std::sin(kTau * 2 * fire * t) +
+                   0.12 * std::sin(kTau * 5 * fire * t);
+        v *= 0.85 + 0.15 * std::sin(kTau * wobble * t);
+        out[i] = static_cast<float>(v);
+    }
+    normalise(out, 0.5f);
+    return out;
+}
+
 Samples synthesize(const std::string& description, float seconds, int rate) {
     // the content holds clips to ten minutes; a length made in code is held the same way (a NaN
     // makes silence), so a clip never asks for more samples than memory holds
@@ -407,8 +538,15 @@ Samples synthesize(const std::string& description, float seconds, int rate) {
         in >> extra;
         return impact(extra == "flesh", length, count, rate);
     }
+    if (kind == "ambience") {
+        in >> extra;
+        return ambience(extra, count, rate);
+    }
     in >> f >> extra;
     if (!(f > 0)) return Samples(count, 0.0f);
+    if (kind == "engine") return engine(f, length, count, rate);
+    if (kind == "call" && (extra == "bleat" || extra == "roar" || extra == "grunt" || extra == "cry"))
+        return cry(f, extra, length, count, rate);
     if (kind == "tone") return tone(f, length, count, rate);
     if (kind == "call") return call(f, extra, length, count, rate);
     if (kind == "music") return music(f, extra == "minor", length, count, rate);
@@ -469,6 +607,25 @@ void Mixer::setGain(const void* key, Gain gain) {
         if (v.key == key) v.target = {g.left * v.scale, g.right * v.scale};
 }
 
+void Mixer::setPitch(const void* key, float pitch) {
+    const float p = std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
+    for (Voice& v : voices_)
+        if (v.key == key && !v.oneShot) v.pitch = p;
+}
+
+void Mixer::setBed(const void* key, bool bed) {
+    for (Voice& v : voices_)
+        if (v.key == key) v.bed = bed;
+}
+
+void Mixer::duck(float level, float seconds) {
+    const float l = std::clamp(level, 0.0f, 1.0f);
+    duck_ = std::min(duck_, l);
+    duckHold_ = static_cast<size_t>(0.12f * static_cast<float>(rate_));  // the report's crack and boom
+    const float rise = std::max(seconds - 0.12f, 0.05f) * static_cast<float>(rate_);
+    duckRise_ = (1 - l) / rise;
+}
+
 bool Mixer::playing(const void* key) const {
     return std::any_of(voices_.begin(), voices_.end(),
                        [&](const Voice& v) { return v.key == key && !v.oneShot && !v.stopping; });
@@ -489,6 +646,13 @@ void Mixer::mix(float* out, size_t frames) {
     if (paused_) return;
     const float ramp = 1.0f / (0.005f * static_cast<float>(rate_));  // 5 ms from silence to full
     auto toward = [ramp](float g, float t) { return g < t ? std::min(t, g + ramp) : std::max(t, g - ramp); };
+    // the bed's gain over this block: held under a fresh shot, then rising back
+    duckCurve_.resize(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        if (duckHold_ > 0) --duckHold_;
+        else duck_ = std::min(1.0f, duck_ + duckRise_);
+        duckCurve_[i] = duck_;
+    }
     for (Voice& v : voices_) {
         const Samples& s = *v.samples;
         for (size_t i = 0; i < frames; ++i) {
@@ -498,9 +662,21 @@ void Mixer::mix(float* out, size_t frames) {
             if (v.stopping && v.gain.left <= 0 && v.gain.right <= 0) break;
             if (v.pos >= s.size()) {
                 if (!v.loop) break;
-                v.pos = 0;
+                v.pos %= s.size();
             }
-            const float x = s[v.pos++] * master_;
+            float x;
+            if (v.pitch == 1 && v.frac == 0) {
+                x = s[v.pos++];
+            } else {  // between two samples, the next one wrapping round a loop
+                const size_t next = v.pos + 1 < s.size() ? v.pos + 1 : (v.loop ? 0 : v.pos);
+                const float k = static_cast<float>(v.frac);
+                x = s[v.pos] + (s[next] - s[v.pos]) * k;
+                v.frac += v.pitch;
+                const double whole = std::floor(v.frac);
+                v.pos += static_cast<size_t>(whole);
+                v.frac -= whole;
+            }
+            x *= master_ * (v.bed ? duckCurve_[i] : 1.0f);
             out[2 * i] += x * v.gain.left;
             out[2 * i + 1] += x * v.gain.right;
         }

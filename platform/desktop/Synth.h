@@ -1,9 +1,13 @@
 // The game's sounds, made rather than recorded: each clip of the content names what it is
 // ("tone 220", "click", "call 520", "call 400 howl", "call 180 trumpet", "music 110 minor",
-// "gunshot bolt", "bolt", "impact earth", "impact flesh", "footfalls 2.2 heavy") and is
+// "call 520 bleat", "call 90 roar", "call 160 grunt", "call 1400 cry", "gunshot bolt", "bolt",
+// "impact earth", "impact flesh", "footfalls 2.2 heavy", "ambience forest" (savanna, snow),
+// "engine 30") and is
 // synthesised once, as mono samples of its length. The mixer plays them in stereo: one voice per
 // audio source, looping or not, and any number of one-shots over it, each at its own gain in
-// either ear, all silent (and held) while the listener is paused. Both are plain code, without a
+// either ear, all silent (and held) while the listener is paused. A voice may play faster or
+// slower than made (an engine's pitch), and the bed under the action (music, ambience) ducks
+// under a gunshot. Both are plain code, without a
 // device: the SDL back end feeds the mixer to the sound card, the tests listen to it directly.
 #pragma once
 
@@ -46,6 +50,16 @@ public:
     /// The gain of `key`'s voice and one-shots from now on (ramped, no click).
     void setGain(const void* key, Gain gain);
     void setVolume(const void* key, float volume) { setGain(key, {volume, volume}); }
+    /// How fast the voice of `key` plays its samples from now on (1: as made; 2: an octave up
+    /// and twice as fast), 0.25 to 4.
+    void setPitch(const void* key, float pitch);
+    /// Whether `key`'s sound is the bed under the action (music, ambience): what `duck` lowers.
+    void setBed(const void* key, bool bed);
+    /// A loud sound (a gunshot) lowers the bed at once to `level` of its gain, holds it a moment
+    /// and brings it back over `seconds`.
+    void duck(float level, float seconds);
+    /// The bed's gain now, 0 to 1 (1: not ducked).
+    float duckLevel() const { return duck_; }
     /// While paused the output is silent and every voice holds its place.
     void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
@@ -67,6 +81,9 @@ private:
         const void* key;
         std::shared_ptr<const Samples> samples;
         size_t pos = 0;
+        double frac = 0;       // between `pos` and the next sample, when the pitch is not 1
+        float pitch = 1;
+        bool bed = false;
         bool loop = false;
         bool oneShot = false;
         float scale = 1;       // of the key's gain
@@ -78,7 +95,11 @@ private:
     bool paused_ = false;
     float master_ = 0.8f;
     float peak_ = 0;
+    float duck_ = 1;          // the bed's gain now
+    float duckRise_ = 0;      // per sample, back toward 1
+    size_t duckHold_ = 0;     // samples left at the ducked level before it rises
     std::vector<Voice> voices_;
+    std::vector<float> duckCurve_;
 };
 
 }  // namespace platform::desktop

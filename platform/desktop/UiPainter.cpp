@@ -221,6 +221,12 @@ void UiPainter::paintImage(const UiItem& it, const Box& box, const Color& c, flo
         }
         case ImageType::Simple: {
             Box b = box;
+            if (it.coverAspect) {
+                float u0, v0, u1, v1;
+                coverWindow(box, tw, th, u0, v0, u1, v1);
+                addImage(dl, tex->id, box.x, box.y, box.x + box.w, box.y + box.h, u0, v0, u1, v1, col);
+                return;
+            }
             if (it.preserveAspect && tw > 0 && th > 0) {
                 const float k = std::min(box.w / tw, box.h / th);
                 b = {box.centerX() - tw * k * 0.5f, box.centerY() - th * k * 0.5f, tw * k, th * k};
@@ -261,7 +267,7 @@ ImFont* UiPainter::fontFor(float pixels) const {
     return ImGui::GetFont();
 }
 
-void UiPainter::paintScope(int width, int height, float scale) {
+void UiPainter::paintScope(int width, int height, float scale, float range) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const ImVec2 c(w * 0.5f, h * 0.5f);
@@ -305,6 +311,16 @@ void UiPainter::paintScope(int width, int height, float scale) {
             dl->AddCircleFilled(p, m, black, 12);
     }
     dl->AddCircleFilled(c, std::max(1.5f, 2 * scale), IM_COL32(200, 30, 20, 255), 12);
+    // the rangefinder, in the upper right quarter clear of the fine lines (the kill line comes
+    // up below the centre): amber on a dark plate
+    const std::string reading = range >= 0 ? std::to_string(static_cast<int>(std::lround(range))) + " m" : "--- m";
+    const float size = 22 * scale;
+    ImFont* font = fontFor(size);
+    const Box area{c.x + r * 0.18f, c.y - r * 0.12f - size * 1.4f, r * 0.4f, size * 1.4f};
+    const Box lines = drawText(dl, font, size, area, 0, reading, TextAnchor::MiddleLeft, false, false);
+    const float pad = 6 * scale;
+    fillBox(dl, {lines.x - pad, lines.y - pad * 0.5f, lines.w + 2 * pad, lines.h + pad}, IM_COL32(10, 12, 10, 190), 4 * scale);
+    drawText(dl, font, size, area, IM_COL32(255, 196, 60, 255), reading, TextAnchor::MiddleLeft, false);
 }
 
 void UiPainter::paintUi(const UiFrame& frame, const PointerState& pointer) {

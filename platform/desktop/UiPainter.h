@@ -48,8 +48,10 @@ public:
     /// has it, in a few sizes so large titles stay sharp; else ImGui's own font, scaled.
     void loadFonts();
 
-    /// The rifle scope: black all round a circle, with its crosshair and range marks.
-    void paintScope(int width, int height, float scale);
+    /// The rifle scope: black all round a circle, with its crosshair and range marks, and the
+    /// rangefinder's read-out of `range` metres above and right of the centre ("---" when it is
+    /// negative: the reticle covers nothing in reach).
+    void paintScope(int width, int height, float scale, float range);
     void paintUi(const UiFrame& frame, const PointerState& pointer);
     /// The labels of the last overlay pass, in screen pixels with their styles, each on a plate
     /// that keeps it readable over whatever the 3-D view shows behind it.

@@ -36,6 +36,8 @@ void PlantField::scatter(const TerrainCollider& tc, float perSquareMetre, float 
     const int chunksZ = std::max(1, static_cast<int>(std::ceil(tc.size.z / kChunk)));
     const int cellsPerChunk = std::max(1, static_cast<int>(std::round(kChunk / spacing)));
     const float cell = kChunk / static_cast<float>(cellsPerChunk);
+    // fewer than one a chunk: a cell keeps its plant by chance, so sparse things stay sparse
+    const float keep = perSquareMetre * cell * cell;
     for (int cz = 0; cz < chunksZ; ++cz)
         for (int cx = 0; cx < chunksX; ++cx) {
             Chunk ch;
@@ -46,6 +48,7 @@ void PlantField::scatter(const TerrainCollider& tc, float perSquareMetre, float 
             for (int j = 0; j < cellsPerChunk; ++j)
                 for (int i = 0; i < cellsPerChunk; ++i) {
                     const int gx = cx * cellsPerChunk + i, gz = cz * cellsPerChunk + j;
+                    if (keep < 1 && hash01(gx, gz, seed + 6) >= keep) continue;
                     const float x = x0 + (static_cast<float>(i) + hash01(gx, gz, seed)) * cell;
                     const float z = z0 + (static_cast<float>(j) + hash01(gx, gz, seed + 1)) * cell;
                     if (x > centre.x + halfX - 1 || z > centre.z + halfZ - 1 || x < centre.x - halfX + 1 || z < centre.z - halfZ + 1)

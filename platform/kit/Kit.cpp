@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Bindings.h"
+#include "platform/ui/Bindings.h"
 #include "platform/core/Renderer.h"
 #include "platform/model/HitboxRig.h"
 
@@ -99,7 +99,35 @@ Vec3 Rifle::aimDirection() const { return muzzle ? muzzle->forward() : transform
 
 Vec3 Rifle::shotDirection() const {
     const Transform& t = muzzle ? *muzzle : transform();
-    return t.rotation() * (sway() * Vec3::forward());
+    return t.rotation() * (sway() * (Quat::angleAxis(-zeroAngle(), Vec3::right()) * Vec3::forward()));
+}
+
+float Rifle::rangeToSight(float maxRange) const {
+    const Transform& t = muzzle ? *muzzle : transform();
+    const Vec3 from = muzzlePosition(), way = t.rotation() * (sway() * Vec3::forward());
+    const SceneObject* own = object().root();
+    for (const RaycastHit& hit : Physics::of(world()).raycastAll(from, from + way * maxRange)) {
+        const Collider* c = hit.collider;
+        if (!c || (own && (&c->object() == own || c->object().isDescendantOf(*own)))) continue;
+        return Vec3::distance(from, hit.point);
+    }
+    return -1;
+}
+
+float Rifle::zeroAngle() const {
+    if (zeroRange <= 0 || muzzleSpeed <= 0 || bulletDrop <= 0) return 0;
+    // the flat-fire angle that brings the bullet back to the sight's height at the zero
+    const float s = std::min(1.0f, bulletDrop * zeroRange / (muzzleSpeed * muzzleSpeed));
+    return 0.5f * std::asin(s) * 57.29578f;
+}
+
+float Rifle::dropAt(float range) const {
+    const float t = muzzleSpeed > 0 ? range / muzzleSpeed : 0;
+    return 0.5f * bulletDrop * t * t - range * std::tan(zeroAngle() / 57.29578f);
+}
+
+Vec3 Rifle::holdPoint(const Vec3& target) const {
+    return target + Vec3{0, dropAt(Vec3::distance(muzzlePosition(), target)), 0};
 }
 
 bool Rifle::holdingBreath() const {
@@ -157,9 +185,7 @@ void Rifle::aimAt(const Vec3& point) {
 }
 
 void Rifle::aimFor(const Vec3& target) {
-    float distance = Vec3::distance(muzzlePosition(), target);
-    float t = muzzleSpeed > 0 ? distance / muzzleSpeed : 0;
-    const Vec3 point = target + Vec3{0, 0.5f * bulletDrop * t * t, 0};
+    const Vec3 point = holdPoint(target);
     const Quat s = sway();
     if (s.x == 0 && s.y == 0 && s.z == 0) {
         aimAt(point);
@@ -212,6 +238,7 @@ void Rifle::describe(TypeBuilder<Rifle>& d) {
         .field("normalFieldOfView", &Rifle::normalFieldOfView)
         .field("muzzleSpeed", &Rifle::muzzleSpeed)
         .field("bulletDrop", &Rifle::bulletDrop)
+        .field("zeroRange", &Rifle::zeroRange)
         .field("damage", &Rifle::damage)
         .field("hitForce", &Rifle::hitForce)
         .field("fireInterval", &Rifle::fireInterval)

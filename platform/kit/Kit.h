@@ -110,6 +110,10 @@ public:
     float normalFieldOfView = 60;
     float muzzleSpeed = 320;       ///< world units per second
     float bulletDrop = 9.81f;      ///< downward acceleration of its bullets
+    /// The range it is zeroed at: the bullet leaves a hair above the line of sight and crosses
+    /// it again this far out, so a shot at the reticle's centre hits there (0: no zero, the
+    /// bullet leaves along the sight and drops below it from the start).
+    float zeroRange = 0;
     int32_t damage = 50;
     int32_t hitForce = 20;
     float fireInterval = 0.6f;     ///< seconds of game time between shots (bolt action)
@@ -137,12 +141,23 @@ public:
     void aimAt(const Vec3& point);
     /// Aim so that a bullet lands on `target`, holding over for the drop on the way.
     void aimFor(const Vec3& target);
+    /// Where the sight must point for a bullet to land on `target`: above it by the drop at
+    /// that range less what the zero lifts the bullet by (below it inside the zero).
+    Vec3 holdPoint(const Vec3& target) const;
+    /// How far (metres, down positive) a bullet is below the line of sight `range` metres out.
+    float dropAt(float range) const;
+    /// The angle (degrees) the barrel is tilted up from the sight by the zero.
+    float zeroAngle() const;
     /// The point and direction a bullet leaves from.
     Vec3 muzzlePosition() const;
     /// Which way the muzzle points, without the sway.
     Vec3 aimDirection() const;
-    /// Which way a shot would go now: the muzzle's way turned by the sway.
+    /// Which way a shot would go now: the muzzle's way turned by the sway, and up by the zero.
     Vec3 shotDirection() const;
+
+    /// The scope's rangefinder: metres from the muzzle to the first thing the (swayed) sight
+    /// covers within `maxRange`, passing the shooter's own colliders; -1 when it covers nothing.
+    float rangeToSight(float maxRange = 1000) const;
 
     /// The sway of the aim now, as a turn in the muzzle's own frame (none outside the scope).
     Quat sway() const;

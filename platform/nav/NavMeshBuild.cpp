@@ -291,7 +291,8 @@ uint64_t mixSources(uint64_t h, const std::vector<NavSourceMesh>& sources) {
 }
 
 /// The mesh of the sources; its key is left for the caller to give.
-NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings);
+NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings,
+                         unsigned threads = 0);
 
 }  // namespace
 
@@ -312,15 +313,15 @@ uint64_t worldMeshKey(const std::vector<SourceDigest>& colliders, const std::vec
 }
 }  // namespace navdetail
 
-NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings) {
-    NavMeshData out = buildUnkeyed(sources, settings);
+NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings, unsigned threads) {
+    NavMeshData out = buildUnkeyed(sources, settings, threads);
     out.key = navMeshKey(sources, settings);
     return out;
 }
 
 namespace {
 
-NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings) {
+NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings, unsigned threads) {
     const auto t0 = std::chrono::steady_clock::now();
     NavMeshData out;
 
@@ -447,11 +448,12 @@ NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Naviga
         for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
             if (!jobs[i].tris.empty()) buildTile(in, cfg, jobs[i]);
     };
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>({hw, 8, jobs.size()});
+    // the tiles do not depend on one another, so any number of threads builds the same mesh
+    const unsigned hw = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>({hw, 8, jobs.size()});
     std::vector<std::thread> pool;
     try {
-        for (size_t i = 1; i < threads; ++i) pool.emplace_back(work);
+        for (size_t i = 1; i < workers; ++i) pool.emplace_back(work);
     } catch (const std::system_error&) {
         // no more threads to be had: the ones running (and this one) share the tiles
     }

@@ -137,8 +137,10 @@ std::string bakedNavMeshFile(uint64_t key);
 /// Forget the process-wide cache of built meshes (meshes in use live on with their worlds).
 void clearNavMeshCache();
 
-/// Build a mesh from triangles, uncached.
-NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings);
+/// Build a mesh from triangles, uncached, on up to `threads` threads (0: as many as the machine
+/// has, at most 8).
+NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings,
+                         unsigned threads = 0);
 /// The same through the process-wide cache of recent meshes (keyed by `navMeshKey`).
 NavMeshData cachedNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings,
                           bool* fromCache = nullptr);

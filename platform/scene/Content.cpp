@@ -13,7 +13,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Model.h"
-#include "platform/model/Rig.h"
+#include "platform/scene/RigFile.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/World.h"
 #include "platform/reflect/Describe.h"

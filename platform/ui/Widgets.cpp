@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/core/Bindings.h"
+#include "platform/ui/Bindings.h"
 
 namespace platform {
 
@@ -48,6 +48,7 @@ void Image::describe(TypeBuilder<Image>& d) {
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillAmount", &Image::fillAmount)
         .field("preserveAspect", &Image::preserveAspect)
+        .field("coverAspect", &Image::coverAspect)
         .field("raycastTarget", &Image::raycastTarget);
 }
 
@@ -61,7 +62,8 @@ void Button::describe(TypeBuilder<Button>& d) {
     d.engine()
         .field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
-        .field("focusFirst", &Button::focusFirst);
+        .field("focusFirst", &Button::focusFirst)
+        .field("cancel", &Button::cancel);
     d.method("click", &Button::click);
 }
 

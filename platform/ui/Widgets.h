@@ -110,6 +110,9 @@ public:
     int32_t fillOrigin = 0;     ///< 0: from the left (horizontal) or the bottom (vertical); 1: the other end
     float fillAmount = 1;       ///< 0..1, for a filled image
     bool preserveAspect = false;  ///< a simple image keeps its sprite's proportions, centred in its rectangle
+    /// A simple image keeps its sprite's proportions and covers the whole rectangle, cut evenly at
+    /// the sides it overflows: a backdrop for a window of any shape.
+    bool coverAspect = false;
     bool raycastTarget = true;  ///< takes the pointer where it is drawn: what lies under it gets nothing
     static void describe(TypeBuilder<Image>& d);
 };
@@ -129,6 +132,9 @@ public:
     /// Where the keyboard's and the pad's focus lands when this button's screen comes up (else
     /// on the screen's largest button).
     bool focusFirst = false;
+    /// The screen's way back (BACK, NO, LATER, DONE, RESUME): Escape and the pad's back button
+    /// press it while a click at its middle would reach it (the topmost such button on screen).
+    bool cancel = false;
 
     /// Press the button: the bindings run in order if the button is active in the hierarchy,
     /// enabled and interactable. Returns whether they ran.

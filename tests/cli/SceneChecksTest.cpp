@@ -4,8 +4,9 @@
 
 #include <functional>
 
-#include "cli/Runtime.h"
+#include "game/GameWorld.h"
 #include "game/flow/GameManager.h"
+#include "game/GameTypes.h"
 #include "game/flow/SceneChecks.h"
 #include "game/hunt/AnimalManager.h"
 #include "game/ride/MyPathManager.h"
@@ -32,10 +33,10 @@ struct Built {
 };
 
 Built buildGameplay() {
-    hunt::RuntimeOptions ro;
+    game::RuntimeOptions ro;
     ro.content = shippedContent();
     Built b;
-    b.world = hunt::makeWorld(std::move(ro));
+    b.world = game::makeWorld(std::move(ro));
     EXPECT_TRUE(shippedContent()->buildScene(*b.world, "GamePlay"));
     for (auto& r : b.world->sceneRoots()) {
         if (!b.gm) b.gm = r->getComponent<game::GameManager>();
@@ -53,7 +54,7 @@ std::string describe(const std::vector<game::SceneFault>& faults) {
 TEST(SceneChecks, TheShippedGameplaySceneHasNoFault) {
     Built b = buildGameplay();
     ASSERT_TRUE(b.gm && b.am);
-    auto faults = game::checkGameplayScene(*b.world);
+    auto faults = game::checkGameplayScene(*b.world, game::levelNeeds());
     EXPECT_TRUE(faults.empty()) << describe(faults);
 }
 
@@ -114,7 +115,7 @@ TEST(SceneChecks, EachBreakIsReportedAtItsField) {
         Built b = buildGameplay();
         ASSERT_TRUE(b.gm && b.am);
         c.breakIt(b);
-        auto faults = game::checkGameplayScene(*b.world);
+        auto faults = game::checkGameplayScene(*b.world, game::levelNeeds());
         bool found = std::any_of(faults.begin(), faults.end(), [&](const game::SceneFault& f) {
             return (c.field.empty() || f.field == c.field) && f.message.find(c.message) != std::string::npos;
         });

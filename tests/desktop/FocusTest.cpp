@@ -41,6 +41,31 @@ int key(const char* name) { return InputMap::keyCode(name); }
 
 std::string at(const MenuFocus& f) { return f.current() ? f.current()->object().name() : "none"; }
 
+// Escape's button: the cancel button of the screen on top, never one a panel covers, nor a
+// disabled one; none on a screen without one (the game decides then).
+TEST(MenuFocus, EscapePressesTheCancelButtonOfTheScreenOnTop) {
+    Screen s;
+    SceneObject* title = s.rect("Title", s.canvas, {0, 0}, {1280, 720});
+    s.button("Play", title, {0, 0});
+    EXPECT_EQ(backButton(s.frame()), nullptr);
+    Button* back = s.button("Back", title, {-500, -300});
+    back->cancel = true;
+    EXPECT_EQ(backButton(s.frame()), back);
+    back->interactable = false;
+    EXPECT_EQ(backButton(s.frame()), nullptr);
+    back->interactable = true;
+
+    SceneObject* panel = s.rect("Panel", s.canvas, {0, 0}, {1280, 720});
+    panel->addComponent<Image>();  // over the title: its BACK is out of reach
+    s.button("Yes", panel, {-120, 0});
+    EXPECT_EQ(backButton(s.frame()), nullptr);
+    Button* no = s.button("No", panel, {120, 0});
+    no->cancel = true;
+    EXPECT_EQ(backButton(s.frame()), no);
+    panel->setActive(false);
+    EXPECT_EQ(backButton(s.frame()), back);
+}
+
 TEST(MenuFocus, LandsOnTheScreensFirstMovesInLineAndComesBackWhenAPanelOverItCloses) {
     Screen s;
     SceneObject* title = s.rect("Title", s.canvas, {0, 0}, {1280, 720});
@@ -151,7 +176,7 @@ TEST(DesktopSettings, TheSettingsReadAsTheWindowTheRendererAndTheMixerTakeThem) 
     EXPECT_FLOAT_EQ(p.musicVolume, 0.3f);
     EXPECT_FLOAT_EQ(p.effectsVolume, 1);
     EXPECT_TRUE(p.invertLook);
-    EXPECT_TRUE(p.frameRateShown);
+    EXPECT_FALSE(p.frameRateShown);  // off until the player turns it on
 }
 
 }  // namespace

@@ -259,3 +259,31 @@ TEST(Layout, BannersSitAtTheirAnchorsInTheirSizeAndTheCloseButtonTopRight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A covering image (a backdrop) keeps its proportions at any window shape: it fills the box and is
+// cut evenly at the sides it overflows, never squeezed.
+TEST(Layout, ACoveringImageKeepsItsProportionsAndIsCutEvenlyWhereItOverflows) {
+    struct Case {
+        const char* what;
+        Box box;
+        float u0, v0, u1, v1;
+    } cases[] = {
+        {"its own shape", {0, 0, 1280, 720}, 0, 0, 1, 1},
+        {"a 21:9 window: cut at the top and the bottom", {0, 0, 1680, 720}, 0, 0.119048f, 1, 0.880952f},
+        {"a 4:3 window: cut at the sides", {0, 0, 1024, 768}, 0.125f, 0, 0.875f, 1},
+    };
+    for (const Case& c : cases) {
+        float u0, v0, u1, v1;
+        desktop::coverWindow(c.box, 1280, 720, u0, v0, u1, v1);
+        EXPECT_NEAR(u0, c.u0, 1e-4f) << c.what;
+        EXPECT_NEAR(v0, c.v0, 1e-4f) << c.what;
+        EXPECT_NEAR(u1, c.u1, 1e-4f) << c.what;
+        EXPECT_NEAR(v1, c.v1, 1e-4f) << c.what;
+        // what is shown has the box's proportions, at the sprite's own
+        EXPECT_NEAR((u1 - u0) * 1280 / ((v1 - v0) * 720), c.box.w / c.box.h, 1e-3f) << c.what;
+    }
+}
+
+}  // namespace

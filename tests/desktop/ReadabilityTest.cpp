@@ -9,7 +9,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "cli/Runtime.h"
+#include "game/GameWorld.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
 #include "platform/desktop/Contrast.h"
@@ -44,6 +44,13 @@ bool spriteUv(const UiItem& it, const SpritePixels& px, float x, float y, float 
         return true;
     }
     Box area = b;
+    if (it.coverAspect && it.imageType == ImageType::Simple) {
+        float u0, v0, u1, v1;
+        coverWindow(b, tw, th, u0, v0, u1, v1);
+        u = u0 + (x - b.x) / b.w * (u1 - u0);
+        v = v0 + (y - b.y) / b.h * (v1 - v0);
+        return true;
+    }
     if (it.preserveAspect && it.imageType == ImageType::Simple) {
         const float s = std::min(b.w / tw, b.h / th);
         area = {b.centerX() - tw * s / 2, b.centerY() - th * s / 2, tw * s, th * s};
@@ -116,11 +123,11 @@ struct Game {
 
     Game() {
         std::string error;
-        hunt::RuntimeOptions ro;
+        game::RuntimeOptions ro;
         ro.content = Content::load(HUNT_CONTENT_DIR, error);
         EXPECT_TRUE(ro.content) << error;
         ro.types = game::makeTypeRegistry();
-        w = hunt::makeWorld(std::move(ro));
+        w = game::makeWorld(std::move(ro));
     }
     void load(const std::string& scene) {
         w->loadScene(scene);  // at the end of the next frame
@@ -193,6 +200,9 @@ TEST(Readability, EveryTextOfTheMenuReadsAgainstWhatIsBehindIt) {
     g.check("the quit question");
     g.only("Canvas/Quite", false);
     g.only("Canvas/MainCanvas", false);
+    g.only("Canvas/AdFree");
+    g.check("the ad-free panel");
+    g.only("Canvas/AdFree", false);
     g.only("Canvas/ModeSelection");
     g.check("the ground selection");
     g.only("Canvas/ModeSelection", false);

@@ -1,6 +1,7 @@
 // The synthesised sounds and the mixer, listened to without a device: pitch, envelopes and loops
 // of the clips, the rifle's report, the impacts and the footfalls; looping, stopping without a
-// click, the listener's pause and volume in the mix, one-shots over a voice, each ear's gain.
+// click, the listener's pause and volume in the mix, one-shots over a voice, each ear's gain; the
+// species' cries, the grounds' ambience, the engine, a voice's pitch and the bed's ducking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -234,6 +235,95 @@ TEST(Sound, OneShotsPlayOverTheVoiceAndEachEarHasItsOwnGain) {
     // a burst of impacts: past the cap the oldest one-shot gives way
     for (size_t i = 0; i < Mixer::kMaxOneShots + 5; ++i) mixer.playOneShot(&a, steady, Gain{}, 1);
     EXPECT_EQ(mixer.voices(), Mixer::kMaxOneShots);
+}
+
+TEST(Sound, EachKindOfCryHasItsOwnVoice) {
+    const Samples bleat = synthesize("call 520 bleat", 1.0f, kRate), roar = synthesize("call 90 roar", 1.8f, kRate);
+    const Samples grunt = synthesize("call 150 grunt", 0.9f, kRate), cry = synthesize("call 1400 cry", 1.0f, kRate);
+    const Samples trumpet = synthesize("call 180 trumpet", 1.6f, kRate);
+    for (const Samples* s : {&bleat, &roar, &grunt, &cry, &trumpet}) {
+        EXPECT_NEAR(peak(*s), 0.6f, 1e-3f);
+        EXPECT_LT(std::fabs(s->front()), 1e-3f);  // soft at both ends
+        EXPECT_LT(std::fabs(s->back()), 1e-2f);
+    }
+    EXPECT_NE(synthesize("call 520 bleat", 1.0f, kRate), synthesize("call 520", 1.0f, kRate));
+    // a roar is deep and rough where a bleat is high and nasal
+    EXPECT_GT(depth(roar, 0.2, 1.4), depth(bleat, 0.1, 0.8) + 0.2);
+    EXPECT_GT(brightness(bleat, 0.1, 0.8), 0.05);
+    // the bleat trembles: its level swings many times a second
+    int swings = 0;
+    bool up = false;
+    const double mean = rms(bleat, 0.1, 0.7);
+    for (double t = 0.1; t < 0.7; t += 0.01) {
+        const bool now = rms(bleat, t, t + 0.01) > mean;
+        swings += now && !up;
+        up = now;
+    }
+    EXPECT_GE(swings, 6);
+    // a boar grunts three times: quiet between them
+    EXPECT_GT(rms(grunt, 0.05, 0.15), 5 * rms(grunt, 0.25, 0.29));
+    EXPECT_GT(rms(grunt, 0.35, 0.45), 5 * rms(grunt, 0.55, 0.59));
+    // a bird's shriek glides down
+    EXPECT_GT(pitch(cry, 0.05, 0.15), pitch(cry, 0.3, 0.38) * 1.2);
+}
+
+TEST(Sound, EachGroundsAmbienceLoopsQuietlyAndTheEngineLoopsWithoutASeam) {
+    std::vector<Samples> grounds;
+    for (const char* g : {"forest", "savanna", "snow"}) {
+        SCOPED_TRACE(g);
+        grounds.push_back(synthesize(std::string("ambience ") + g, 6.0f, kRate));
+        const Samples& s = grounds.back();
+        ASSERT_EQ(s.size(), at(6));
+        EXPECT_NEAR(peak(s), 0.5f, 1e-3f);
+        EXPECT_GT(rms(s, 0, 6), 0.02);  // not silent anywhere
+        EXPECT_GT(rms(s, 2, 3), 0.01);
+        EXPECT_LT(std::fabs(s.back() - s.front()), 0.05f);  // the loop's end runs into its start
+    }
+    EXPECT_NE(grounds[0], grounds[1]);
+    EXPECT_GT(brightness(grounds[1], 0, 6), brightness(grounds[2], 0, 6) + 0.05);  // the insects' shrill buzz
+    EXPECT_GT(brightness(grounds[0], 0, 6), brightness(grounds[2], 0, 6));  // birds over the wind
+
+    const Samples engine = synthesize("engine 28", 2.0f, kRate);
+    EXPECT_NEAR(peak(engine), 0.5f, 1e-3f);
+    EXPECT_LT(std::fabs(engine.back() - engine.front()), 0.02f);
+    EXPECT_GT(depth(engine, 0, 2), 0.3);
+}
+
+TEST(Sound, AVoicePlayedFasterSoundsHigherAndTheBedDucksUnderAGunshot) {
+    // pitch: a 200 Hz tone played at 1.5 sounds at 300 Hz
+    auto tone = std::make_shared<const Samples>(synthesize("tone 200", 1.0f, kRate));
+    int a = 0, music = 0, gun = 0;
+    Mixer mixer(kRate);
+    mixer.play(&a, tone, true, 1.0f);
+    mixer.setPitch(&a, 1.5f);
+    std::vector<float> out(2 * 24000);
+    mixer.mix(out.data(), 24000);
+    Samples left(24000);
+    for (size_t i = 0; i < left.size(); ++i) left[i] = out[2 * i];
+    EXPECT_NEAR(pitch(left, 0.05, 0.45), 300, 5);
+
+    // the music (a bed) drops under a shot and is back within about a second; the shot is not ducked
+    auto steady = std::make_shared<const Samples>(Samples(kRate, 0.5f));
+    Mixer mix(kRate);
+    mix.play(&music, steady, true, 1.0f);
+    mix.setBed(&music, true);
+    std::vector<float> block(2 * 480);
+    mix.mix(block.data(), 480);
+    const float normal = block[2 * 470];
+    ASSERT_GT(normal, 0.1f);
+    mix.duck(0.3f, 1.0f);
+    mix.playOneShot(&gun, steady, Gain{1, 1});
+    mix.mix(block.data(), 480);  // 10 ms after the shot
+    EXPECT_NEAR(block[2 * 470], normal * 0.3f + normal, 1e-3f);  // the ducked bed and the full shot
+    EXPECT_LT(mix.duckLevel(), 0.31f);
+    for (int k = 0; k < 50; ++k) mix.mix(block.data(), 480);  // half a second on: rising
+    EXPECT_GT(mix.duckLevel(), 0.4f);
+    EXPECT_LT(mix.duckLevel(), 0.9f);
+    for (int k = 0; k < 55; ++k) mix.mix(block.data(), 480);  // past a second: restored
+    EXPECT_FLOAT_EQ(mix.duckLevel(), 1.0f);
+    mix.stopAll(&gun);
+    for (int k = 0; k < 2; ++k) mix.mix(block.data(), 480);
+    EXPECT_NEAR(block[2 * 470], normal, 1e-4f);
 }
 
 }  // namespace

@@ -142,11 +142,12 @@ TEST(Window, APlayThroughShowsEachScreenAndItsButtonsWork) {
         EXPECT_FALSE(near(title.at(200, 300), mode.at(200, 300), 30));
     }
     {
-        // the animal, in 3-D with the showcase's buttons over it: the sky above, the ground below, the deer between
+        // the animal, in 3-D with the showcase's buttons over it: the sky above (between the
+        // forest stage's trees), the ground below, the deer between, filling the middle
         Picture animals(shots / "animals.png");
         ASSERT_TRUE(animals.loaded());
-        Rgb sky = animals.at(640, 200), ground = animals.at(300, 560);
-        EXPECT_GT(sky.b, sky.r + 30);
+        Rgb ground = animals.at(300, 560);
+        EXPECT_GT(animals.count(0, 0, 1280, 190, [](Rgb c) { return c.b > c.r + 30; }), 15000);
         EXPECT_GT(ground.g, ground.b + 20);
         int deer = animals.count(540, 220, 780, 540, [](Rgb c) { return c.r > c.g + 15 && c.g > c.b; });
         EXPECT_GT(deer, 2000);
@@ -260,6 +261,52 @@ TEST(Window, TheKeyboardMovesAVisibleFocusThroughTheTitleAndTheSettingsAreKept) 
     fs::remove_all(dir);
 }
 
+// Escape and the pad's B are the way back on every screen of the menu (tests/desktop/escape.input
+// checks each step): the title's QUIT question, its NO, the ad-free panel's OK, the controls over
+// the settings and then the settings, each screen's BACK.
+TEST(Window, EscapeAndThePadsBackLeaveEveryScreenByItsOwnWayBack) {
+    if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = freshDir("escape");
+    const fs::path shots = dir / "shots", out = dir / "output.txt";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
+                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/escape.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+    ASSERT_EQ(run(command), 0) << slurp(out);
+    fs::remove_all(dir);
+}
+
+// The menu fills the window whatever its aspect: resized to 4:3, 16:9 and 21:9
+// (tests/desktop/resize.input), the title and the grounds cover the whole window, with no band of
+// the 3-D view (its blue sky) beside or above them.
+TEST(Window, TheMenuFillsTheWindowAtFourThreeSixteenNineAndTwentyOneNine) {
+    if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = freshDir("resize");
+    const fs::path shots = dir / "shots", out = dir / "output.txt";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1920x1080x24' '" HUNT_HUNT_EXE
+                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/resize.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+    ASSERT_EQ(run(command), 0) << slurp(out);
+    struct Shot {
+        const char* file;
+        int w, h;
+    } cases[] = {{"title-4x3.png", 1024, 768}, {"title-16x9.png", 1280, 720}, {"title-21x9.png", 1680, 720},
+                 {"mode-21x9.png", 1680, 720}, {"mode-4x3.png", 1024, 768}};
+    auto sky = [](Rgb c) { return c.b > c.r + 20; };  // the showcase's sky behind the menu is blue
+    for (const Shot& c : cases) {
+        Picture p(shots / c.file);
+        ASSERT_TRUE(p.loaded()) << c.file;
+        EXPECT_EQ(p.width(), c.w) << c.file;
+        EXPECT_EQ(p.height(), c.h) << c.file;
+        if (p.width() != c.w || p.height() != c.h) continue;
+        // the edges of the window, clear of the banners in the top corners
+        EXPECT_EQ(p.count(0, 60, 6, c.h, sky), 0) << c.file << ": the left edge";
+        EXPECT_EQ(p.count(c.w - 6, 60, c.w, c.h, sky), 0) << c.file << ": the right edge";
+        EXPECT_EQ(p.count(c.w / 2 - 150, 0, c.w / 2 + 150, 6, sky), 0) << c.file << ": the top edge";
+        EXPECT_EQ(p.count(0, c.h - 6, c.w, c.h, sky), 0) << c.file << ": the bottom edge";
+    }
+    fs::remove_all(dir);
+}
+
 // A simulated pad (SDL's virtual joystick) plays: tests/desktop/pad.input closes the advert with
 // B, presses OK with A, fires with the right trigger, is pulled out and plugged in again mid-level
 // and fires again, pauses with Start and finds the settings with the D-pad.
@@ -358,6 +405,16 @@ TEST(Window, AShotInLevelOneIsHeardFlashesInTheScopeAndMarksTheHitAndTheKill) {
         EXPECT_FALSE(isBlack(kill.at(20, 700)));
         EXPECT_FALSE(isBlack(kill.at(1260, 360)));
         EXPECT_GT(ticks(kill, 14, 30, [](Rgb c) { return c.r > 200 && c.g < 90 && c.b < 90; }), 8);
+    }
+    {
+        // Space cut the ride: the scope is back, its red centre dot clear of the kill's line,
+        // whose light plate sits below it; the rangefinder's amber reading above and right
+        Picture skipped(shots / "skipped.png");
+        ASSERT_TRUE(skipped.loaded());
+        EXPECT_TRUE(isBlack(skipped.at(20, 700)));
+        EXPECT_GE(skipped.count(637, 357, 644, 364, [](Rgb c) { return c.r > 150 && c.g < 80 && c.b < 80; }), 3);
+        EXPECT_GT(skipped.count(540, 425, 740, 510, [](Rgb c) { return c.r > 215 && c.g > 210 && c.b > 190; }), 500);
+        EXPECT_GT(skipped.count(650, 200, 950, 358, [](Rgb c) { return c.r > 220 && c.g > 140 && c.g < 225 && c.b < 120; }), 20);
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }

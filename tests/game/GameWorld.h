@@ -1,7 +1,7 @@
 // A world with the game's types and services, and the game's content installed.
 #pragma once
 
-#include "cli/Runtime.h"
+#include "game/GameWorld.h"
 
 namespace testing_support {
 
@@ -16,10 +16,10 @@ inline std::shared_ptr<const platform::Content> gameContent() {
 }
 
 inline std::unique_ptr<platform::World> makeGameWorld(int deviceMemoryMB = 4096) {
-    hunt::RuntimeOptions o;
+    game::RuntimeOptions o;
     o.content = gameContent();
     o.deviceMemoryMB = deviceMemoryMB;
-    return hunt::makeWorld(std::move(o));
+    return game::makeWorld(std::move(o));
 }
 
 }  // namespace testing_support

@@ -239,13 +239,13 @@ private:
 
     void launch() {
         ++f_.launches;
-        hunt::RuntimeOptions o;
+        game::RuntimeOptions o;
         o.content = testing_support::gameContent();
         o.deviceMemoryMB = 4096;
         o.seed = seed_ * 1000 + f_.launches;
         o.store = std::make_unique<CheckedStore>(progress_);
         world_.reset();  // the old run is over before the new one starts
-        world_ = hunt::makeWorld(std::move(o));
+        world_ = game::makeWorld(std::move(o));
         net_ = world_->findService<platform::SimulatedAdNetwork>();
         checks_ = std::make_unique<testing_support::AdChecks>(*net_, true);
         warningsSeen_ = 0;

@@ -26,11 +26,11 @@ CLICK = {"target": "ButtonSound", "method": "LoinSound"}
 
 
 def button(name, anchor, label_text, arg, size=(230, 76), style="primary", icon_sprite=None, position=(0, 0),
-           pivot=(0.5, 0.5), font=30, focus_first=False):
+           pivot=(0.5, 0.5), font=30, focus_first=False, cancel=False):
     return plate_button(name, anchor, label_text,
                         [CLICK, {"target": "GameManager", "method": "GameManagerUIFunc", "arg": arg}],
                         size=size, style=style, icon_sprite=icon_sprite, position=position, pivot=pivot, font=font,
-                        focus_first=focus_first)
+                        focus_first=focus_first, cancel=cancel)
 
 
 def sound_switch(position):
@@ -44,8 +44,10 @@ def sound_switch(position):
 
 
 def with_banner(panel):
-    """A closing panel carries the banner of the screens between levels (and tries an
-    interstitial as it shows)."""
+    """The failure panel carries the banner of the screens between levels (and tries an
+    interstitial as it shows). The completion panel does not: its NEXT hands over to the next level
+    through the menu, which asks for the interstitial of that hand-off, so a won level would show
+    two full-screen ads, one on the other's heels."""
     panel["components"].append({"type": "BannerAds"})
     return panel
 
@@ -84,32 +86,53 @@ def renderer(shape, size, color, offset=(0, 0, 0), **extra):
     return r
 
 
-# What covers each ground: its layers and plants (GroundCover), and its trees' models.
+# What covers each ground: its layers and plants (GroundCover), and its trees' models. The
+# dressing tells the grounds apart at a glance: the forest a meadow in dense mixed woods with
+# ferns and mossy boulders, the savanna tall golden grass under scattered acacias with termite
+# mounds and rocks, the snow white under snow-laden pines among boulders. Counts over the 300 m
+# ground (outside the clear radii): forest about 440 trees, 30 boulders, 270 stones; savanna
+# about 80 acacias, 75 termite mounds, 360 stones; snow about 390 pines, 50 boulders, 270 stones.
 COVERS = {
-    "Forest": dict(grassColor=[0.26, 0.42, 0.16, 1], dryColor=[0.5, 0.5, 0.26, 1], earthColor=[0.36, 0.27, 0.18, 1],
-                   rockColor=[0.45, 0.44, 0.42, 1], dryAmount=0.15, earthAmount=0.35, snowAmount=0,
+    "Forest": dict(grassColor=[0.23, 0.39, 0.15, 1], dryColor=[0.42, 0.46, 0.24, 1], earthColor=[0.32, 0.26, 0.18, 1],
+                   rockColor=[0.45, 0.44, 0.42, 1], dryAmount=0.1, earthAmount=0.08, snowAmount=0,
                    grassDensity=1.0, bushDensity=0.006, grassTint=[0.34, 0.52, 0.2, 1],
-                   plants=("grass_tuft", "fern"), trees=("tree_pine", "tree_broadleaf")),
-    "Savanna": dict(grassColor=[0.5, 0.52, 0.26, 1], dryColor=[0.78, 0.66, 0.38, 1], earthColor=[0.52, 0.4, 0.28, 1],
-                    rockColor=[0.55, 0.5, 0.44, 1], dryAmount=0.8, earthAmount=0.45, snowAmount=0,
+                   undergrowthDensity=0.05, stoneDensity=0.003, landmarkDensity=0.0006, landmarkClearRadius=112,
+                   treeDensity=0.009, treeClearRadius=115,
+                   plants=("grass_tuft", "bush"), dressing=dict(undergrowth="fern", stone="rock", landmark="boulder",
+                                                                tree="tree_pine", treeAlt="tree_broadleaf"),
+                   trees=("tree_pine", "tree_broadleaf")),
+    "Savanna": dict(grassColor=[0.55, 0.52, 0.26, 1], dryColor=[0.76, 0.66, 0.4, 1], earthColor=[0.5, 0.43, 0.33, 1],
+                    rockColor=[0.55, 0.5, 0.44, 1], dryAmount=0.75, earthAmount=0.2, snowAmount=0,
                     grassDensity=0.9, bushDensity=0.002, grassTint=[0.82, 0.7, 0.4, 1],
-                    plants=("grass_tall", "bush"), trees=("tree_acacia",)),
-    "Snow": dict(grassColor=[0.4, 0.45, 0.36, 1], dryColor=[0.6, 0.58, 0.5, 1], earthColor=[0.4, 0.36, 0.32, 1],
-                 rockColor=[0.42, 0.43, 0.46, 1], snowColor=[0.94, 0.96, 1.0, 1], dryAmount=0.3, earthAmount=0.1,
+                    undergrowthDensity=0.08, stoneDensity=0.004, landmarkDensity=0.0015, landmarkClearRadius=112,
+                    treeDensity=0.0016, treeClearRadius=112,
+                    plants=("grass_tall", "bush"), dressing=dict(undergrowth="grass_tuft", stone="rock",
+                                                                 landmark="termite_mound", tree="tree_acacia"),
+                    trees=("tree_acacia",)),
+    "Snow": dict(grassColor=[0.5, 0.54, 0.5, 1], dryColor=[0.66, 0.66, 0.62, 1], earthColor=[0.42, 0.4, 0.4, 1],
+                 rockColor=[0.42, 0.43, 0.46, 1], snowColor=[0.96, 0.97, 1.0, 1], dryAmount=0.3, earthAmount=0.05,
                  snowAmount=1, snowLine=0, grassDensity=0.06, bushDensity=0.002, grassTint=[0.45, 0.48, 0.36, 1],
-                 plants=("grass_tuft", "bush"), trees=("tree_pine_snow", "tree_pine")),
+                 stoneDensity=0.003, landmarkDensity=0.001, landmarkClearRadius=112,
+                 treeDensity=0.008, treeClearRadius=115,
+                 plants=("grass_tuft", "bush"), dressing=dict(stone="rock", landmark="boulder", tree="tree_pine_snow",
+                                                              treeAlt="tree_pine_snow"),
+                 trees=("tree_pine_snow", "tree_pine")),
 }
 
 
 def ground_cover(env):
     c = dict(COVERS[env["name"]])
     grass, bush = c.pop("plants")
+    dressing = c.pop("dressing")
     c.pop("trees")
     cover = {"type": "GroundCover", **c}
     if has_model(grass):
         cover["grass"] = grass
     if has_model(bush):
         cover["bush"] = bush
+    for field, model in dressing.items():
+        if has_model(model):
+            cover[field] = model
     return cover
 
 
@@ -122,16 +145,18 @@ def tree_model(env, i):
 ENVIRONMENTS = [
     dict(name="Forest", seed=11, roughness=0.55, ground=[0.28, 0.42, 0.18], tree=[0.12, 0.3, 0.1], trees=40,
          sky=dict(sunDirection=[-0.3, -0.85, 0.45], sunColor=[1.0, 0.95, 0.82, 1], ambientColor=[0.32, 0.38, 0.3, 1],
-                  fogColor=[0.6, 0.7, 0.62, 1], fogDensity=0.006, skyTop=[0.3, 0.5, 0.75, 1],
+                  fogColor=[0.62, 0.72, 0.66, 1], fogDensity=0.0045, skyTop=[0.3, 0.5, 0.75, 1],
                   skyHorizon=[0.7, 0.8, 0.78, 1])),
     dict(name="Savanna", seed=23, roughness=0.35, ground=[0.72, 0.62, 0.36], tree=[0.35, 0.42, 0.15], trees=14,
-         sky=dict(sunDirection=[-0.5, -0.6, 0.3], sunColor=[1.0, 0.88, 0.65, 1], ambientColor=[0.45, 0.4, 0.32, 1],
+         sky=dict(sunDirection=[-0.5, -0.6, 0.3], sunColor=[1.0, 0.9, 0.72, 1], ambientColor=[0.46, 0.43, 0.36, 1],
                   fogColor=[0.85, 0.78, 0.62, 1], fogDensity=0.003, skyTop=[0.35, 0.55, 0.85, 1],
                   skyHorizon=[0.92, 0.84, 0.66, 1])),
     dict(name="Snow", seed=37, roughness=0.65, ground=[0.92, 0.94, 0.97], tree=[0.15, 0.28, 0.2], trees=28,
-         sky=dict(sunDirection=[-0.2, -0.5, 0.8], sunColor=[0.85, 0.9, 1.0, 1], ambientColor=[0.5, 0.55, 0.62, 1],
-                  fogColor=[0.82, 0.86, 0.92, 1], fogDensity=0.008, skyTop=[0.5, 0.6, 0.75, 1],
-                  skyHorizon=[0.86, 0.9, 0.95, 1])),
+         # a clear winter day: a low sun from the side, so the snow is white where it lies in the
+         # light and blue in the shade of every pine, boulder and drift
+         sky=dict(sunDirection=[-0.62, -0.42, 0.4], sunColor=[1.0, 0.96, 0.88, 1], ambientColor=[0.42, 0.52, 0.7, 1],
+                  fogColor=[0.8, 0.86, 0.94, 1], fogDensity=0.005, skyTop=[0.36, 0.54, 0.8, 1],
+                  skyHorizon=[0.84, 0.89, 0.96, 1])),
 ]
 
 
@@ -155,6 +180,10 @@ def environment(env):
         {"name": "Lake", "position": [-85, 0.05, 85], "components": [
             renderer("Water", (40, 0.1, 28), (0.2, 0.4, 0.6, 0.8))]},
         {"name": "Trees", "children": trees},
+        # the ground's own air, heard everywhere on it, quietly under the hunt
+        {"name": "Ambience", "components": [
+            {"type": "AudioSource", "clip": "ambience_" + env["name"].lower(), "loop": True, "playOnAwake": True,
+             "volume": 0.35}]},
     ]}
 
 
@@ -186,6 +215,23 @@ def hunt_parts(n, root):
             {"name": f"Point{k}", "position": [x, 0, z]} for k, (x, z) in enumerate(L.patrol_circuit())]})
 
 
+# The models of the route's props stretched to their colliders: the gate's arch spans its 10 m
+# trigger, a barrier's two halves its 2 m block.
+GATE_SCALE = (1.45, 1, 1)
+BARRIER_SCALE = (0.5, 1.3, 1)
+
+
+def prop(name, model, scale=(1, 1, 1), position=(0, 0, 0), yaw=0):
+    """A child that draws a prop's model (none when the art lacks it: the parent's box stands in)."""
+    if not has_model(model):
+        return []
+    o = {"name": name, "position": list(position), "scale": list(scale),
+         "components": [{"type": "Renderer", "shape": "Box", "size": [0.01, 0.01, 0.01], "model": model}]}
+    if yaw:
+        o["rotation"] = [0, yaw, 0]
+    return [o]
+
+
 def marker():
     """The arrow over the gate to drive through next (only the current gate is shown): a cone
     pointing down, high enough to be seen over the car."""
@@ -203,20 +249,24 @@ def drive_parts(n, root):
         {"name": "Route", "children": [
             {"name": f"Gate{k}", "tag": "CheckPoint", "position": [x, 0, z], "components": [
                 {"type": "BoxCollider", "size": [10, 4, 2], "center": [0, 2, 0], "isTrigger": True},
-                renderer("Box", (10, 0.3, 1.5), (1.0, 0.85, 0.1, 0.8), offset=(0, 3.8, 0))],
-             "children": [marker()]}
+                *([] if has_model("gate") else [renderer("Box", (10, 0.3, 1.5), (1.0, 0.85, 0.1, 0.8), offset=(0, 3.8, 0))])],
+             "children": [marker(), *prop("Arch", "gate", GATE_SCALE)]}
             for k, (x, z) in enumerate(gates)]},
         {"name": "Barriers", "children": [
             {"name": f"Barrier{k}", "tag": "Barrier", "position": [x, 0, z], "components": [
                 {"type": "BoxCollider", "size": [2, 1.5, 2], "center": [0, 0.75, 0]},
-                renderer("Box", (2, 1.5, 2), (0.85, 0.15, 0.1, 1), offset=(0, 0.75, 0))]}
+                *([] if has_model("barrier") else [renderer("Box", (2, 1.5, 2), (0.85, 0.15, 0.1, 1), offset=(0, 0.75, 0))])],
+             # a road block the size of its collider: two striped barriers, front and back
+             "children": [*prop("Front", "barrier", BARRIER_SCALE, (0, 0, 0.9)),
+                          *prop("Back", "barrier", BARRIER_SCALE, (0, 0, -0.9))]}
             for k, (x, z) in enumerate(barriers)]},
         {"name": "Pond", "tag": "Water", "position": [pond[0], -0.3, pond[1]], "components": [
             {"type": "BoxCollider", "size": [10, 0.6, 8]},
             renderer("Water", (10, 0.1, 8), (0.2, 0.4, 0.65, 0.8), offset=(0, 0.35, 0))]},
         {"name": "DropZone", "tag": "Drop", "position": [drop[0], 0, drop[1]], "components": [
             {"type": "BoxCollider", "size": [8, 4, 6], "center": [0, 2, 0], "isTrigger": True},
-            renderer("Cylinder", (8, 0.1, 8), (0.2, 0.8, 0.3, 0.6))], "children": [marker()]},
+            *([] if has_model("drop_zone") else [renderer("Cylinder", (8, 0.1, 8), (0.2, 0.8, 0.3, 0.6))])],
+         "children": [marker(), *prop("Pad", "drop_zone", (0.95, 1, 0.95))]},
         {"name": "Path", "components": [{"type": "MyPathManager", "CheckPoint": [f"Levels/{level_name(n)}/Route"]}]},
     ]
 
@@ -237,6 +287,8 @@ def escort_parts(n, root):
                 binding(f"{base}/{name}/Ranger", "MoveTowards")]},
             renderer("Cylinder", (6, 0.1, 6), (0.3, 0.6, 0.95, 0.6))],
              "children": [
+                 # the post's sign at the edge of its stopping place, beside the waiting ranger
+                 *prop("Sign", "post", (1, 1, 1), (3.2, 0, 1.5), yaw=-30),
                  person("Ranger", (2, 0, 0), (0.25, 0.4, 0.2), [
                      {"type": "PassangerAI", "MoveToPoint": f"{base}/{name}/Hide", "Speed": 3, "PointDistance": 0.5,
                       "Boy": f"{base}/{name}/Ranger/Figure"}]),
@@ -255,8 +307,8 @@ def escort_parts(n, root):
 def walker_parts(n, root):
     base = f"Levels/{level_name(n)}"
     root["children"] += [
-        {"name": "Camp", "tag": "Cube", "position": [70, 0, 80], "components": [
-            renderer("Box", (6, 3, 6), (0.5, 0.35, 0.2), offset=(0, 1.5, 0))]},
+        {"name": "Camp", "tag": "Cube", "position": [70, 0, 80], "rotation": [0, 200, 0], "components": [
+            renderer("Box", (6, 3, 6), (0.5, 0.35, 0.2), offset=(0, 1.5, 0), **model_field("camp"))]},
         person("Poacher", (-95, 0, 25), (0.5, 0.1, 0.1), [
             {"type": "AutoMove", "Speed": 3.6, "PointDistance": 3, "Boy": f"{base}/Poacher/Figure"}]),
         person("Ranger", (8, 0, -36), (0.25, 0.4, 0.2), [
@@ -318,7 +370,10 @@ def player():
                 {"type": "Camera", "fieldOfView": 60, "depth": 0},
                 {"type": "AudioSource"},  # the report, heard at the shooter's ear
                 {"type": "Rifle", "muzzle": "MyPlayer/Eyes", "openSight": "Canvas/FPSPanel/Crosshair",
-                 "damage": A.RIFLE_DAMAGE, "flashPoint": "MyPlayer/Gun/Muzzle", "model": "MyPlayer/Gun",
+                 # a hunting rifle's round, zeroed at 100 m: out to 200 m it hits within a
+                 # hand's width of the reticle's centre
+                 "damage": A.RIFLE_DAMAGE, "muzzleSpeed": 800, "zeroRange": 100,
+                 "flashPoint": "MyPlayer/Gun/Muzzle", "model": "MyPlayer/Gun",
                  "fireSound": "rifle_shot", "impactSound": "impact_earth"}]},
             # the rifle in the hunter's hands: the model before the eye (its eyepiece a little
             # below and right of it), or a box where the gun is held; the flash shows at the
@@ -337,25 +392,69 @@ def car():
                 {"type": "Rigidbody", "mass": 1200, "angularDrag": 2},
                 {"type": "BoxCollider", "size": [2.0, 1.2, 4.2], "center": [0, 0.2, 0], "layer": 10},
                 {"type": "Vehicle", "driver": "Car/Driver"},
+                # the engine idles at a standstill and revs with the car's speed
+                {"type": "AudioSource", "spatialBlend": 1, "minDistance": 10, "maxDistance": 300},
+                {"type": "MotionSound", "clip": "engine_car", "minSpeed": -1, "fullSpeed": 18, "volume": 0.5,
+                 "pitchAtRest": 0.7, "pitchAtFull": 1.7},
                 {"type": "CheckPointManager", "HealthSlider": "Canvas/RccCarPanel/CarBar/Health",
                  "FillHealthImage": "Canvas/RccCarPanel/CarBar/Health/Fill", "MainCamra": "RccCam"}],
             "children": [
-                {"name": "Body", "components": [renderer("Box", (2.0, 1.0, 4.2), (0.15, 0.3, 0.55), offset=(0, 0.4, 0))]},
-                {"name": "Cabin", "components": [renderer("Box", (1.8, 0.7, 2.0), (0.12, 0.22, 0.4), offset=(0, 1.2, -0.3))]},
+                # the saloon stands on the ground 0.4 m below the body's centre, its wheels
+                # rolling and steering and its body leaning from the Vehicle above it; the boxes
+                # stay as what is drawn when the model cannot be
+                {"name": "Body", "position": [0, -0.4, 0], "components": [
+                    renderer("Box", (2.0, 1.0, 4.2), (0.15, 0.3, 0.55), offset=(0, 0.8, 0), **model_field("car"))]},
+                *([] if has_model("car") else [
+                    {"name": "Cabin", "components": [renderer("Box", (1.8, 0.7, 2.0), (0.12, 0.22, 0.4), offset=(0, 1.2, -0.3))]}]),
                 # the player at the wheel: the hand-over switches it off, and the car, left
                 # without a driver, brakes and stays where it stopped
                 {"name": "Driver", "position": [-0.45, 0.9, 0.1]},
             ]}
 
 
+# The jeep's back seat, right side, where the carried player rides (of the model, whose origin is
+# on the ground under the chassis), and the driver's seat, front left: tops of the cushions.
+JEEP_SEAT = (0.45, 1.31, -1.0)
+JEEP_DRIVER_SEAT = (-0.45, 1.31, 0.1)
+# A seated rider's eyes over the cushion (a little low, the rifle shouldered and the head
+# ducked under the roll bar's rails at 2.1 m), the hunter's 1.7 m over its feet.
+SEATED_EYE = 0.6
+EYE_HEIGHT = 1.7
+
+
 def jeep():
     track = [(0, -40), (35, -35), (42, -10), (0, -4), (-42, -10), (-35, -35)]
+    # The player is seated where it stands (the start point) when the jeep takes it on, so the
+    # jeep starts with its back seat there, already facing the first leg of its track. It
+    # starts low by the rise from a standing eye to a seated one and comes up to the track
+    # over that first leg, carrying the rider up with it: from then on the rider's eyes are a
+    # seated passenger's over the back seat. It swings round its corners at 30 degrees a second
+    # (the rider's view turning with it), its front wheels steering as it turns.
+    sx, sy, sz = JEEP_SEAT
+    (x0, z0), (x1, z1) = track[0], track[1]
+    yaw = math.atan2(x1 - x0, z1 - z0)
+    c, s_ = math.cos(yaw), math.sin(yaw)
+    seat_x, seat_z = sx * c + sz * s_, -sx * s_ + sz * c
+    low = round(EYE_HEIGHT - (sy + SEATED_EYE), 3)
+    start = [round(x0 - seat_x, 3), low, round(z0 - seat_z, 3)]
+    children = [{"name": "Chassis", "components": [
+        renderer("Box", (2.0, 1.0, 4.0), (0.25, 0.35, 0.2), offset=(0, 0.6, 0), **model_field("jeep"))]}]
+    if has_model("jeep"):
+        dx, dy, dz = JEEP_DRIVER_SEAT
+        # the driver sits at the wheel: the figure sunk so its hips rest on the cushion, its
+        # legs inside the tub; it holds its idle whatever the jeep does
+        children.append({"name": "Driver", "position": [dx, round(dy + 0.12 - 0.95, 3), dz + 0.05], "components": [
+            renderer("Mesh", (1, 1, 1), (0.8, 0.8, 0.8), mesh="person", **model_field("driver", clip="Idle"))]})
+    else:
+        children.append({"name": "RollBar", "components": [
+            renderer("Box", (2.0, 0.1, 0.1), (0.1, 0.1, 0.1), offset=(0, 2.2, -0.8))]})
     return [
-        {"name": "Jeep", "active": False, "position": [PLAYER_START[0], 0, PLAYER_START[1]], "components": [
-            {"type": "PathFollower", "path": "JeepTrack", "speed": 2.5, "next": 1}],
-         "children": [
-             {"name": "Chassis", "components": [renderer("Box", (2.0, 1.0, 4.0), (0.25, 0.35, 0.2), offset=(0, 0.6, 0))]},
-             {"name": "RollBar", "components": [renderer("Box", (2.0, 0.1, 0.1), (0.1, 0.1, 0.1), offset=(0, 2.2, -0.8))]}]},
+        {"name": "Jeep", "active": False, "position": start, "rotation": [0, round(math.degrees(yaw), 3), 0],
+         "components": [{"type": "PathFollower", "path": "JeepTrack", "speed": 2.5, "next": 1, "turnRate": 30},
+            {"type": "AudioSource"},  # the hunter rides it: its engine is heard as it is
+            {"type": "MotionSound", "clip": "engine_jeep", "minSpeed": -1, "fullSpeed": 4, "volume": 0.35,
+             "pitchAtRest": 0.8, "pitchAtFull": 1.15}],
+         "children": children},
         {"name": "JeepTrack", "children": [{"name": f"T{k}", "position": [x, 0, z]} for k, (x, z) in enumerate(track)]},
     ]
 
@@ -418,7 +517,7 @@ def canvas():
             ui("Text", (0.5, 0.5), (720, 200), text("", 30, CREAM), position=(0, -10)),
             button("OK", (0.5, 0.5), "OK", "OK", size=(260, 80), icon_sprite="play", position=(0, 136), focus_first=True),
         ], active=True),
-        with_banner(scrim("CompletePanel", dialog((780, 500), "LEVEL COMPLETE", sprite_icon="trophy") + [
+        scrim("CompletePanel", dialog((780, 500), "LEVEL COMPLETE", sprite_icon="trophy") + [
             ui("Stars", (0.5, 0.5), (260, 80), position=(0, -110), children=[
                 ui(f"Star{k}", (0.5, 0.5), (72, 72), image("star_off", target=False), position=((k - 1) * 84, 0))
                 for k in range(3)]),
@@ -429,18 +528,18 @@ def canvas():
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(220, 70), style="secondary", icon_sprite="restart",
                    position=(-250, 160), font=26),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(220, 70), style="secondary", icon_sprite="home",
-                   position=(250, 160), font=26),
-        ])),
+                   position=(250, 160), font=26, cancel=True),
+        ]),
         with_banner(scrim("FailPanel", dialog((760, 440), "LEVEL FAILED", ALERT, sprite_icon="failed", icon_color=ALERT) + [
             ui("Reason", (0.5, 0.5), (680, 110), text("", 32, CREAM), position=(0, -20)),
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(250, 80), icon_sprite="restart",
                    position=(-140, 120), focus_first=True),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(250, 80), style="secondary", icon_sprite="home",
-                   position=(140, 120)),
+                   position=(140, 120), cancel=True),
         ])),
         scrim("PausePanel", dialog((700, 500), "PAUSED", sprite_icon="pause") + [
             button("Resume", (0.5, 0.5), "RESUME", "Resume", size=(300, 84), icon_sprite="play", position=(0, -50),
-                   focus_first=True),
+                   focus_first=True, cancel=True),
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(240, 76), style="secondary", icon_sprite="restart",
                    position=(-140, 60), font=26),
             button("Menu", (0.5, 0.5), "MENU", "Menu", size=(240, 76), style="secondary", icon_sprite="home",
@@ -455,7 +554,8 @@ def canvas():
             ui("Text", (0.5, 0.5), (620, 60), text("A review helps other hunters find the game.", 24, MUTED),
                position=(0, -20)),
             button("Review", (0.5, 0.5), "REVIEW", "Review", size=(250, 80), icon_sprite="star", position=(-140, 100)),
-            button("Later", (0.5, 0.5), "LATER", "Later", size=(250, 80), style="secondary", position=(140, 100)),
+            button("Later", (0.5, 0.5), "LATER", "Later", size=(250, 80), style="secondary", position=(140, 100),
+                   cancel=True),
         ]),
         # over the pause panel, which stays up beneath them
         *settings_screens("Canvas", CLICK),

@@ -185,10 +185,12 @@ def wrong_of(n):
 def instruction(n):
     if n > 74:
         return "Free ride: sit back on the jeep and look around."
-    k, m = kind_of(n), mode_of(n)
+    k = kind_of(n)
     q = kills(n)
     env = ENVIRONMENTS[env_of(n)].lower()
-    head = f"Level {n + 1} - {ENVIRONMENTS[env_of(n)]}, mode {m}. "
+    # the level's mode by its animal and ground (an escort places no animals: it is the rangers')
+    what_of = "Ranger escort" if k == "escort" else f"{animal_of(n)} hunt"
+    head = f"Level {n + 1} - {what_of}, {ENVIRONMENTS[env_of(n)].lower()}. "
     named = quarry_of(n)
     what = " or ".join(plural(a.lower()) for a in named) if named else plural(animal_of(n).lower())
     wrong = wrong_of(n)

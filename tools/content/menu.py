@@ -5,7 +5,10 @@ level panels with their three environment groups, and the 75 level buttons in la
 Mode k (1 to 15) holds levels 5(k-1)+1 to 5k; its buttons sit in the level panel of animal
 (k-1) // 3 (deer, bear, lion, wolf, elephant), in the group of environment (k-1) % 3.
 """
-from assets import model_field
+import math
+
+import gameplay as G
+from assets import has_model, model_field
 
 ANIMALS = ["Deer", "Bear", "Lion", "Wolf", "Elephant"]
 PANEL_FIELDS = ["level_Deer_P", "level_Bear_P", "level_Lion_P", "level_Wolf_P", "level_Ele_P"]
@@ -19,12 +22,12 @@ from uikit import CREAM, GOLD, INK, MUTED, button, chip, dialog, fill, icon, ima
 
 
 def menu_button(name, anchor, label_text, arg, size=(260, 76), style="primary", method="MainMenuFunc", font=30,
-                icon_sprite=None, position=(0, 0), pivot=(0.5, 0.5), interactable=True, focus_first=False):
+                icon_sprite=None, position=(0, 0), pivot=(0.5, 0.5), interactable=True, focus_first=False, cancel=False):
     binding = {"target": "MenuManager", "method": method}
     if arg is not None:
         binding["arg"] = arg
     return button(name, anchor, label_text, binding, size=size, style=style, font=font, icon_sprite=icon_sprite,
-                  position=position, pivot=pivot, interactable=interactable, focus_first=focus_first)
+                  position=position, pivot=pivot, interactable=interactable, focus_first=focus_first, cancel=cancel)
 
 
 # the menu's click for the settings screens' buttons: the dispatcher clicks for every name, and
@@ -35,26 +38,29 @@ SETTINGS_CLICK = {"target": "MenuManager", "method": "MainMenuFunc", "arg": "Set
 def back_button(arg):
     # top left, kept clear of the banner that sits in the top-left corner
     return menu_button("Back", (0, 0), "BACK", arg, size=(170, 64), style="secondary", icon_sprite="back",
-                       position=(28, 96), pivot=(0, 0), font=26)
+                       position=(28, 96), pivot=(0, 0), font=26, cancel=True)
 
 
 def ad_free_panel():
-    panel = scrim("AdFree", dialog((700, 360), "AD-FREE HUNTING", sprite_icon="shield") + [
+    # it takes the title's place: over the menu's own backdrop, not the bare showcase behind it
+    panel = fill("AdFree", image("backdrop", coverAspect=True), active=False, children=[fill("Shade", image("scrim", target=False))] +
+                 dialog((700, 360), "AD-FREE HUNTING", sprite_icon="shield") + [
         ui("Text", (0.5, 0.5), (620, 100), text("Ads keep the hunt free to play.\nThere is no ad-free version yet.", 26,
                                                  MUTED), position=(0, -10)),
         button("OK", (0.5, 0.5), "OK", [{"target": "MenuManager", "method": "MainMenuFunc", "arg": "AdFreeOK"},
                                         {"target": "Canvas/AdFree", "method": "Show"},
                                         {"target": "Canvas/MainCanvas/NoAds", "method": "Hide"}],
-               size=(220, 76), position=(0, 110)),
+               size=(220, 76), position=(0, 110), cancel=True),
     ])
     panel["components"] += [{"type": "RemoveMainAds"}, {"type": "ObjectSwitch", "target": "Canvas/MainCanvas"}]
     return panel
 
 
-def heading(title, sub=None, y=70):
-    kids = [ui("Title", (0.5, 0), (1000, 80), text(title, 56, GOLD), position=(0, y))]
+def heading(title, sub=None, y=92):
+    # below the band of the top corners' banners, between the BACK button and the right edge
+    kids = [ui("Title", (0.5, 0), (860, 80), text(title, 56, GOLD), position=(0, y))]
     if sub:
-        kids.append(ui("Subtitle", (0.5, 0), (1000, 40), text(sub, 24, MUTED), position=(0, y + 52)))
+        kids.append(ui("Subtitle", (0.5, 0), (860, 40), text(sub, 24, MUTED), position=(0, y + 52)))
     return kids
 
 
@@ -84,9 +90,9 @@ def level_panel(a):
         buttons = [level_button(5 * (k - 1) + j + 1, j, f"Canvas/{ANIMALS[a]}Levels/{env}") for j in range(5)]
         groups.append(ui(env, (0.5, 0.5), (1100, 380), children=[
             ui("Plate", (0.5, 0.5), (1100, 380), image("panel", kind="Sliced")),
-            ui("Title", (0.5, 0), (700, 50), text(f"{env.upper()}  \u00b7  MODE {k}", 30, GOLD), position=(0, 50)),
+            ui("Title", (0.5, 0), (700, 50), text(f"{env.upper()}  \u00b7  LEVELS {5 * k - 4} TO {5 * k}", 30, GOLD), position=(0, 50)),
         ] + buttons, active=(e == 0)))
-    return fill(ANIMALS[a] + "Levels", image("backdrop"), children=[
+    return fill(ANIMALS[a] + "Levels", image("backdrop", coverAspect=True), children=[
         fill("Shade", image("scrim", target=False)),
         *heading(f"{ANIMALS[a].upper()} HUNT", "Win a level to open the next one. Finish fast for three stars."),
         back_button(BACK_NAMES[a]),
@@ -96,9 +102,30 @@ def level_panel(a):
 def ground_card(env, x, arg):
     # a picture of the ground, its name on the dark band along its foot
     return ui(env, (0.5, 0.5), (320, 236), image(f"env_{env.lower()}"),
-              {"type": "Button", "onClick": [{"target": "MenuManager", "method": "EnvirmentS", "arg": arg}]},
+              {"type": "Button", "onClick": [*stage_bindings(env),
+                                             {"target": "MenuManager", "method": "EnvirmentS", "arg": arg}]},
               position=(x, 0), children=[ui("Label", (0.5, 1), (320, 64), text(env.upper(), 34, CREAM),
                                             position=(0, -38))])
+
+
+# Each animal's height and length (metres, from its model) and the showcase's camera: its field of
+# view and how far it looks down. The animals stand 14 m apart so no neighbour shows beside one.
+SIZES = {"Deer": (1.65, 1.84), "Bear": (1.17, 2.14), "Lion": (1.44, 2.77), "Wolf": (0.98, 1.74), "Elephant": (3.12, 4.48)}
+SPACING = 14
+FIELD_OF_VIEW = 45
+PITCH = 8
+
+
+def camera_point(i, name):
+    """Where the camera stands for the i-th animal: far enough back that the animal fills about
+    half the view (its height half the view's, its three-quarter length at most half its
+    width), the look passing a little below its middle so it sits just above the screen's."""
+    h, length = SIZES[name]
+    half = math.tan(math.radians(FIELD_OF_VIEW / 2))
+    d = max(h / (0.5 * 2 * half), 0.8 * length / (0.5 * 2 * half * 16 / 9)) * 1.1
+    # the animal stands turned to 150 degrees, its middle a little ahead of its origin
+    y = 0.42 * h + d * math.tan(math.radians(PITCH))
+    return [i * SPACING, round(y, 2), round(-d, 2)]
 
 
 def showcase():
@@ -111,9 +138,74 @@ def showcase():
         ]
         if i == 3:
             comps.append({"type": "StateMachine", "parameters": ["Run", "Walk", "Die", "Attack"]})
-        entries.append({"name": name, "position": [i * 8, 0, 0], "rotation": [0, 150, 0], "components": comps})
-        points.append({"name": f"Point{i}", "position": [i * 8, 2.2, -7]})
+        entries.append({"name": name, "position": [i * SPACING, 0, 0], "rotation": [0, 150, 0], "components": comps})
+        points.append({"name": f"Point{i}", "position": camera_point(i, name)})
     return entries, points
+
+
+# The stage the animals stand on, one per ground, shown by the ground chosen on the way to the
+# showcase: its terrain and cover, its sky, and a backdrop of its trees and stones behind and
+# beside the row of animals (never between an animal and its camera).
+STAGE_CENTRE = (2 * SPACING, 0, 6)
+
+
+def backdrop(env):
+    cover = G.COVERS[env]
+    trees = [t for t in cover["trees"] if has_model(t)]
+    dressing = cover["dressing"]
+    things = []
+    for k in range(26):
+        # two uneven rows of trees 14 to 40 m behind the animals, across the whole row and past it
+        x = -22 + k * 4.3 + ((k * 37) % 11 - 5) * 0.5
+        z = 14 + ((k * 53) % 17) + (12 if k % 2 else 0)
+        if env == "Savanna" and k % 3:
+            continue  # the savanna's acacias stand alone
+        if trees:
+            things.append({"name": f"Tree{k:02d}", "position": [round(x, 1), 0, z], "rotation": [0, (k * 71) % 360, 0],
+                           "components": [{"type": "Renderer", "shape": "Cone", "size": [3, 7, 3], "offset": [0, 3.5, 0],
+                                           "color": [0.15, 0.3, 0.12], **model_field(trees[k % len(trees)])}]})
+    for k in range(12):
+        # stones and the ground's landmarks between the animals and behind them
+        x = -6 + k * 6.2
+        z = 5 + (k * 29) % 9
+        model = dressing.get("landmark") if k % 3 == 0 else dressing.get("stone")
+        if model and has_model(model):
+            s = 0.8 + ((k * 17) % 5) * 0.15
+            things.append({"name": f"Stone{k:02d}", "position": [round(x, 1), 0, z], "rotation": [0, (k * 97) % 360, 0],
+                           "scale": [s, s, s], "components": [
+                               {"type": "Renderer", "shape": "Sphere", "size": [1, 1, 1], "color": [0.5, 0.5, 0.5],
+                                **model_field(model)}]})
+    return things
+
+
+def stage(env, e):
+    cover = G.ground_cover({"name": env})
+    for key in ("tree", "treeAlt", "landmark", "landmarkDensity", "treeDensity"):
+        cover.pop(key, None)
+    # the grass thinned on the stage, so little stands before a small animal's legs
+    cover["grassDensity"] = min(cover["grassDensity"], 0.06 if cover.get("grass") == "grass_tall" else 0.5)
+    cover["bushClearRadius"] = 30
+    cover["undergrowthDensity"] = 0.03 if env == "Forest" else 0
+    look = next(x for x in G.ENVIRONMENTS if x["name"] == env)
+    return {"name": env, "active": e == 0, "components": [{"type": "Environment", **look["sky"]}], "children": [
+        {"name": "Ground", "position": list(STAGE_CENTRE), "components": [
+            # flat where the animals stand, rising into hills behind them
+            {"type": "TerrainCollider", "size": [180, 6, 120], "resolution": 65, "seed": look["seed"],
+             "roughness": look["roughness"], "flatRadius": 48},
+            {"type": "Renderer", "shape": "Terrain", "color": look["ground"]},
+            cover]},
+        *backdrop(env)]}
+
+
+def stage_switches():
+    """What the ground cards call: each shows its stage, and the others are hidden."""
+    return {"name": "StageSwitch", "children": [
+        {"name": env, "components": [{"type": "ObjectSwitch", "target": f"Stages/{env}"}]} for env in ENVIRONMENTS]}
+
+
+def stage_bindings(env):
+    return [{"target": f"StageSwitch/{other}", "method": "Show" if other == env else "Hide", "component": "ObjectSwitch"}
+            for other in ENVIRONMENTS]
 
 
 def scene():
@@ -121,7 +213,7 @@ def scene():
     level_panels = [level_panel(a) for a in range(5)]
     bottom = lambda x: (x, 1)  # a point on the bottom edge: the row of small buttons stays there
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        fill("MainCanvas", image("backdrop"), children=[
+        fill("MainCanvas", image("backdrop", coverAspect=True), children=[
             ui("Title", (0.5, 0), (1000, 110), text("SNIPER HUNT", 92, GOLD), position=(0, 150)),
             ui("Subtitle", (0.5, 0), (1000, 40), text("FIVE ANIMALS  \u00b7  THREE GROUNDS  \u00b7  75 HUNTS", 24, CREAM),
                position=(0, 222)),
@@ -158,15 +250,18 @@ def scene():
             ui("Question", (0.5, 0.5), (560, 60), text("Your progress is saved.", 26, MUTED), position=(0, -20)),
             menu_button("Yes", (0.5, 0.5), "YES", "Yes", size=(220, 76), style="danger", position=(-130, 90)),
             menu_button("No", (0.5, 0.5), "NO", "No", size=(220, 76), style="primary", position=(130, 90),
-                        focus_first=True),
+                        focus_first=True, cancel=True),
         ]),
-        fill("ModeSelection", image("backdrop"), children=[
+        fill("ModeSelection", image("backdrop", coverAspect=True), children=[
             fill("Shade", image("scrim", target=False)),
             *heading("CHOOSE YOUR GROUND", "Each ground has its own animals, light and weather."),
             ground_card("Forest", -360, 0), ground_card("Savanna", 0, 1), ground_card("Snow", 360, 2),
             menu_button("FreeMode", (0.5, 1), "FREE MODE", "ModeSelect", size=(320, 76), style="secondary",
                         icon_sprite="target", position=(0, -90), interactable=False),
-            chip("FreeModeLock", (0.5, 1), (320, 76), position=(0, -90), children=[
+            # the lock over the closed button: an opaque plate, so the button's own lettering
+            # does not show through it
+            ui("FreeModeLock", (0.5, 1), (320, 76), image("button_dark", [0.62, 0.62, 0.6, 1], kind="Sliced", target=False),
+               position=(0, -90), children=[
                 icon("lock", (34, 34), position=(-124, 0), color=CREAM),
                 label("OPENS AFTER LEVEL 10", (260, 76), 22, CREAM, position=(22, 0))]),
             back_button("MBack"),
@@ -183,7 +278,7 @@ def scene():
             back_button("ABack"),
         ], active=False),
         *level_panels,
-        fill("Loading", image("backdrop"), children=[
+        fill("Loading", image("backdrop", coverAspect=True), children=[
             fill("Shade", image("scrim", target=False)),
             ui("Text", (0.5, 0.5), (700, 90), text("LOADING...", 56, GOLD))], active=False),
         *settings_screens("Canvas", SETTINGS_CLICK),
@@ -224,14 +319,10 @@ def scene():
         manager,
         {"name": "Showcase", "active": False, "children": entries},
         {"name": "ShowcasePoints", "children": points},
-        {"name": "ShowcaseCamera", "position": [0, 2.2, -7], "rotation": [8, 0, 0], "components": [
-            {"type": "Camera", "fieldOfView": 45, "depth": 1}]},
-        {"name": "Ground", "position": [16, 0, 0], "components": [
-            {"type": "Renderer", "shape": "Plane", "size": [80, 1, 40], "color": [0.3, 0.4, 0.22]},
-            # the showcase's light: a soft afternoon sun over the camera's shoulder, a light haze
-            {"type": "Environment", "sunDirection": [0.3, -0.7, 0.6], "sunColor": [1.0, 0.95, 0.86, 1],
-             "ambientColor": [0.42, 0.44, 0.46, 1], "fogColor": [0.72, 0.8, 0.86, 1], "fogDensity": 0.008,
-             "skyTop": [0.3, 0.5, 0.8, 1], "skyHorizon": [0.76, 0.84, 0.9, 1]}]},
+        {"name": "ShowcaseCamera", "position": camera_point(0, ANIMALS[0]), "rotation": [PITCH, 0, 0], "components": [
+            {"type": "Camera", "fieldOfView": FIELD_OF_VIEW, "depth": 1}]},
+        {"name": "Stages", "children": [stage(env, e) for e, env in enumerate(ENVIRONMENTS)]},
+        stage_switches(),
         canvas,
     ]
     return {"objects": objects}

@@ -6,9 +6,9 @@ tracks of the bones that carry a hitbox and of their ancestors; nothing of the m
 is written in the engine's space (the file's x mirrored, as the model reader does).
 
 The hitboxes are fitted here, each to the body's vertices that its bone carries (with at
-least 0.3 of their weight), in that bone's own frame: a capsule along the bone (a box for a
-wing), its radius and length a little inside the vertices' spread so it does not stick out of
-the body. `hunt validate` checks them against the model's body at
+least 0.3 of their weight), in that bone's own frame: a capsule along the bone for the head,
+neck and legs, a box for the trunk (vitals, torso, rump) and a thin one for a wing, each a little
+inside the vertices' spread so it does not stick out of the body. `hunt validate` checks them against the model's body at
 rest and in mid-stride.
 """
 import json
@@ -24,10 +24,10 @@ RIGS = os.path.join(ROOT, "content", "rigs")
 # are the first body part (what a driver's "shoot X body" aims at)
 QUADRUPED = [
     ("Head", "head", "Capsule", "head"),
-    ("Vitals", "chest+scapula_L+scapula_R", "Capsule", "vital"),
-    ("Torso", "spine", "Capsule", "body"),
+    ("Vitals", "chest+scapula_L+scapula_R", "Block", "vital"),
+    ("Torso", "spine", "Block", "body"),
     ("Neck", "neck1+neck2", "Capsule", "body?"),
-    ("Rump", "hips", "Capsule", "rump"),
+    ("Rump", "hips", "Block", "rump"),
     ("LegFrontL", "forearm_L", "Capsule", "leg"),
     ("LegFrontR", "forearm_R", "Capsule", "leg"),
     ("LegHindL", "shin_L", "Capsule", "leg"),
@@ -49,6 +49,7 @@ LOW, HIGH = 0.05, 0.95
 RADIUS_FIT = 0.9  # of the half-spread across the bone (the mean of its two ways)
 LENGTH_FIT = 1.0  # of the long spread
 BOX_FIT = 0.85
+BLOCK_FIT = 0.9  # of the trunk's half-spread across the bone, each way
 CARRIED = 0.3  # the least weight with which a bone carries a vertex of the body
 
 
@@ -272,6 +273,14 @@ def bake(name, parts):
             half = [(hi[a] - lo[a]) / 2 for a in range(3)]
             thin = min(range(3), key=lambda a: half[a])
             box["size"] = rnd([2 * h * (BOX_FIT if a != thin else 0.6) for a, h in enumerate(half)], 4)
+        elif shape == "Block":
+            # the trunk: a box in the bone's frame, deep and wide as the body is (a round capsule
+            # would either stick out of its flanks or leave its belly and back unguarded)
+            for a in (0, 2):
+                centre[a] = sum(p[a] for p in local) / len(local)
+                half[a] = min(centre[a] - lo[a], hi[a] - centre[a])
+            box["shape"] = "Box"
+            box["size"] = rnd([2 * half[0] * BLOCK_FIT, 2 * half[1], 2 * half[2] * BLOCK_FIT], 4)
         else:
             # along the bone (its y), which runs down the limb, neck or trunk, across it at the
             # vertices' mean (where a skin is densest, as a big head's jaw is)

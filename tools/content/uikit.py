@@ -71,15 +71,19 @@ def icon(sprite, size, position=(0, 0), color=None, name="Icon", anchor=(0.5, 0.
 
 
 def button(name, anchor, label_text, binding, size=(260, 76), style="primary", font=30, icon_sprite=None,
-           position=(0, 0), pivot=(0.5, 0.5), interactable=True, extra=(), children=(), focus_first=False):
+           position=(0, 0), pivot=(0.5, 0.5), interactable=True, extra=(), children=(), focus_first=False,
+           cancel=False):
     """A plate with its lettering (and an icon before it): the plate takes the click. `binding` is
     one binding or a list of them, run in order. `focus_first`: the keyboard's and the pad's focus
-    lands here when the screen comes up."""
+    lands here when the screen comes up. `cancel`: the screen's way back, pressed by Escape and
+    the pad's back button."""
     b = {"type": "Button", "onClick": list(binding) if isinstance(binding, list) else [binding]}
     if not interactable:
         b["interactable"] = False
     if focus_first:
         b["focusFirst"] = True
+    if cancel:
+        b["cancel"] = True
     kids = []
     w, h = size
     if icon_sprite and label_text:
@@ -190,11 +194,11 @@ def settings_screens(canvas, click=None):
         button("Defaults", (0.5, 0.5), "DEFAULTS", clicks + [{"target": sp, "method": "ResetSettings"}],
                size=(260, 72), style="secondary", icon_sprite="restart", position=(0, 222), font=26),
         button("Back", (0.5, 0.5), "DONE", clicks + [{"target": sp, "method": "Close"}], size=(260, 72),
-               icon_sprite="back", position=(290, 222), font=26),
+               icon_sprite="back", position=(290, 222), font=26, cancel=True),
     ])
     settings["components"].append({"type": "SettingsScreen"})
     # the controls: a row an action, its key (gold: the one to change), what else does it, the pad
-    head = [ui(name, (0.5, 0.5), (w, 30), text(t, 18, MUTED, align=a), position=(x, -205))
+    head = [ui(name, (0.5, 0.5), (w, 30), text(t, 18, MUTED, align=a), position=(x, -188))
             for name, t, x, w, a in (("Action", "ACTION", -290, 380, "MiddleLeft"), ("Key", "KEY", -10, 180, None),
                                      ("Also", "ALSO", 190, 220, None), ("Pad", "PAD", 400, 200, None))]
     rows = []
@@ -204,22 +208,23 @@ def settings_screens(canvas, click=None):
         b = {"type": "Button", "onClick": on_click}
         if action == "fire":
             b["focusFirst"] = True
-        rows.append(ui(f"Row{i}", (0.5, 0.5), (1080, 31), image("button_dark", kind="Sliced"), b,
+        rows.append(ui(f"Row{i}", (0.5, 0.5), (1080, 28), image("button_dark", kind="Sliced"), b,
                        {"type": "KeyBindingRow", "action": action, "keyText": f"{path}/Key", "otherText": f"{path}/Also",
                         "padText": f"{path}/Pad"},
-                       position=(0, -175 + i * 34), children=[
-                           ui("Label", (0.5, 0.5), (380, 31), text(title, 18, CREAM, align="MiddleLeft"), position=(-290, 0)),
-                           ui("Key", (0.5, 0.5), (180, 31), text("-", 18, GOLD), position=(-10, 0)),
-                           ui("Also", (0.5, 0.5), (220, 31), text("", 16, CREAM), position=(190, 0)),
-                           ui("Pad", (0.5, 0.5), (200, 31), text("", 16, CREAM), position=(400, 0))]))
-    controls = scrim("Controls", dialog((1200, 660), "CONTROLS", sprite_icon="gamepad") + head + rows + [
+                       position=(0, -160 + i * 32), children=[
+                           ui("Label", (0.5, 0.5), (380, 28), text(title, 18, CREAM, align="MiddleLeft"), position=(-290, 0)),
+                           ui("Key", (0.5, 0.5), (180, 28), text("-", 18, GOLD), position=(-10, 0)),
+                           ui("Also", (0.5, 0.5), (220, 28), text("", 16, CREAM), position=(190, 0)),
+                           ui("Pad", (0.5, 0.5), (200, 28), text("", 16, CREAM), position=(400, 0))]))
+    # below the band of the top corners' banners
+    controls = scrim("Controls", dialog((1200, 620), "CONTROLS", sprite_icon="gamepad") + head + rows + [
         ui("Hint", (0.5, 0.5), (1080, 30),
            text("Press a row, then the key it should take.  Escape keeps the old one.  Menus: arrows or D-pad, Enter or A.",
-                17, MUTED), position=(0, 233)),
+                17, MUTED), position=(0, 226)),
         button("Defaults", (0.5, 0.5), "DEFAULTS", clicks + [{"target": cp, "method": "ResetControls"}],
-               size=(260, 62), style="secondary", icon_sprite="restart", position=(-150, 278), font=24),
+               size=(260, 62), style="secondary", icon_sprite="restart", position=(-150, 272), font=24),
         button("Back", (0.5, 0.5), "DONE", clicks + [{"target": cp, "method": "Close"}], size=(260, 62),
-               icon_sprite="back", position=(150, 278), font=24),
+               icon_sprite="back", position=(150, 272), font=24, cancel=True),
     ])
     controls["components"].append({"type": "SettingsScreen"})
     return [settings, controls]

@@ -55,7 +55,7 @@ TEST(ScoreManager, DrawsTheTotalTheBestAndTheLastKillForThreeSecondsOfGameTime) 
     EXPECT_EQ(f.label(1).style.fontSize, 20);
     EXPECT_EQ(f.label(2).style.alignment, platform::TextAnchor::MiddleCenter);
     EXPECT_FLOAT_EQ(f.label(2).rect.x, 1920 * 0.5f - 150);
-    EXPECT_FLOAT_EQ(f.label(2).rect.y, 1080 * 0.5f - 50);
+    EXPECT_GE(f.label(2).rect.y, 1080 * 0.5f + 40);  // below the aim point, clear of it
 
     f.w->setTimeScale(0.001f);  // paused: the line stays, its 3 seconds count in game time
     for (int i = 0; i < 300; ++i) f.w->runFrame(kStep);
@@ -87,8 +87,9 @@ TEST(FPSDisplay, SettlesOnTheRealFrameTimeAndDrawsAtTwoPercentOfTheScreenHeight)
     EXPECT_EQ(l.text, "16.7 ms (60 fps)");
     EXPECT_EQ(l.style.fontSize, 21);
     EXPECT_FLOAT_EQ(l.rect.height, 21);
-    EXPECT_FLOAT_EQ(l.rect.width, 1920);
-    EXPECT_EQ(l.style.alignment, platform::TextAnchor::UpperLeft);
+    EXPECT_FLOAT_EQ(l.rect.x, 480);  // the middle half of the top edge, clear of the corners' banners
+    EXPECT_FLOAT_EQ(l.rect.width, 960);
+    EXPECT_EQ(l.style.alignment, platform::TextAnchor::UpperCenter);
     // the player turned the frame rate off (a setting of the desktop): nothing is drawn
     w->system().setFrameRateShown(false);
     w->runFrame(kStep);

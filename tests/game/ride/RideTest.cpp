@@ -12,6 +12,7 @@
 #include "game/ride/PassangerAI.h"
 #include "game/ride/PassangerManager.h"
 #include "game/ride/UsmenMove.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics.h"
 #include "tests/game/GameWorld.h"
 
@@ -69,6 +70,29 @@ TEST_F(Ride, ThreeBarrierContactsEndTheDriveAndWaterOnlyMarksTheLog) {
     }
     EXPECT_THAT(values, testing::ElementsAre(66, 32, -2));
     EXPECT_FLOAT_EQ(bar->fill(), 0);  // drawn empty below its range
+}
+
+TEST_F(Ride, TheDriveEndsOnTheContactThatTakesTheHealthToZeroOrBelowAndNotBefore) {
+    struct Case {
+        int32_t health, damage, contactsToEnd;
+    };
+    for (const Case c : {Case{100, 25, 4}, Case{100, 50, 2}, Case{100, 34, 3}, Case{1, 1, 1}, Case{100, 33, 4}}) {
+        gm->isFail = false;
+        auto* handler = w->createObject("Car")->addComponent<CheckPointManager>();
+        handler->HealthSlider = Ref<Slider>(w->createObject("Health")->addComponent<Slider>());
+        // the health and the damage are the car's own (internal) fields: set as a scene sets them
+        std::string err;
+        ASSERT_TRUE(handler->typeInfo().findField("CurrentHealth")->set(handler, int32_t{c.health}, err)) << err;
+        ASSERT_TRUE(handler->typeInfo().findField("maxDamage")->set(handler, int32_t{c.damage}, err)) << err;
+        Contact barrier;
+        barrier.other = tagged("Rock", "Barrier");
+        int contacts = 0;
+        while (!gm->isFail && contacts < 10) {
+            handler->onContact(barrier);
+            ++contacts;
+        }
+        EXPECT_EQ(contacts, c.contactsToEnd) << c.health << " health, " << c.damage << " a contact";
+    }
 }
 
 TEST_F(Ride, TheRouteShowsOneCheckpointAtATimeAndStaysOnTheLast) {
@@ -238,11 +262,11 @@ TEST_F(Ride, MusicPlayersRestartTheirClipAndTheSoundControllerSilencesWhileShown
     s->setActive(false);
     s->addComponent<SoundController>();
     SceneObject* silence = w->place(std::move(s));
-    w->audio().setListenerPaused(true);  // the menu's switch said off
+    platform::AudioSystem::of(*w).setListenerPaused(true);  // the menu's switch said off
     silence->setActive(true);
-    EXPECT_TRUE(w->audio().listenerPaused());
+    EXPECT_TRUE(platform::AudioSystem::of(*w).listenerPaused());
     silence->setActive(false);
-    EXPECT_FALSE(w->audio().listenerPaused());  // resumed whatever the switch said
+    EXPECT_FALSE(platform::AudioSystem::of(*w).listenerPaused());  // resumed whatever the switch said
 }
 
 }  // namespace

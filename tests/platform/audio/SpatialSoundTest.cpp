@@ -1,5 +1,5 @@
 // Sound in the world: how a placed source fades with distance and sounds from its side, that a
-// 2-D one does not, and the footfalls that follow an object's running.
+// 2-D one does not, the footfalls that follow an object's running, and an engine that revs.
 #include <gtest/gtest.h>
 
 #include "platform/audio/MotionSound.h"
@@ -82,6 +82,35 @@ TEST(SpatialSound, FootfallsSoundWhileTheirObjectRunsAndStopWhenItStands) {
     runAt(8, 60);
     deer->setActive(false);  // gone from the scene: silent
     EXPECT_FALSE(source->isPlaying());
+}
+
+TEST(SpatialSound, AnEngineIdlesAtAStandstillAndRevsWithItsSpeed) {
+    auto w = makeWorld();
+    AudioClip engine{"engine", 2, "engine 28"};
+    SceneObject* car = object(*w, "Car", {0, 0, 0});
+    auto* source = car->addComponent<AudioSource>();
+    auto* motor = car->addComponent<MotionSound>();
+    motor->clip = &engine;
+    motor->minSpeed = -1;  // never silent
+    motor->fullSpeed = 18;
+    motor->pitchAtRest = 0.7f;
+    motor->pitchAtFull = 1.7f;
+    auto driveAt = [&](float speed, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            car->transform().setPosition(car->transform().position() + Vec3{0, 0, speed * kStep});
+            w->runFrame(kStep);
+        }
+    };
+    driveAt(0, 30);
+    EXPECT_TRUE(source->isPlaying());  // idling
+    EXPECT_NEAR(source->pitch, 0.7f, 0.01f);
+    driveAt(9, 90);
+    EXPECT_NEAR(source->pitch, 1.2f, 0.03f);  // half way, half the rise
+    driveAt(25, 90);
+    EXPECT_NEAR(source->pitch, 1.7f, 0.01f);  // held at full speed and beyond
+    driveAt(0, 90);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_LT(source->pitch, 0.75f);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The object tree: transforms and re-parenting, cloning with its reference remapping, and the
 // name and tag lookups.
+#include <algorithm>
+#include <cmath>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/Bindings.h"
 #include "tests/support/Probe.h"
 
 using platform::Quat;
@@ -185,3 +189,37 @@ TEST_F(Objects, NameLookupFindsActiveObjectsAndAnyOnRequest) {
 }
 
 }  // namespace
+
+// A path follower faces the way it goes: at once by default, or swinging round at its turn rate,
+// the shorter way, what it carries turning with it.
+TEST_F(Objects, PathFollowerTurnsAtOnceOrAtItsTurnRate) {
+    SceneObject* path = w->createObject("path");
+    w->createObject("p0", path)->transform().setPosition({0, 0, 0});
+    w->createObject("p1", path)->transform().setPosition({0, 0, 10});
+    w->createObject("p2", path)->transform().setPosition({-20, 0, 10});  // a left turn of 90 degrees
+    for (float rate : {0.0f, 45.0f}) {
+        SceneObject* car = w->createObject("car");
+        SceneObject* rider = w->createObject("rider", car);
+        rider->transform().setLocalPosition({1, 0, 0});
+        auto* f = car->addComponent<platform::PathFollower>();
+        f->path = Ref<SceneObject>(path);
+        f->speed = 5;
+        f->turnRate = rate;
+        f->next = 1;
+        const float dt = 1.0f / 60;
+        float yaw = 0, maxStep = 0;
+        for (int i = 0; i < 60 * 5; ++i) {
+            w->runFrame(dt);
+            const Vec3 fw = car->transform().forward();
+            const float now = std::atan2(fw.x, fw.z) * 57.29578f;
+            maxStep = std::max(maxStep, std::fabs(std::remainder(now - yaw, 360.0f)));
+            yaw = now;
+        }
+        // 3 s past the corner at 2 s, facing -x (yaw -90: the short way round, not +270)
+        expectNear(car->transform().forward(), {-1, 0, 0}, 1e-3f);
+        expectNear(rider->transform().position() - car->transform().position(), {0, 0, 1}, 1e-3f);
+        if (rate > 0) EXPECT_LE(maxStep, rate * dt + 1e-3f);
+        else EXPECT_GT(maxStep, 89.0f);  // the old snap, in one frame
+        w->destroy(car);
+    }
+}

@@ -46,7 +46,7 @@ protected:
     }
     int heard(const std::string& clip, const std::string& from) const {
         int n = 0;
-        for (const auto& e : w->audio().events()) n += e.what == "one-shot" && e.clip == clip && e.source == from;
+        for (const auto& e : platform::AudioSystem::of(*w).events()) n += e.what == "one-shot" && e.clip == clip && e.source == from;
         return n;
     }
     /// A target with its damage holder, a voice, and a body to be seen (and flinch).
@@ -236,6 +236,36 @@ TEST_F(Shooting, ABulletForeseesWhereItWillStrike) {
     ASSERT_TRUE(rifle->fire());
     RaycastHit none;
     EXPECT_FALSE(w->findAllWithTag("Bullet").back()->getComponent<Bullet>()->predictHit(none, 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shooting, TheBoltLetsOneShotThroughEachIntervalOfGameTimeAndStandsWhileTheGameIsPaused) {
+    rifle->aimAt({0, 1.7f, 100});
+    auto shots = [&] {
+        const auto& ev = ShootingKit::of(*w).events();
+        return std::count_if(ev.begin(), ev.end(), [](const ShotEvent& e) { return e.kind == ShotEvent::Kind::Fired; });
+    };
+    ASSERT_TRUE(rifle->fire());
+    EXPECT_FALSE(rifle->fire());  // the same frame: the bolt is back only after the interval
+    // the first frame the rifle fires again, trying every frame; the interval is 0.6 s of game time
+    int frames = 0;
+    while (!rifle->fire() && frames < 200) {
+        w->runFrame(kStep);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 36);  // 36 frames of 1/60 s
+    EXPECT_EQ(shots(), 2);  // a refused pull fires nothing
+    // paused, no game time passes: however long the pause, the bolt stays back
+    w->setTimeScale(0);
+    run(*w, 120);
+    EXPECT_FALSE(rifle->fire());
+    w->setTimeScale(1);
+    run(*w, 36);
+    EXPECT_TRUE(rifle->fire());
+    EXPECT_EQ(shots(), 3);
 }
 
 }  // namespace

@@ -40,6 +40,38 @@ TEST_F(Scheduling, GameSecondWaitsEndOnTheFrameTheTimeIsReached) {
     EXPECT_EQ(framesUntil("p:ping"), 60);
 }
 
+TEST_F(Scheduling, AWaitOfWholeStepsEndsOnItsFrameDespiteTheSumOfFloatStepsAndOneAHairLongerOnTheNext) {
+    // game time is a sum of float steps: 0.1 ten times is not 1.0, yet a wait of 1 s at 0.1 s a
+    // frame ends on the tenth frame; a wait longer by more than the margin (a millionth of a
+    // second) waits a frame more, for sequences and delayed calls alike
+    struct Case {
+        float step, wait;
+        int frames;
+    };
+    for (const Case c : {Case{0.1f, 1.0f, 10}, Case{0.1f, 0.3f, 3}, Case{1.0f / 60, 1.0f, 60}, Case{1.0f / 30, 0.5f, 15},
+                         Case{0.1f, 1.0f + 1e-4f, 11}, Case{1.0f / 60, 1.0f / 60 * 7, 7}}) {
+        auto run = [&](auto start, const std::string& line) {
+            auto world = testing_support::makeProbeWorld();
+            auto* q = world->createObject("q")->addComponent<Probe>();
+            q->label = "q";
+            q->quiet = true;
+            world->runFrame(c.step);
+            start(*q);
+            world->log().clear();
+            for (int i = 1; i <= 1000; ++i) {
+                world->runFrame(c.step);
+                for (auto& l : world->log().lines())
+                    if (l == line) return i;
+            }
+            return -1;
+        };
+        EXPECT_EQ(run([&](Probe& q) { q.startSequence(q.WaitThenPing(c.wait)); }, "q:ping"), c.frames)
+            << "a wait of " << c.wait << " s at " << c.step << " s a frame";
+        EXPECT_EQ(run([&](Probe& q) { q.invoke("Ping", c.wait); }, "q:ping"), c.frames)
+            << "a delayed call of " << c.wait << " s at " << c.step << " s a frame";
+    }
+}
+
 TEST_F(Scheduling, PauseStretchesGameWaitsButNotRealOnes) {
     w->setTimeScale(0.001f);
     p->startSequence(p->WaitThenPing(0.05f));

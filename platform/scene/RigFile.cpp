@@ -1,4 +1,4 @@
-#include "platform/model/Rig.h"
+#include "platform/scene/RigFile.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,8 +1,9 @@
-// An animal's rig as the headless game holds it: the skeleton of its model (every node's name,
+// An animal's rig as the content holds it: the skeleton of its model (every node's name,
 // parent and rest pose) and its clips' key tracks for the bones that carry body colliders, baked
 // at content-build time from the model file (content/rigs/<model>.json). It is a ModelData with
 // no mesh, so the animator and the pose functions serve it as they serve the drawn model; the
-// model file itself is never read where nothing is drawn.
+// model file itself is never read where nothing is drawn. Read with the content (JSON stays in
+// the content loader).
 #pragma once
 
 #include <string>
