@@ -17,6 +17,7 @@
 #include "game/hunt/AnimalAI.h"
 #include "game/hunt/AnimalManager.h"
 #include "game/hunt/Hit_Body.h"
+#include "platform/model/HitboxRig.h"
 #include "game/ride/MyPathManager.h"
 #include "game/ride/PassangerAI.h"
 #include "game/ride/PassangerManager.h"
@@ -121,6 +122,7 @@ private:
             auto shot = shotAt_.find(ai);
             if (shot != shotAt_.end() && w_.time() - shot->second < 0.6) continue;  // its bullet is on the way
             SceneObject& animal = ai->object();
+            platform::poseRigsUnder(animal);  // its parts where its clip has them now
             for (int part : {1, 0}) {  // the head, else the body
                 platform::Collider* c = nullptr;
                 std::vector<game::Hit_Body*> receivers;

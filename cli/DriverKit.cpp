@@ -2,6 +2,8 @@
 
 #include "cli/Driver.h"
 #include "platform/kit/Kit.h"
+#include "platform/model/HitboxRig.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 
 namespace hunt {
@@ -62,6 +64,7 @@ void registerKitCommands(Driver& d) {
     d.addCommand("shoot", [&d](DriverContext& c, const Args& a) {
         if (a.empty() || a.size() > 2) throw ScriptError("write: shoot OBJECT [head|body|arm|leg|ass]");
         SceneObject& target = c.object(a[0].text);
+        platform::poseRigsUnder(target.root() ? *target.root() : target);  // its parts where its clip has them now
         std::vector<platform::HitReceiver*> found;
         receivers(target, found);
         if (found.empty()) throw ScriptError(target.path() + " has no body colliders with hit receivers");
@@ -80,7 +83,11 @@ void registerKitCommands(Driver& d) {
         if (!collider) throw ScriptError(aim->object().path() + " carries a hit receiver but no collider");
         platform::Rifle* rifle = platform::ShootingKit::of(c.world).rifle();
         if (!rifle) throw ScriptError("the scene has no rifle");
-        rifle->aimFor(collider->bounds().center());
+        // led by the animal's run over the bullet's flight, as a hunter leads a running target
+        platform::Vec3 point = collider->bounds().center();
+        if (auto* agent = target.root()->getComponent<platform::NavAgent>())
+            point = point + agent->velocity() * (platform::Vec3::distance(rifle->muzzlePosition(), point) / std::max(rifle->muzzleSpeed, 1.0f));
+        rifle->aimFor(point);
         if (!fireRequest(c)) d.print("  the rifle's bolt is still cycling: no bullet this time (the shooting event was raised)");
     });
     d.addCommand("kill", [](DriverContext& c, const Args& a) {

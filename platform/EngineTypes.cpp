@@ -10,6 +10,7 @@
 #include "platform/core/Model.h"
 #include "platform/core/Renderer.h"
 #include "platform/kit/Kit.h"
+#include "platform/model/HitboxRig.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/TriggerBinding.h"
@@ -53,6 +54,8 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<WeaponHolder>("WeaponHolder");
     r.add<Bullet>("Bullet");
     r.add<HitReceiver>("HitReceiver");
+    r.add<RigColliders>("RigColliders");
+    r.add<BoneFollower>("BoneFollower");
     r.add<DamageManager>("DamageManager");
     r.add<Renderer>("Renderer");
     r.add<Camera>("Camera");

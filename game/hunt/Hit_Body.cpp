@@ -24,7 +24,13 @@ int32_t Hit_Body::damageFrom(const platform::Bullet& bullet) const {
 void Hit_Body::OnHit(const platform::RaycastHit& hit, platform::Bullet& bullet) {
     platform::Vec3 start = bullet.startPoint;
     platform::Vec3 point = hit.point;
-    if (platform::DamageManager* holder = damageManage.get()) {
+    platform::DamageManager* holder = damageManage.get();
+    if (holder && (holder->hitPoints <= 0 || holder->dead())) {
+        // a dead animal's body stops the bullet as flesh: no damage, no wound, no score
+        impactEffects(hit, bullet, false);
+        return;
+    }
+    if (holder) {
         const int32_t damage = damageFrom(bullet);
         platform::Vec3 push = bullet.forward() * static_cast<float>(bullet.hitForce);
         float distance = platform::Vec3::distance(start, point);  // the straight line, not the path flown

@@ -17,6 +17,8 @@ public:
     void onStart() override;
     /// The damage a bullet does here: its damage value times `DamageMult`, truncated.
     int32_t damageFrom(const platform::Bullet& bullet) const;
+    /// Damage to the living animal; once it has died its parts take a bullet as plain flesh
+    /// (no damage, no wound shown, nothing scored).
     void OnHit(const platform::RaycastHit& hit, platform::Bullet& bullet) override;
     static void describe(platform::TypeBuilder<Hit_Body>& d);
 };

@@ -1,9 +1,10 @@
 // A model of the content: a binary glTF file under the content's models/ folder, and what the
 // content's asset list says of it (its kind, clips with their durations and gait speeds, bounds,
-// the nodes the game drives). The headless run only keeps this entry; the desktop front end
-// reads the file the first time it draws the model.
+// the nodes the game drives) and, for an animal, its rig (content/rigs/). The headless run keeps
+// this entry and the rig; the desktop front end reads the file the first time it draws the model.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/core/Math.h"
 
 namespace platform {
+
+class ModelData;
 
 class Model final : public Asset {
 public:
@@ -30,6 +33,7 @@ public:
         long triangles = 0;
         int joints = 0;
         long bytes = 0;
+        std::string rigFile;  ///< the rig's file under the content's rigs/ folder; empty: none
     };
 
     Model(std::string name, Info info) : Asset(std::move(name)), info_(std::move(info)) {}
@@ -43,8 +47,14 @@ public:
         return nullptr;
     }
 
+    /// The skeleton and the clips' bone tracks, baked from the file for the headless game (the
+    /// body colliders follow them), or null: a model without one, or one that could not be read.
+    const ModelData* rig() const { return rig_.get(); }
+    void setRig(std::shared_ptr<const ModelData> rig) { rig_ = std::move(rig); }
+
 private:
     Info info_;
+    std::shared_ptr<const ModelData> rig_;
 };
 
 }  // namespace platform

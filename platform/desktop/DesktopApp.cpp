@@ -37,6 +37,7 @@
 #include "platform/desktop/ShaderProgram.h"
 #include "platform/desktop/UiPainter.h"
 #include "platform/kit/Kit.h"
+#include "platform/model/HitboxRig.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/scene/PlayerSettingsFile.h"
 #include "platform/ui/SettingsScreen.h"
@@ -792,18 +793,28 @@ bool App::aimStep() {
         fail(c, "the view is not the player's to turn (a panel is up, or the level is not running)");
         return false;
     }
+    poseRigsUnder(*target->root());  // an animal's parts where its clip has them now
     Vec3 point = target->transform().position();
-    if (auto* col = target->getComponent<Collider>()) point = col->bounds().center();
+    float half = 0.5f;  // of the target's width, metres
+    if (auto* col = target->getComponent<Collider>()) {
+        point = col->bounds().center();
+        const Vec3 e = col->bounds().extents();
+        half = std::max(std::min({e.x, e.y, e.z}), 0.01f);
+    }
     const Vec3 muzzle = rifle->muzzlePosition();
     const float flight = Vec3::distance(muzzle, point) / std::max(rifle->muzzleSpeed, 1.0f);
+    // led by the animal's own run, not by its part's bob in the stride
+    const Vec3 base = target->root()->transform().position();
     Vec3 velocity;
-    if (aimSeen_ && world_.deltaTime() > 0) velocity = (point - aimLast_) / world_.deltaTime();
-    aimLast_ = point;
+    if (aimSeen_ && world_.deltaTime() > 0) velocity = (base - aimLast_) / world_.deltaTime();
+    aimLast_ = base;
     aimSeen_ = true;
     const Vec3 lead = rifle->holdPoint(point + velocity * flight);
     const Vec3 want = (lead - muzzle).normalized(), have = rifle->shotDirection();
     const float yaw = signedAngle(yawOf(want) - yawOf(have)), pitch = pitchOf(want) - pitchOf(have);
-    if (std::fabs(yaw) < 0.02f && std::fabs(pitch) < 0.02f) {
+    // settled within a third of the target's half-width (a leg at 150 m asks for more than a body)
+    const float tolerance = std::atan2(half / 3, Vec3::distance(muzzle, point)) * 57.2958f;
+    if (std::fabs(yaw) < tolerance && std::fabs(pitch) < tolerance) {
         if (++aimSettled_ >= 2) return false;
         return true;
     }

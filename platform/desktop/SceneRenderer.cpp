@@ -30,6 +30,7 @@
 #include "platform/desktop/Terrain.h"
 #include "platform/desktop/Vegetation.h"
 #include "platform/kit/Kit.h"
+#include "platform/model/HitboxRig.h"
 #include "platform/model/ModelAnimator.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Vehicle.h"
@@ -227,6 +228,17 @@ template <class T>
 const T* aboveOrOn(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
         if (auto* c = p->getComponent<T>()) return c;
+    return nullptr;
+}
+
+// The rig that moves the body colliders of the animal this model draws: on a sibling of its
+// object (the animal's "Hitboxes"), naming the same model.
+const RigColliders* rigOf(const SceneObject& o, const Model* model) {
+    const SceneObject* parent = o.parent();
+    if (!parent || !model) return nullptr;
+    for (size_t i = 0; i < parent->childCount(); ++i)
+        if (const auto* rc = parent->child(i)->getComponent<RigColliders>(); rc && rc->model == model && rc->isActiveAndEnabled())
+            return rc;
     return nullptr;
 }
 
@@ -539,7 +551,11 @@ struct SceneRenderer::Impl {
                     in.driven = false;
                     in.fixedClip = r.clip;
                 }
-                st.animator.update(md, r.model, in, dt);
+                // an animal whose body colliders ride on the model's rig plays in step with it
+                if (const RigColliders* rig = rigOf(o, r.model); rig && rig->model->rig() && rig->hasStarted())
+                    st.animator.follow(rig->animator(), *rig->model->rig(), md);
+                else
+                    st.animator.update(md, r.model, in, dt);
                 st.animator.pose(md, st.pose);
             }
         } else {

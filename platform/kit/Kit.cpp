@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Bindings.h"
 #include "platform/core/Renderer.h"
+#include "platform/model/HitboxRig.h"
 
 namespace platform {
 
@@ -307,6 +308,7 @@ void Bullet::onFrame() {
     Vec3 from = transform().position();
     velocity.y -= gravity * dt;
     Vec3 to = from + velocity * dt;
+    HitboxRigs::of(world()).prepareRay(from, to);  // the animals it passes, in their clips' poses
     auto hits = Physics::of(world()).raycastAll(from, to);
     for (auto& hit : hits) {
         Collider* c = hit.collider;
@@ -340,6 +342,7 @@ bool Bullet::predictHit(RaycastHit& out, float seconds, float step) const {
     for (float t = 0; t < seconds; t += step) {
         v.y -= gravity * step;
         const Vec3 to = at + v * step;
+        HitboxRigs::of(world()).prepareRay(at, to);
         for (auto& hit : physics.raycastAll(at, to)) {
             Collider* c = hit.collider;
             if (!c || (from && (&c->object() == from || c->object().isDescendantOf(*from)))) continue;
@@ -369,7 +372,9 @@ void Bullet::describe(TypeBuilder<Bullet>& d) {
 
 void HitReceiver::OnHit(const RaycastHit& hit, Bullet& bullet) { impactEffects(hit, bullet); }
 
-void HitReceiver::impactEffects(const RaycastHit& hit, Bullet& bullet) { strike(world(), hit, bullet, impactSound, true); }
+void HitReceiver::impactEffects(const RaycastHit& hit, Bullet& bullet, bool body) {
+    strike(world(), hit, bullet, impactSound, body);
+}
 
 void HitReceiver::describe(TypeBuilder<HitReceiver>& d) {
     d.engine().field("bodyPart", &HitReceiver::bodyPart).field("impactSound", &HitReceiver::impactSound);

@@ -247,8 +247,9 @@ public:
 
     virtual void OnHit(const RaycastHit& hit, Bullet& bullet);
     /// The kit's own hit handling: push on a rigid body, the impact at the point (an event for
-    /// the front end; its sound from a short-lived object there).
-    void impactEffects(const RaycastHit& hit, Bullet& bullet);
+    /// the front end; its sound from a short-lived object there). `body`: the impact shows as a
+    /// wound on a living body; a dead one's takes the bullet as plain flesh.
+    void impactEffects(const RaycastHit& hit, Bullet& bullet, bool body = true);
     static void describe(TypeBuilder<HitReceiver>& d);
 };
 

@@ -81,6 +81,20 @@ void ModelAnimator::update(const ModelData& model, const Model* info, const Anim
     }
 }
 
+void ModelAnimator::follow(const ModelAnimator& other, const ModelData& from, const ModelData& to) {
+    auto map = [&](Track t) {
+        t.clip = t.clip >= 0 && static_cast<size_t>(t.clip) < from.clips.size()
+                     ? to.findClip(from.clips[static_cast<size_t>(t.clip)].name)
+                     : -1;
+        return t;
+    };
+    current_ = map(other.current_);
+    previous_ = map(other.previous_);
+    fade_ = other.fade_;
+    died_ = other.died_;
+    started_ = other.started_;
+}
+
 void ModelAnimator::pose(const ModelData& model, Pose& out) {
     auto sample = [&](const Track& t, Pose& p) {
         if (t.clip < 0) restPose(model, p);

@@ -36,6 +36,11 @@ public:
     /// "Walk", a missing gait or "Attack" to "Idle", and no clip at all to the rest pose (-1).
     static int choose(const ModelData& model, const AnimationInput& in, bool died);
 
+    /// Take the state of `other` (which plays clips of `from`) for clips of the same names in
+    /// `to`: the drawn model plays in step with its rig, so what is seen is where the body
+    /// colliders are. A clip `to` lacks plays as the rest pose.
+    void follow(const ModelAnimator& other, const ModelData& from, const ModelData& to);
+
     int clip() const { return current_.clip; }
     float rate() const { return current_.rate; }
     double time() const { return current_.time; }

@@ -1422,6 +1422,17 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     return true;
 }
 
+void Physics::syncNow(Collider& c) {
+    Collider::Handle* h = c.handle();
+    if (!h || h->impl != impl_.get() || !h->placed) return;
+    // Pushed for a query that comes before the next step: its box must be right now, whether or
+    // not a step is still ahead this frame.
+    const bool ahead = impl_->stepAhead;
+    impl_->stepAhead = false;
+    impl_->syncCollider(*h);
+    impl_->stepAhead = ahead;
+}
+
 std::vector<RaycastHit> Physics::raycastAll(const Vec3& from, const Vec3& to, uint32_t layerMask, bool hitTriggers) {
     std::vector<RaycastHit> out;
     const Vec3 d = to - from;

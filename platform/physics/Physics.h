@@ -244,6 +244,9 @@ public:
     /// Every collider the segment from `from` to `to` passes through, nearest first.
     std::vector<RaycastHit> raycastAll(const Vec3& from, const Vec3& to, uint32_t layerMask = kDefaultRaycastLayers,
                                        bool hitTriggers = false);
+    /// Bring one collider up to its object's pose now, not at the next step: for a collider moved
+    /// just before a ray is cast at it (an animal's body part put where its clip has it).
+    void syncNow(Collider& c);
     /// Colliders whose shapes overlap a sphere.
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, uint32_t layerMask = kDefaultRaycastLayers);
 

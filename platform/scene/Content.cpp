@@ -13,6 +13,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Model.h"
+#include "platform/scene/RigFile.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/World.h"
 #include "platform/reflect/Describe.h"
@@ -547,7 +548,38 @@ bool Content::init(std::string& error) {
                     issues_.push_back({ContentIssue::Severity::Error, assetsFile, name, "file",
                                        "models/" + f + " is missing; the renderer draws the object's primitive shape instead"});
             }
-            return std::make_unique<Model>(name, std::move(info));
+            // the rig: a file of the content's rigs/ folder, or the rig itself (a test's content)
+            std::shared_ptr<ModelData> rig;
+            if (auto r = j.find("rig"); r != j.end()) {
+                std::string problem;
+                auto data = std::make_shared<ModelData>();
+                if (r->is_string()) {
+                    info.rigFile = r->get<std::string>();
+                    const std::string& rf = info.rigFile;
+                    if (rf.size() < 6 || rf.compare(rf.size() - 5, 5, ".json") != 0 || !safeName(rf.substr(0, rf.size() - 5))) {
+                        problem = "\"" + rf + "\" is not a rig file name (letters, digits, _ and - before .json)";
+                    } else if (impl_->inMemory) {
+                        auto it = impl_->memory.find("rigs/" + rf);
+                        if (it == impl_->memory.end()) problem = "rigs/" + rf + " is missing";
+                        else if (readRigText(it->second, "rigs/" + rf, *data, problem)) rig = data;
+                    } else {
+                        const std::string at = dir_ + "/rigs/" + rf;
+                        std::error_code ec;
+                        if (!std::filesystem::is_regular_file(at, ec)) problem = "rigs/" + rf + " is missing";
+                        else if (readRigFile(at, *data, problem)) rig = data;
+                    }
+                } else if (r->is_object()) {
+                    if (readRigText(r->dump(), name, *data, problem)) rig = data;
+                } else {
+                    problem = "a rig is a file name or the rig itself";
+                }
+                if (!problem.empty())
+                    issues_.push_back({ContentIssue::Severity::Error, assetsFile, name, "rig",
+                                       problem + "; the body colliders of this model stand still"});
+            }
+            auto model = std::make_unique<Model>(name, std::move(info));
+            if (rig) model->setRig(std::move(rig));
+            return model;
         });
         readKind("skin", [](const std::string& name, const json& j) -> std::unique_ptr<Asset> {
             if (!j.is_object()) return nullptr;

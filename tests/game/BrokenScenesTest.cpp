@@ -428,6 +428,16 @@ std::vector<ContentCase> contentCases() {
          "scenes/GamePlay.json: no AnimalManager: no level places its animals or counts its kills", 1, "played"},
         {"NegativeKillCount", kGameplay, [](std::string s) { return setElement(s, "KillCounts", 0, "-3"); },
          "scenes/GamePlay.json: AnimalManager: KillCounts[0]: is -3: a level asks for no kills or more, never fewer", 1, "played"},
+        // an animal's model without a clip its state machine plays, or with a rig that holds nothing
+        {"ModelWithoutRun", "assets.json",
+         [](std::string s) {
+             const size_t deer = s.find(R"("file": "deer.glb")");
+             return s.replace(s.find(R"("Run")", deer), 5, R"("Gallop")");
+         },
+         "templates/Deer.json: Hitboxes: RigColliders.model: the model deer has no \"Run\" clip, which the animal plays", 1,
+         "played"},
+        {"RigEmpty", "rigs/deer.json", [](std::string) { return std::string("{}"); },
+         "assets.json: deer: rig: rigs/deer.json: no nodes; the body colliders of this model stand still", 1, "played"},
     };
 }
 
@@ -513,6 +523,38 @@ TEST(BrokenContentOnDisk, AForgedBakedMeshIsAFaultAndTheLevelBuildsItsOwn) {
     EXPECT_TRUE(report.levels[0].completed) << rows.str() << said.str();
     EXPECT_THAT(said.str(), testing::HasSubstr("holds a tile whose header counts more than the tile holds; the mesh is built anew"));
     EXPECT_THAT(rows.str(), testing::HasSubstr("navigation meshes: 0 read baked, 1 built"));
+    fs::remove_all(dir);
+}
+
+// The model checks that need the model files: one that is missing, and a hitbox moved off its
+// bone, away from the drawn body.
+TEST(BrokenContentOnDisk, AMissingModelAndAHitboxOffItsBodyAreFaults) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "hunt-models-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    fs::copy(HUNT_SOURCE_CONTENT, dir, fs::copy_options::recursive);
+    fs::remove(fs::path(dir) / "models" / "stag.glb");
+    const fs::path deer = fs::path(dir) / "templates" / "Deer.json";
+    std::string text;
+    {
+        std::ifstream in(deer, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // the head's hitbox half a metre above its bone
+    const size_t head = text.find(R"("bone": "head")");
+    ASSERT_NE(head, std::string::npos);
+    const size_t offset = text.find(R"("offset")", head);
+    text.replace(offset, text.find(']', offset) + 1 - offset, R"("offset": [0, 0.5, 0])");
+    std::ofstream(deer, std::ios::binary | std::ios::trunc) << text;
+
+    std::string error;
+    auto content = platform::Content::load(dir, error);
+    ASSERT_TRUE(content) << error;
+    std::ostringstream listed;
+    EXPECT_EQ(hunt::validateContent(content, listed), 2) << listed.str();
+    EXPECT_THAT(listed.str(), testing::HasSubstr("models/stag.glb is missing"));
+    EXPECT_THAT(listed.str(), testing::HasSubstr("templates/Deer.json: Hitboxes/Head: BoneFollower.offset: strays from the body "
+                                                 "of deer at rest: its centre is outside, 0% of it inside"));
     fs::remove_all(dir);
 }
 

@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0xf5049664761c1575ull}, {2, 0xd21f576bee075442ull}, {3, 0x12a277878fe2e5bcull},
-    {4, 0x2778cbb94b22ed8aull}, {5, 0x8bf362c737ff9909ull}, {6, 0xc842b67351976b0dull},
-    {7, 0x84c6ed10a42b5bdfull}, {8, 0xebb86e12dcfcfcb9ull}, {51, 0x823a1fd7ea073940ull},
+    {1, 0x700c4d590c15de5eull}, {2, 0x7ce2d108a27f135aull}, {3, 0x3b1992f449d75737ull},
+    {4, 0xd741e8a1bfac795dull}, {5, 0x4b025e6292bd7383ull}, {6, 0xc842b67351976b0dull},
+    {7, 0xe8f440efa38445e0ull}, {8, 0x7c0766a6d7c7e15bull}, {51, 0x44f506e12667e88full},
 };
 
 std::map<int, uint64_t> playedPoses() {

@@ -17,6 +17,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Progress.h"
 #include "game/hunt/Hit_Body.h"
+#include "platform/model/HitboxRig.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/kit/Kit.h"
 #include "tests/game/GameWorld.h"
@@ -368,12 +369,23 @@ private:
                 for (platform::Component* c : world_->componentsOf(*t))
                     if (c->isActiveAndEnabled()) parts.push_back(static_cast<game::Hit_Body*>(c));
         }
+        // a part picked by its size, as shots at an animal land (a leg is a narrow mark)
         platform::Collider* collider = nullptr;
-        if (!parts.empty())
-            collider = parts[static_cast<size_t>(rnd_.range(0, static_cast<int32_t>(parts.size())))]
-                           ->object()
-                           .getComponent<platform::Collider>();
+        std::vector<float> sizes;
+        float total = 0;
+        for (game::Hit_Body* part : parts) {
+            auto* c = part->object().getComponent<platform::Collider>();
+            const platform::Vec3 s = c ? c->bounds().size() : platform::Vec3{};
+            sizes.push_back(total += s.x * s.y * s.z);
+        }
+        if (total > 0) {
+            const float pick = rnd_.range(0.0f, total);
+            size_t i = 0;
+            while (i + 1 < sizes.size() && sizes[i] < pick) ++i;
+            collider = parts[i]->object().getComponent<platform::Collider>();
+        }
         if (collider) {
+            platform::poseRigsUnder(*collider->object().root());  // the part where its clip has it now
             rifle->aimFor(collider->bounds().center());
         } else {
             const platform::Vec3 from = rifle->muzzlePosition();

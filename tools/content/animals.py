@@ -15,6 +15,7 @@ the way the game applies it (a float product, truncated), so the table holds for
 import math
 import struct
 
+import rigs
 from assets import model_field
 
 RIFLE_DAMAGE = 50  # what one bullet of the player's rifle does before a part's multiplier (gameplay.py)
@@ -141,13 +142,16 @@ def receiver(part, mult):
     return {"type": "Hit_Body", "bodyPart": part, "DamageMult": mult, "impactSound": "impact_flesh"}
 
 
-def hitboxes(s, body_y):
-    """The body colliders. The torso reaches from the rump to just behind the shoulder; in front
-    of it the vitals (heart and lungs) fill the chest, so a shot behind the shoulder or into the
-    chest finds them first."""
+def hitboxes(s, body_y, model=None):
+    """The body colliders: fitted to the model's body and moved by its rig when it has one;
+    else boxes placed by hand, where the torso reaches from the rump to just behind the
+    shoulder and in front of it the vitals (heart and lungs) fill the chest, so a shot behind
+    the shoulder or into the chest finds them first."""
     k = s["scale"]
     bulky = 1.35 if s.get("bulky") else 1.0
     dmg = damage_table(s["hp"])
+    if model and rigs.rig(model) and model_field(model):
+        return rigged_hitboxes(model, dmg)
     animal = {"layer": 8}
     vitals_r = 0.33 * k * bulky
     return {"name": "Hitboxes", "children": [
@@ -167,6 +171,35 @@ def hitboxes(s, body_y):
             {"type": "SphereCollider", "radius": 0.3 * k * bulky, **animal},
             receiver(4, dmg["body"])]},
     ]}
+
+
+# what each kind of fitted part is: (body-part code, damage row)
+PART_KINDS = {"head": (1, "vital"), "vital": (0, "vital"), "body": (0, "body"), "rump": (4, "body"),
+              "leg": (3, "leg"), "wing": (2, "body")}
+
+
+def collider(box):
+    animal = {"layer": 8}
+    if box["shape"] == "Box":
+        return {"type": "BoxCollider", "size": box["size"], **animal}
+    return {"type": "CapsuleCollider", "direction": box["direction"], "radius": box["radius"],
+            "height": box["height"], **animal}
+
+
+def rigged_hitboxes(model, dmg):
+    """The body colliders of an animal with a rig: each on its bone, where the rig's fit put it
+    (it stands there at rest; the rig moves it with the clips)."""
+    rig = rigs.rig(model)
+    if not rig:
+        return None
+    children = []
+    for box in rig["hitboxes"]:
+        code, row = PART_KINDS[box["part"]]
+        children.append({"name": box["name"], "position": box["rest"], "components": [
+            collider(box),
+            {"type": "BoneFollower", "bone": box["bone"], "offset": box["offset"]},
+            receiver(code, dmg[row])]})
+    return {"name": "Hitboxes", "components": [{"type": "RigColliders", "model": model}], "children": children}
 
 
 def voice(s):
@@ -202,7 +235,7 @@ def quadruped_template(name, s, tag="Hunt", lion=False):
             *voice(s),
         ],
         "children": [
-            hitboxes(s, body_y),
+            hitboxes(s, body_y, mesh),
             {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": mesh, **model_field(mesh)}]},
         ],
     }
@@ -236,6 +269,7 @@ def eagle_template(tag="Hunt"):
         ],
         "children": [
             # a bird's body is all vitals; a wing takes two shots
+            rigged_hitboxes("eagle", dmg) if rigs.rig("eagle") and model_field("eagle") else
             {"name": "Hitboxes", "children": [
                 {"name": "Torso", "components": [
                     {"type": "CapsuleCollider", "direction": 2, "radius": 0.3, "height": 1.0, **animal},
@@ -266,7 +300,7 @@ def enemy_template():
             {"type": "AudioSource", "spatialBlend": 1, "minDistance": 12, "maxDistance": 400},
         ],
         "children": [
-            hitboxes(s, body_y),
+            hitboxes(s, body_y, "boar"),
             {"name": "Body", "components": [{"type": "Renderer", "shape": "Mesh", "mesh": "boar", **model_field("boar")}]},
         ],
     }

@@ -112,6 +112,8 @@ def models():
         for key in ("kind", "clips", "bounds", "nodes", "triangles", "joints", "bytes"):
             if key in e:
                 entry[key] = e[key]
+        if os.path.exists(os.path.join(MODELS_DIR, "..", "rigs", name + ".json")):
+            entry["rig"] = name + ".json"
         _models[name] = entry
     return _models
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the generated parts of the game's content: the animal templates and models, and the
+"""Writes the generated parts of the game's content: the animals' rigs (from their models), the
+animal templates and models, and the
 gameplay scene. The scene is generated because it holds one content root per level (76 of them,
 index 0 to 75, so every stored level number finds its root) and the per-level lists that go with
 them. Run it after changing a table; the JSON it writes is committed.
@@ -12,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import animals  # noqa: E402
 import assets  # noqa: E402
+import rigs  # noqa: E402
 import gameplay  # noqa: E402
 import leveldoc  # noqa: E402
 import menu  # noqa: E402
@@ -28,6 +30,7 @@ def write(rel, data):
 
 
 def main():
+    rigs.write_all()  # before the asset list, which names the rigs there are
     templates = animals.templates()
     for name, t in templates.items():
         write(f"templates/{name}.json", t)

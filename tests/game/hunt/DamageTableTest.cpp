@@ -9,6 +9,7 @@
 #include "game/hunt/AnimalAI.h"
 #include "game/hunt/Hit_Body.h"
 #include "platform/kit/Kit.h"
+#include "platform/model/HitboxRig.h"
 #include "tests/game/GameWorld.h"
 
 using namespace platform;
@@ -47,6 +48,7 @@ protected:
         SceneObject* p = animal.findChild("Hitboxes")->findChild(part);
         EXPECT_NE(p, nullptr) << part;
         w->runFrame(rifle->fireInterval);  // the bolt is ready
+        poseRigsUnder(animal);
         rifle->aimFor(p->getComponent<Collider>()->bounds().center());
         EXPECT_TRUE(rifle->fire());
         auto* hp = animal.getComponent<DamageManager>();
@@ -62,7 +64,7 @@ protected:
 };
 
 TEST_F(DamageTable, VitalsAndHeadKillAtOnceTwoBodyShotsKillAndALegShotWounds) {
-    const std::map<std::string, int> shots = {{"Vitals", 1}, {"Head", 1}, {"Torso", 2}, {"Rump", 2}};
+    const std::map<std::string, int> shots = {{"Vitals", 1}, {"Head", 1}, {"Neck", 2}, {"Torso", 2}, {"Rump", 2}};
     int animals = 0;
     for (const std::string& name : testing_support::gameContent()->templates()) {
         SceneObject* t = w->prototype(name);
@@ -82,8 +84,8 @@ TEST_F(DamageTable, VitalsAndHeadKillAtOnceTwoBodyShotsKillAndALegShotWounds) {
             const int needed = (hp->hitPoints + damage - 1) / damage;
             const std::string& what = part->object().name();
             if (name.rfind("Eagle", 0) == 0) {
-                EXPECT_EQ(needed, what == "Torso" ? 1 : 2);  // a bird is all vitals; a wing takes two
-            } else if (what == "Legs") {
+                EXPECT_EQ(needed, what == "Torso" || what == "Head" ? 1 : 2);  // a bird is all vitals; a wing takes two
+            } else if (what.rfind("Leg", 0) == 0) {
                 EXPECT_GE(needed, 2);  // it wounds: a leg shot alone never kills an unhurt animal
             } else {
                 ASSERT_TRUE(shots.count(what)) << "a part without a place in the table";
@@ -108,13 +110,13 @@ TEST_F(DamageTable, AShotBehindTheShoulderOrIntoTheChestFindsTheVitals) {
 
     // a leg shot: wounded, flinching, on its feet
     SceneObject* wolf = place("Wolf", 18, 20, 90);
-    EXPECT_EQ(shoot(*wolf, "Legs"), "Legs");
+    EXPECT_EQ(shoot(*wolf, "LegFrontL"), "LegFrontL");
     EXPECT_FALSE(wolf->getComponent<game::AnimalAI>()->isDead());
     EXPECT_LT(wolf->getComponent<DamageManager>()->hitPoints, 80);
     EXPECT_TRUE(wolf->getComponent<DamageManager>()->flinching());
 
-    // facing the hunter: the chest is the vitals
-    SceneObject* elephant = place("Elephant", -25, 30, 180);
+    // side-on, the elephant's chest is the vitals (facing the hunter, its head covers them)
+    SceneObject* elephant = place("Elephant", -25, 30, 90);
     EXPECT_EQ(shoot(*elephant, "Vitals"), "Vitals");
     EXPECT_TRUE(elephant->getComponent<game::AnimalAI>()->isDead());
 }

@@ -12,6 +12,7 @@
 #include "game/hunt/AnimalManager.h"
 #include "game/hunt/MyFollowBullet.h"
 #include "platform/kit/Kit.h"
+#include "platform/model/HitboxRig.h"
 #include "platform/ui/Overlay.h"
 #include "tests/game/GameWorld.h"
 
@@ -48,6 +49,7 @@ protected:
     }
 
     static Vec3 centreOf(SceneObject& animal, const char* part) {
+        poseRigsUnder(animal);  // the part where the animal's clip has it now
         return animal.findChild("Hitboxes")->findChild(part)->getComponent<Collider>()->bounds().center();
     }
 
@@ -59,6 +61,13 @@ protected:
         rifle->holdBreath(true);
         for (int i = 0; i < 40; ++i) w->runFrame(kStep);  // the aim steadies
         rifle->aimAt(point);
+    }
+
+    /// The same on a part of an animal, found once the aim has steadied (the animal may have
+    /// taken a step meanwhile), held over for the drop: the parts are the size of the drawn ones.
+    void sightOn(SceneObject& animal, const char* part) {
+        sightOn(centreOf(animal, part));
+        rifle->aimFor(centreOf(animal, part));
     }
 
     /// Fire and let the bullet land; what it struck on the animal ("nothing" for a miss).
@@ -108,7 +117,7 @@ TEST_F(Scope, OnlyAQuarrysLongKillIsRiddenAndTheRideIsCutShortOnDemand) {
     ASSERT_NE(cam, nullptr);
 
     SceneObject* deer = place("Deer", 150);
-    sightOn(centreOf(*deer, "Head"));
+    sightOn(*deer, "Vitals");
     ASSERT_TRUE(holder->fire());
     EXPECT_TRUE(cam->following());
     EXPECT_FLOAT_EQ(w->timeScale(), 0.2f);
@@ -122,7 +131,7 @@ TEST_F(Scope, OnlyAQuarrysLongKillIsRiddenAndTheRideIsCutShortOnDemand) {
 
     // the wrong animal's fall is not celebrated: it fails the level
     SceneObject* zebra = place("ZebraBystander", 150, 8);
-    sightOn(centreOf(*zebra, "Head"));
+    sightOn(*zebra, "Vitals");
     ASSERT_TRUE(holder->fire());
     EXPECT_FALSE(cam->following());
     EXPECT_FLOAT_EQ(w->timeScale(), 1.0f);
@@ -131,7 +140,7 @@ TEST_F(Scope, OnlyAQuarrysLongKillIsRiddenAndTheRideIsCutShortOnDemand) {
 
     // and once a wrong kill has doomed the level, neither is a quarry's
     SceneObject* other = place("Deer", 150, -8);
-    sightOn(centreOf(*other, "Head"));
+    sightOn(*other, "Vitals");
     ASSERT_TRUE(holder->fire());
     EXPECT_FALSE(cam->following());
 }

@@ -237,3 +237,21 @@ TEST(Model, TheContentListsModelsByFileNameAndReportsAMissingFile) {
 }
 
 }  // namespace
+
+// The drawn model follows its rig's animator: the same clip by name (the files may list clips in
+// another order), at the same time, through a cross-fade.
+TEST(ModelAnimatorFollow, TakesTheClipByNameAndItsTime) {
+    ModelData rig, drawn;
+    for (const char* n : {"Idle", "Run", "Walk"}) rig.clips.push_back({n, 1.0f, {}});
+    for (const char* n : {"Walk", "Idle", "Run"}) drawn.clips.push_back({n, 1.0f, {}});
+    ModelAnimator a, b;
+    AnimationInput in;
+    a.update(rig, nullptr, in, 0.3f);
+    in.run = true;
+    a.update(rig, nullptr, in, 0.05f);  // into "Run", fading
+    b.follow(a, rig, drawn);
+    EXPECT_EQ(drawn.clips[static_cast<size_t>(b.clip())].name, "Run");
+    EXPECT_DOUBLE_EQ(b.time(), a.time());
+    EXPECT_FLOAT_EQ(b.fade(), a.fade());
+    EXPECT_LT(b.fade(), 1.0f);
+}

@@ -1,0 +1,187 @@
+#include "platform/model/HitboxRig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/Animation.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Physics.h"
+
+namespace platform {
+
+namespace {
+
+template <class T>
+T* aboveOrOn(SceneObject& o) {
+    for (SceneObject* p = &o; p; p = p->parent())
+        if (auto* c = p->getComponent<T>()) return c;
+    return nullptr;
+}
+
+float segmentDistance(const Vec3& p, const Vec3& a, const Vec3& b) {
+    const Vec3 ab = b - a;
+    const float len2 = ab.sqrLength();
+    const float t = len2 > 0 ? std::clamp(Vec3::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return Vec3::distance(p, a + ab * t);
+}
+
+}  // namespace
+
+void BoneFollower::describe(TypeBuilder<BoneFollower>& d) {
+    d.engine().field("bone", &BoneFollower::bone).field("offset", &BoneFollower::offset);
+}
+
+// ------------------------------------------------------------------ the rigs of a world
+
+HitboxRigs& HitboxRigs::of(World& w) {
+    if (auto* s = w.findService<HitboxRigs>()) return *s;
+    return w.addService<HitboxRigs>();
+}
+
+void HitboxRigs::prepareRay(const Vec3& from, const Vec3& to) {
+    for (size_t i = 0; i < rigs_.size(); ++i) {
+        RigColliders* r = rigs_[i];
+        if (!r->stale_ || r->followers_.empty()) continue;
+        if (segmentDistance(r->transform().position(), from, to) > r->reach_) continue;
+        r->poseNow();
+    }
+}
+
+void poseRigsUnder(SceneObject& o) {
+    if (auto* r = o.getComponent<RigColliders>(); r && r->isActiveAndEnabled()) r->poseNow();
+    for (size_t i = 0; i < o.childCount(); ++i) poseRigsUnder(*o.child(i));
+}
+
+// ------------------------------------------------------------------ one animal's colliders
+
+void RigColliders::onEnabled() {
+    HitboxRigs& rigs = HitboxRigs::of(world());
+    slot_ = rigs.rigs_.size();
+    rigs.rigs_.push_back(this);
+    stale_ = true;
+}
+
+void RigColliders::onDisabled() {
+    auto& list = HitboxRigs::of(world()).rigs_;
+    if (slot_ < list.size() && list[slot_] == this) {
+        list[slot_] = list.back();
+        list[slot_]->slot_ = slot_;
+        list.pop_back();
+    }
+}
+
+void RigColliders::bind() {
+    bound_ = true;
+    followers_.clear();
+    chain_.clear();
+    const ModelData* rig = model ? model->rig() : nullptr;
+    if (!rig) {
+        if (model) sceneFault("model", "the model " + model->name() + " has no rig; its body colliders stand still");
+        return;
+    }
+    const Model::Info& info = model->info();
+    const Vec3 extent = info.boundsMax - info.boundsMin;
+    reach_ = 0.5f * extent.length() + Vec3{(info.boundsMax.x + info.boundsMin.x) * 0.5f,
+                                           (info.boundsMax.y + info.boundsMin.y) * 0.5f,
+                                           (info.boundsMax.z + info.boundsMin.z) * 0.5f}.length() + 0.5f;
+    std::vector<char> needed(rig->nodes.size(), 0);
+    for (size_t i = 0; i < object().childCount(); ++i) {
+        SceneObject* child = object().child(i);
+        auto* f = child->getComponent<BoneFollower>();
+        if (!f) continue;
+        const int node = rig->findNode(f->bone);
+        if (node < 0) {
+            f->sceneFault("bone", "the rig of " + model->name() + " has no bone \"" + f->bone + "\"; the collider stands still");
+            continue;
+        }
+        followers_.push_back({Ref<SceneObject>(child), child->getComponent<Collider>(), node, f->offset});
+        for (int n = node; n >= 0 && !needed[static_cast<size_t>(n)]; n = rig->nodes[static_cast<size_t>(n)].parent)
+            needed[static_cast<size_t>(n)] = 1;
+    }
+    for (int n : rig->order)
+        if (needed[static_cast<size_t>(n)]) chain_.push_back(n);
+    world_.assign(rig->nodes.size(), NodePose{});
+    machine_ = Ref<StateMachine>(aboveOrOn<StateMachine>(object()));
+    if (!machine_) player_ = Ref<ClipPlayer>(aboveOrOn<ClipPlayer>(object()));
+}
+
+AnimationInput RigColliders::input() const {
+    AnimationInput in;
+    if (const StateMachine* sm = machine_.get()) {
+        in.walk = sm->getBool("Walk");
+        in.run = sm->getBool("Run");
+        in.die = sm->getBool("Die");
+        in.attack = sm->getBool("Attack");
+        in.frozen = !sm->enabled();
+        in.groundSpeed = speed_;
+    } else if (const ClipPlayer* cp = player_.get(); cp && cp->enabled()) {
+        in.driven = false;
+        in.fixedClip = cp->fadingTo().empty() ? cp->current() : cp->fadingTo();
+    } else {
+        in.driven = false;
+    }
+    return in;
+}
+
+void RigColliders::onStart() {
+    if (!bound_) bind();
+    if (followers_.empty()) return;
+    animator_.update(*model->rig(), model, input(), 0);
+    stale_ = true;
+    poseNow();
+}
+
+void RigColliders::onFrame() {
+    if (followers_.empty()) return;
+    const float dt = world().deltaTime();
+    // the ground speed from the animal's own motion, as the drawn model measures it
+    const Vec3 at = transform().position();
+    if (hasLast_ && dt > 0) {
+        const Vec3 d = at - last_;
+        const float v = std::sqrt(d.x * d.x + d.z * d.z) / dt;
+        speed_ += (std::min(v, 60.0f) - speed_) * std::min(1.0f, dt * 8);
+    }
+    last_ = at;
+    hasLast_ = true;
+    animator_.update(*model->rig(), model, input(), dt);
+    stale_ = true;
+}
+
+void RigColliders::poseNow() {
+    if (!bound_) bind();
+    if (!stale_ || followers_.empty()) return;
+    stale_ = false;
+    const ModelData& rig = *model->rig();
+    animator_.pose(rig, pose_);
+    for (int n : chain_) {
+        const size_t i = static_cast<size_t>(n);
+        const NodePose& local = pose_.nodes[i];
+        const int parent = rig.nodes[i].parent;
+        if (parent < 0) {
+            world_[i] = local;
+            continue;
+        }
+        const NodePose& up = world_[static_cast<size_t>(parent)];
+        NodePose& w = world_[i];
+        const Vec3 t{local.translation.x * up.scale.x, local.translation.y * up.scale.y, local.translation.z * up.scale.z};
+        w.translation = up.translation + up.rotation * t;
+        w.rotation = (up.rotation * local.rotation).normalized();
+        w.scale = {up.scale.x * local.scale.x, up.scale.y * local.scale.y, up.scale.z * local.scale.z};
+    }
+    Physics& physics = Physics::of(world());
+    for (Follower& f : followers_) {
+        SceneObject* o = f.object.get();
+        if (!o) continue;
+        const NodePose& bone = world_[static_cast<size_t>(f.node)];
+        const Vec3 off{f.offset.x * bone.scale.x, f.offset.y * bone.scale.y, f.offset.z * bone.scale.z};
+        o->transform().setLocalPosition(bone.translation + bone.rotation * off);
+        o->transform().setLocalRotation(bone.rotation);
+        if (f.collider) physics.syncNow(*f.collider);
+    }
+    ++HitboxRigs::of(world()).poses_;
+}
+
+void RigColliders::describe(TypeBuilder<RigColliders>& d) { d.engine().field("model", &RigColliders::model); }
+
+}  // namespace platform
