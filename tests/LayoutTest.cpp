@@ -143,11 +143,12 @@ struct KnownCycle {
     std::set<std::string> folders;
 };
 const std::vector<KnownCycle> kKnownCycles = {
-    // The world's base parts: World.h holds the type registry, the scheduler, the log and the
-    // system services by value, and those use the scene's handles and maths (Ref.h, Math.h,
-    // Component.h) that live in core/. Breaking it moves the handles into a folder of their own,
-    // which touches most files of the engine.
-    {"the world's base", {"platform/core", "platform/reflect", "platform/system", "platform/time"}},
+    // The scene and its description: World holds the type registry and the scene's own components
+    // (the renderer, the bindings, the environment) describe themselves, while a described value
+    // holds handles to objects and components and a field's description reads and writes them
+    // (Describe.h needs SceneObject and Component whole). Breaking it makes reflect/ part of core/
+    // or moves the scene's classes below it, which touches most files of the engine and the game.
+    {"the scene and its description", {"platform/core", "platform/reflect"}},
 };
 
 TEST(Layout, FoldersFormNoCycle) {
