@@ -142,14 +142,7 @@ struct KnownCycle {
     const char* name;
     std::set<std::string> folders;
 };
-const std::vector<KnownCycle> kKnownCycles = {
-    // The scene and its description: World holds the type registry and the scene's own components
-    // (the renderer, the bindings, the environment) describe themselves, while a described value
-    // holds handles to objects and components and a field's description reads and writes them
-    // (Describe.h needs SceneObject and Component whole). Breaking it makes reflect/ part of core/
-    // or moves the scene's classes below it, which touches most files of the engine and the game.
-    {"the scene and its description", {"platform/core", "platform/reflect"}},
-};
+const std::vector<KnownCycle> kKnownCycles = {};  // none today
 
 TEST(Layout, FoldersFormNoCycle) {
     std::map<std::string, std::map<std::string, std::string>> edges;  // folder -> folder -> a file that makes it

@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "platform/core/Component.h"
-#include "platform/reflect/TypeInfo.h"
+#include "platform/core/TypeInfo.h"
 
 namespace platform {
 

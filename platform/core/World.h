@@ -14,7 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Settings.h"
-#include "platform/reflect/TypeInfo.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/store/Store.h"
 #include "platform/system/Log.h"
 #include "platform/system/System.h"
