@@ -4,7 +4,7 @@
 
 #include "platform/EngineTypes.h"
 #include "platform/anim/Animation.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace {
 

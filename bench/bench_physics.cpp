@@ -5,7 +5,7 @@
 
 #include "platform/EngineTypes.h"
 #include "platform/physics/Physics.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace {
 

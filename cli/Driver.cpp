@@ -16,6 +16,7 @@
 #include "cli/Runtime.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/script/ScriptLexer.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Widgets.h"
@@ -30,70 +31,10 @@ using platform::Value;
 
 std::vector<Token> tokenize(const std::string& line) {
     std::vector<Token> out;
-    size_t i = 0, n = line.size();
-    while (i < n) {
-        char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-            continue;
-        }
-        if (c == '#') break;
-        if (c == '"') {
-            std::string s;
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (line[i] == '\\' && i + 1 < n) {
-                    char e = line[i + 1];
-                    s += e == 'n' ? '\n' : e;
-                    i += 2;
-                } else if (line[i] == '"') {
-                    closed = true;
-                    ++i;
-                    break;
-                } else {
-                    s += line[i++];
-                }
-            }
-            if (!closed) throw ScriptError("a quoted string is not closed");
-            out.push_back({Token::Kind::String, s});
-            continue;
-        }
-        if (c == '[') {
-            int depth = 0;
-            size_t start = i;
-            bool inStr = false;
-            for (; i < n; ++i) {
-                char d = line[i];
-                if (inStr) {
-                    if (d == '\\') ++i;
-                    else if (d == '"') inStr = false;
-                } else if (d == '"') {
-                    inStr = true;
-                } else if (d == '[') {
-                    ++depth;
-                } else if (d == ']' && --depth == 0) {
-                    ++i;
-                    break;
-                }
-            }
-            if (depth != 0) throw ScriptError("a [ ... ] array is not closed");
-            out.push_back({Token::Kind::Json, line.substr(start, i - start)});
-            continue;
-        }
-        // a word; a quoted part inside it (name:"Big Tree") joins the word
-        std::string w;
-        while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
-            if (line[i] == '"') {
-                ++i;
-                while (i < n && line[i] != '"') w += line[i++];
-                if (i >= n) throw ScriptError("a quoted string is not closed");
-                ++i;
-            } else {
-                w += line[i++];
-            }
-        }
-        out.push_back({Token::Kind::Word, w});
+    switch (platform::lexLine(line, {.groups = true, .quotesInWords = true}, out)) {
+    case platform::LexFault::None: break;
+    case platform::LexFault::UnclosedString: throw ScriptError("a quoted string is not closed");
+    case platform::LexFault::UnclosedGroup: throw ScriptError("a [ ... ] array is not closed");
     }
     return out;
 }
@@ -126,18 +67,10 @@ std::string printable(std::string_view s) {
     return out;
 }
 
-bool parseInt(const std::string& s, int64_t& out) {
-    if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
+bool parseInt(const std::string& s, int64_t& out) { return platform::scriptWhole(s, out); }
 
 // A number the game can hold: its values are single-precision floats.
-bool parseFloat(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out) && std::fabs(out) <= FLT_MAX;
-}
+bool parseFloat(const std::string& s, double& out) { return platform::scriptNumber(s, out); }
 
 bool isObjectSelector(const std::string& s) {
     return s.rfind("@", 0) == 0 || s.rfind("obj:", 0) == 0 || s.rfind("name:", 0) == 0 || s.rfind("tag:", 0) == 0 ||
@@ -543,15 +476,11 @@ Driver::Result Driver::runScript(const std::string& name, const std::string& tex
         return {0, 1};
     }
     DriverContext ctx(*this, *world);
-    std::istringstream in(text);
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
+    platform::forEachLine(text, [&](int lineNo, const std::string& line) {
         where_ = name + ":" + std::to_string(lineNo);
         try {
             auto tokens = tokenize(line);
-            if (tokens.empty()) continue;
+            if (tokens.empty()) return true;
             if (tokens[0].kind != Token::Kind::Word) throw ScriptError("a line starts with a command");
             // two-word commands first ("store set", "device memory", "log clear", ...)
             std::string cmd = tokens[0].text;
@@ -567,9 +496,10 @@ Driver::Result Driver::runScript(const std::string& name, const std::string& tex
         } catch (const ScriptError& e) {
             ++current_.failed;
             out_ << where_ << ": error: " << printable(e.what()) << '\n';
-            break;  // the rest of the script depends on what went wrong
+            return false;  // the rest of the script depends on what went wrong
         }
-    }
+        return true;
+    });
     // a script that ends is a game that quits normally: its progress is saved, and progress that
     // cannot be saved fails the run
     if (!options_.storePath.empty()) {

@@ -15,6 +15,7 @@
 
 #include "platform/core/World.h"
 #include "platform/scene/Content.h"
+#include "platform/script/ScriptLexer.h"
 
 namespace hunt {
 
@@ -24,11 +25,7 @@ struct ScriptError : std::runtime_error {
 };
 
 /// One token of a script line: a word, a quoted string, or a JSON array.
-struct Token {
-    enum class Kind { Word, String, Json };
-    Kind kind = Kind::Word;
-    std::string text;
-};
+using Token = platform::ScriptToken;
 
 std::vector<Token> tokenize(const std::string& line);
 

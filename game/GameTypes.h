@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/checks/LevelScene.h"
-#include "platform/reflect/TypeInfo.h"
+#include "platform/core/TypeInfo.h"
 
 namespace game {
 

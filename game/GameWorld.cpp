@@ -1,6 +1,7 @@
 #include "game/GameWorld.h"
 
 #include "game/GameTypes.h"
+#include "game/extras/ScoreTally.h"
 #include "game/hunt/DeathHandOff.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/kit/Kit.h"
@@ -26,6 +27,7 @@ std::unique_ptr<platform::World> makeWorld(RuntimeOptions options) {
     platform::Navigation::of(*world);
     platform::ShootingKit::of(*world);
     installDeathHandOff(*world);
+    installScoreTally(*world);
     platform::Overlay::of(*world);
     if (options.content) {
         options.content->install(*world);

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/reflect/TypeInfo.h"
+#include "platform/core/TypeInfo.h"
 
 namespace platform {
 

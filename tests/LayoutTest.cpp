@@ -142,18 +142,7 @@ struct KnownCycle {
     const char* name;
     std::set<std::string> folders;
 };
-const std::vector<KnownCycle> kKnownCycles = {
-    // The world's base parts: World.h holds the type registry, the scheduler, the log and the
-    // system services by value, and those use the scene's handles and maths (Ref.h, Math.h,
-    // Component.h) that live in core/. Breaking it moves the handles into a folder of their own,
-    // which touches most files of the engine.
-    {"the world's base", {"platform/core", "platform/reflect", "platform/system", "platform/time"}},
-    // The level's summary (GameManager::showSummary) reads the roster's kill counter and the score
-    // overlay's best shot, the score overlay asks the gameplay controller and the roster whether
-    // the hunt is on, and the animals ask the controller for the level, report its end and score
-    // their deaths on the overlay (DeathHandOff).
-    {"the level, its animals and the score", {"game/extras", "game/flow", "game/hunt"}},
-};
+const std::vector<KnownCycle> kKnownCycles = {};  // none today
 
 TEST(Layout, FoldersFormNoCycle) {
     std::map<std::string, std::map<std::string, std::string>> edges;  // folder -> folder -> a file that makes it

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/ads/Ads.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace game {
 

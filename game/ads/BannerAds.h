@@ -2,7 +2,7 @@
 // tried each time it becomes active.
 #pragma once
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace game {
 

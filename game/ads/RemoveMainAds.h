@@ -2,7 +2,7 @@
 // active for the first time and for becoming inactive do nothing.
 #pragma once
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace game {
 

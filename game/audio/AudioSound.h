@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/audio/AudioSource.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace game {
 

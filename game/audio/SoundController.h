@@ -1,7 +1,7 @@
 // Silences the whole game while its object is active.
 #pragma once
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace game {
 

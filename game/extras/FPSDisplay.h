@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 #include "platform/ui/Overlay.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 #include "platform/ui/Overlay.h"
 
 namespace game {

@@ -5,9 +5,8 @@
 #include <cstdio>
 
 #include "game/ads/AdsManager.h"
-#include "game/extras/ScoreManager.h"
+#include "game/flow/HuntTally.h"
 #include "game/flow/Progress.h"
-#include "game/hunt/AnimalManager.h"
 #include "platform/kit/Kit.h"
 #include "platform/nav/Navigation.h"
 
@@ -200,17 +199,14 @@ void GameManager::showSummary() {
     stars = progress::starsFor(left);
     if (Levelno >= 0) progress::recordStars(world().store(), Levelno, stars);
 
-    const AnimalManager* roster = AnimalManager::_instance.get();
-    const ScoreManager* score = nullptr;  // the first active score overlay, as the kills go to
-    world().forEachObject([&](SceneObject& o) {
-        if (score || !o.activeInHierarchy()) return;
-        if (auto* s = o.getComponent<ScoreManager>(); s && s->isActiveAndEnabled()) score = s;
-    });
+    // the roster's kills, and the score overlay the kills went to
+    const HuntTally* tally = HuntTally::of(world());
+    const HuntTotals hunt = tally ? tally->totals(world()) : HuntTotals{};
     const int secs = static_cast<int>(std::floor(left));
-    if (KillsText) KillsText->text = std::to_string(roster ? roster->counter : 0);
-    if (BestShotText) BestShotText->text = score && score->BestDistance > 0 ? std::to_string(static_cast<int>(score->BestDistance)) + " m" : "-";
+    if (KillsText) KillsText->text = std::to_string(hunt.kills);
+    if (BestShotText) BestShotText->text = hunt.scored && hunt.bestDistance > 0 ? std::to_string(static_cast<int>(hunt.bestDistance)) + " m" : "-";
     if (TimeLeftText) TimeLeftText->text = std::to_string(secs / 60) + ":" + twoDigits(secs % 60);
-    if (ScoreText) ScoreText->text = std::to_string(score ? score->Score : 0);
+    if (ScoreText) ScoreText->text = std::to_string(hunt.score);
     for (size_t i = 0; i < StarImages.size(); ++i)
         if (Image* star = StarImages[i].get()) star->sprite = static_cast<int32_t>(i) < stars ? StarOn : StarOff;
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 #include "platform/ui/Widgets.h"
 
 namespace game {

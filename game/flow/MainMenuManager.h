@@ -9,7 +9,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 #include "platform/ui/Widgets.h"
 
 namespace game {

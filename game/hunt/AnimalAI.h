@@ -6,7 +6,7 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/nav/Navigation.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace game {
 

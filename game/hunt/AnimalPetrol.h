@@ -8,7 +8,7 @@
 #include "game/checks/LevelScene.h"
 #include "platform/anim/Animation.h"
 #include "platform/nav/Navigation.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace game {
 

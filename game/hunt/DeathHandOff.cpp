@@ -1,6 +1,6 @@
 #include "game/hunt/DeathHandOff.h"
 
-#include "game/extras/ScoreManager.h"
+#include "game/flow/HuntTally.h"
 #include "game/hunt/AnimalAI.h"
 #include "platform/core/Renderer.h"
 #include "platform/kit/Kit.h"
@@ -9,15 +9,9 @@ namespace game {
 
 void handOffDeath(platform::DamageManager& holder) {
     platform::SceneObject& animal = holder.object();
-    bool reported = false;
     // the kill goes to the first active score overlay of the scene, if it has one
-    holder.world().forEachObject([&](platform::SceneObject& o) {
-        if (reported || !o.activeInHierarchy()) return;
-        if (auto* score = o.getComponent<ScoreManager>(); score && score->isActiveAndEnabled()) {
-            score->AddScore(holder.scoreValue, holder.lastDistance, holder.lastBodyPart);
-            reported = true;
-        }
-    });
+    if (HuntTally* tally = HuntTally::of(holder.world()))
+        tally->scoreKill(holder.world(), holder.scoreValue, holder.lastDistance, holder.lastBodyPart);
     if (platform::SceneObject* body = animal.child(1)) {
         if (auto* r = body->getComponent<platform::Renderer>()) r->setEnabled(false);
         else holder.sceneFault("child 1", "the living body's part has no renderer to switch off");

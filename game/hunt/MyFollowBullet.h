@@ -4,7 +4,7 @@
 // Only a quarry's kill is ridden: the wrong animal's, or any shot of a level that is lost, is not.
 #pragma once
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 #include "platform/time/Sequence.h"
 
 namespace game {

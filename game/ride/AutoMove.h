@@ -4,7 +4,7 @@
 
 #include "game/checks/LevelScene.h"
 #include "platform/anim/Animation.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/anim/Animation.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/checks/LevelScene.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace game {
 

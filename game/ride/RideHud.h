@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 #include "platform/ui/Widgets.h"
 
 namespace game {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
-#include "platform/reflect/EnumNames.h"
+#include "platform/core/EnumNames.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace platform {
 

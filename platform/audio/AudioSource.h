@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace platform {
 

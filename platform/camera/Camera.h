@@ -1,7 +1,7 @@
 // Cameras, and the follow camera rig that keeps a camera behind a target.
 #pragma once
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace platform {
 

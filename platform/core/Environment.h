@@ -3,7 +3,7 @@
 // of the content carries one, and the desktop front end lights the view with the one in force.
 #pragma once
 
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace platform {
 

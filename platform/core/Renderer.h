@@ -8,7 +8,7 @@
 
 #include "platform/core/Mesh.h"
 #include "platform/core/Model.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace platform {
 

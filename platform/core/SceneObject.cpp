@@ -2,7 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/World.h"
-#include "platform/reflect/TypeInfo.h"
+#include "platform/core/TypeInfo.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/reflect/Value.h"
+#include "platform/core/Value.h"
 
 namespace platform {
 

@@ -12,14 +12,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/Settings.h"
-#include "platform/reflect/TypeInfo.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/store/Store.h"
 #include "platform/system/Log.h"
 #include "platform/system/System.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Random.h"
-#include "platform/time/Scheduler.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/desktop/RenderQuality.h"
-#include "platform/system/PlayerSettings.h"
+#include "platform/core/PlayerSettings.h"
 
 namespace platform::desktop {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/system/PlayerSettings.h"
+#include "platform/core/PlayerSettings.h"
 
 namespace platform::desktop {
 

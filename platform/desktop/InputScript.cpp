@@ -1,69 +1,36 @@
 #include "platform/desktop/InputScript.h"
 
-#include <charconv>
-#include <cstdlib>
+#include <climits>
 #include <map>
-#include <sstream>
 
 #include "platform/core/World.h"
+#include "platform/script/ScriptLexer.h"
 
 namespace platform::desktop {
 
 namespace {
 
 bool isNumber(const std::string& s, double* out = nullptr) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size()) return false;
+    double v = 0;
+    if (!scriptNumber(s, v)) return false;
     if (out) *out = v;
     return true;
 }
 
 bool isWhole(const std::string& s, int32_t* out = nullptr) {
-    int32_t v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
-    if (out) *out = v;
+    int64_t v = 0;
+    if (!scriptWhole(s, v) || v < INT32_MIN || v > INT32_MAX) return false;
+    if (out) *out = static_cast<int32_t>(v);
     return true;
 }
 
 bool tokenize(const std::string& line, std::vector<ScriptArg>& out, std::string& error) {
-    size_t i = 0;
-    while (i < line.size()) {
-        char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-        } else if (c == '#') {
-            break;
-        } else if (c == '"') {
-            ScriptArg a{"", true};
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                if (line[i] == '\\' && i + 1 < line.size()) {
-                    a.text += line[i + 1] == 'n' ? '\n' : line[i + 1];
-                    i += 2;
-                } else if (line[i] == '"') {
-                    closed = true;
-                    ++i;
-                    break;
-                } else {
-                    a.text += line[i++];
-                }
-            }
-            if (!closed) {
-                error = "unclosed string";
-                return false;
-            }
-            out.push_back(std::move(a));
-        } else {
-            size_t j = i;
-            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
-            out.push_back({line.substr(i, j - i), false});
-            i = j;
-        }
+    std::vector<ScriptToken> tokens;
+    if (lexLine(line, {}, tokens) != LexFault::None) {
+        error = "unclosed string";  // a bare word has no other fault here
+        return false;
     }
+    for (ScriptToken& t : tokens) out.push_back({std::move(t.text), t.kind == ScriptToken::Kind::String});
     return true;
 }
 
@@ -183,29 +150,27 @@ double ScriptCommand::number(size_t i) const {
 
 bool parseInputScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
     out.clear();
-    std::istringstream in(text);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
+    bool ok = true;
+    forEachLine(text, [&](int n, const std::string& line) {
         std::vector<ScriptArg> words;
         std::string err;
         if (!tokenize(line, words, err)) {
             error = "line " + std::to_string(n) + ": " + err;
-            return false;
+            return ok = false;
         }
-        if (words.empty()) continue;
+        if (words.empty()) return true;
         ScriptCommand c;
         c.line = n;
         c.verb = words[0].text;
         c.args.assign(words.begin() + 1, words.end());
         if (words[0].quoted || !check(c, err)) {
             error = "line " + std::to_string(n) + ": " + (words[0].quoted ? "a command is a word" : err);
-            return false;
+            return ok = false;
         }
         out.push_back(std::move(c));
-    }
-    return true;
+        return true;
+    });
+    return ok;
 }
 
 Value scriptValue(const ScriptArg& arg) {

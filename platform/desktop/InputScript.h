@@ -45,7 +45,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reflect/Value.h"
+#include "platform/core/Value.h"
 
 namespace platform {
 class World;

@@ -17,7 +17,7 @@
 
 #include "platform/core/World.h"
 #include "platform/physics/Physics.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 #include "platform/ui/Widgets.h"
 
 namespace platform {

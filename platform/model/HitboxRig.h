@@ -16,7 +16,7 @@
 #include "platform/core/Model.h"
 #include "platform/core/World.h"
 #include "platform/model/ModelAnimator.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace platform {
 

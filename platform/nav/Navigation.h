@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace platform {
 

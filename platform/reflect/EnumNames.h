@@ -1,14 +1,4 @@
-// Names of the values of an enum used as a described field; specialise next to the enum.
+// Moved to platform/core/EnumNames.h with the rest of the scene's description; include that.
 #pragma once
 
-#include <string>
-#include <vector>
-
-namespace platform {
-
-template <class E>
-struct EnumNames {
-    static std::vector<std::string> names() { return {}; }
-};
-
-}  // namespace platform
+#include "platform/core/EnumNames.h"

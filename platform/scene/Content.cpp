@@ -16,7 +16,7 @@
 #include "platform/scene/RigFile.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/World.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Widgets.h"
 

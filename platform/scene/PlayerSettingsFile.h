@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/system/PlayerSettings.h"
+#include "platform/core/PlayerSettings.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/system/PlayerSettings.h"
+#include "platform/core/PlayerSettings.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace platform {
 

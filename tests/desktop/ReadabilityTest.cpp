@@ -17,7 +17,7 @@
 #include "platform/desktop/Layout.h"
 #include "platform/desktop/SpriteImages.h"
 #include "platform/desktop/UiPainter.h"
-#include "platform/system/PlayerSettings.h"
+#include "platform/core/PlayerSettings.h"
 #include "platform/ui/Overlay.h"
 
 using namespace platform;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/EngineTypes.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace testing_support {
 

@@ -8,7 +8,7 @@
 
 #include "platform/EngineTypes.h"
 #include "platform/physics/Physics.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 
 namespace physics_test {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/EngineTypes.h"
-#include "platform/reflect/Describe.h"
+#include "platform/core/Describe.h"
 #include "platform/scene/Content.h"
 #include "tests/support/Probe.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
-#include "platform/reflect/Value.h"
+#include "platform/core/Value.h"
 
 namespace platform {
 

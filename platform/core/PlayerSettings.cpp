@@ -1,4 +1,4 @@
-#include "platform/system/PlayerSettings.h"
+#include "platform/core/PlayerSettings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,7 +10,7 @@
 
 #include "platform/EngineTypes.h"
 #include "platform/scene/PlayerSettingsFile.h"
-#include "platform/system/PlayerSettings.h"
+#include "platform/core/PlayerSettings.h"
 #include "platform/ui/SettingsScreen.h"
 
 using namespace platform;

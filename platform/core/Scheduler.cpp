@@ -1,10 +1,10 @@
-#include "platform/time/Scheduler.h"
+#include "platform/core/Scheduler.h"
 
 #include <algorithm>
 #include <cassert>
 
 #include "platform/core/Component.h"
-#include "platform/reflect/TypeInfo.h"
+#include "platform/core/TypeInfo.h"
 
 namespace platform {
 

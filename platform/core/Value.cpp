@@ -1,4 +1,4 @@
-#include "platform/reflect/Value.h"
+#include "platform/core/Value.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
-#include "platform/reflect/Describe.h"
-#include "platform/reflect/TypeInfo.h"
+#include "platform/core/Describe.h"
+#include "platform/core/TypeInfo.h"
 
 namespace platform {
 
