@@ -99,8 +99,16 @@ Instance instanceOf(const Mat4& model, const Color& linearColor) {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
+    Vec3 lo{0, 0, 0}, hi{0, 0, 0};  // its box, for culling what it is placed as
 
     void upload(const MeshData& m, GLuint instanceBuffer) {
+        if (!m.vertices.empty()) {
+            lo = hi = {m.vertices[0].px, m.vertices[0].py, m.vertices[0].pz};
+            for (const Vertex& v : m.vertices) {
+                lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+                hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+            }
+        }
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ebo);
@@ -186,6 +194,12 @@ struct ModelState {
     std::vector<Mat4> nodes, joints;
 };
 
+// Primitives of one shape: their instances and each one's sphere in the world.
+struct PrimitiveBatch {
+    std::vector<Instance> instances;
+    std::vector<Sphere> bounds;
+};
+
 struct ModelBatch {
     const GpuModel* model = nullptr;
     const GpuPrimitive* primitive = nullptr;
@@ -268,7 +282,7 @@ struct SceneRenderer::Impl {
 
     // this frame's draws
     World* scene = nullptr;
-    std::map<int, std::vector<Instance>> opaque, opaqueShadowless;
+    std::map<int, PrimitiveBatch> opaque, opaqueShadowless;
     // instanced models by primitive and by whether they cast shadows (a tree of the ring does,
     // the same tree in the far woods does not; 1) and are plants of the ground's cover (2)
     std::map<std::pair<const GpuPrimitive*, int>, ModelBatch> modelBatches;
@@ -420,8 +434,14 @@ struct SceneRenderer::Impl {
             Vec3 p = model.transformPoint({0, 0, 0});
             translucent.push_back({mesh, in, Vec3::distance(p, eye)});
         } else {
-            (castShadows ? opaque : opaqueShadowless)[mesh].push_back(in);
+            addPrimitiveInstance((castShadows ? opaque : opaqueShadowless)[mesh], mesh, model, in);
         }
+    }
+
+    void addPrimitiveInstance(PrimitiveBatch& b, int mesh, const Mat4& model, const Instance& in) {
+        const GpuMesh& gm = meshes[mesh];
+        b.instances.push_back(in);
+        b.bounds.push_back(boundingSphere(model, gm.lo, gm.hi));
     }
 
     // ------------------------------------------------------------ the fallback: parts
@@ -763,7 +783,7 @@ struct SceneRenderer::Impl {
                             }
                         }
                     } else {
-                        opaqueShadowless[fallback].push_back(instanceOf(m, c));
+                        addPrimitiveInstance(opaqueShadowless[fallback], fallback, m, instanceOf(m, c));
                     }
                 });
             };
@@ -803,21 +823,25 @@ struct SceneRenderer::Impl {
     std::vector<Instance> visible;
     std::vector<std::pair<float, size_t>> order;
     const Instance* seen(const ModelBatch& b, const Frustum& view, size_t& count, bool nearFirst = false) {
+        return seen(b.instances, b.bounds, view, count, nearFirst);
+    }
+    const Instance* seen(const std::vector<Instance>& instances, const std::vector<Sphere>& bounds, const Frustum& view,
+                         size_t& count, bool nearFirst = false) {
         visible.clear();
         order.clear();
-        for (size_t i = 0; i < b.instances.size(); ++i)
-            if (i >= b.bounds.size() || view.sees(b.bounds[i])) {
+        for (size_t i = 0; i < instances.size(); ++i)
+            if (i >= bounds.size() || view.sees(bounds[i])) {
                 if (!nearFirst) {
-                    visible.push_back(b.instances[i]);
+                    visible.push_back(instances[i]);
                     continue;
                 }
-                const float* m = b.instances[i].model;
+                const float* m = instances[i].model;
                 const float dx = m[12] - eye.x, dy = m[13] - eye.y, dz = m[14] - eye.z;
                 order.emplace_back(dx * dx + dy * dy + dz * dz, i);
             }
         if (nearFirst) {
             std::sort(order.begin(), order.end());
-            for (const auto& [d2, i] : order) visible.push_back(b.instances[i]);
+            for (const auto& [d2, i] : order) visible.push_back(instances[i]);
         }
         count = visible.size();
         return count ? visible.data() : nullptr;
@@ -922,7 +946,8 @@ struct SceneRenderer::Impl {
             auto caster = [&](const GpuPrimitive* p) { return c > 0 && p->coarse ? p->coarse : p; };
             depth.use();
             glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, vp.m);
-            for (auto& [key, list] : opaque) drawElements(meshes[key].vao, meshes[key].indexCount, list.data(), list.size());
+            for (auto& [key, b] : opaque)
+                if (const Instance* in = seen(b.instances, b.bounds, box, n)) drawElements(meshes[key].vao, meshes[key].indexCount, in, n);
             for (auto& [key, b] : modelBatches)
                 if (b.castShadows && !masked(*b.model, *b.primitive))
                     if (const Instance* in = seen(b, box, n)) drawElements(caster(b.primitive)->vao, caster(b.primitive)->indexCount, in, n);
@@ -1127,7 +1152,11 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
     glUniform1i(d.object.uniform("uTextured"), 0);
     glUniform1f(d.object.uniform("uAlphaCutoff"), 0);
     for (auto* lists : {&d.opaque, &d.opaqueShadowless})
-        for (auto& [key, list] : *lists) d.drawElements(d.meshes[key].vao, d.meshes[key].indexCount, list.data(), list.size());
+        for (auto& [key, b] : *lists) {
+            size_t n = 0;
+            if (const Instance* in = d.seen(b.instances, b.bounds, eyeView, n, true))
+                d.drawElements(d.meshes[key].vao, d.meshes[key].indexCount, in, n);
+        }
 
     // the solid models, nearest first
     d.drawModels(viewProj, *env, sun, withShadows, nullptr, d.skinnedDraws, false);
