@@ -769,9 +769,15 @@ struct SceneRenderer::Impl {
                     if (gm) {
                         const ModelData& md = gm->data();
                         const Sphere bounds = boundingSphere(m, md.boundsMin, md.boundsMax);
+                        // small on the screen: its coarse level. The woods stand in the haze beyond
+                        // the hunting ground, where a tree's shape is all that reads: they take it
+                        // at twice the size a model does.
+                        const bool far = bounds.radius * lodFocal < (model == gc.tree ? 2 : 1) * kFarPixels * dist;
                         for (size_t n = 0; n < md.nodes.size(); ++n) {
                             if (md.nodes[n].mesh < 0) continue;
-                            for (const GpuPrimitive& prim : gm->meshes()[static_cast<size_t>(md.nodes[n].mesh)]) {
+                            const size_t mesh = static_cast<size_t>(md.nodes[n].mesh);
+                            for (size_t i = 0; i < gm->meshes()[mesh].size(); ++i) {
+                                const GpuPrimitive& prim = far ? gm->far(mesh, i) : gm->meshes()[mesh][i];
                                 const bool vertexLit = cards && masked(*gm, prim);
                                 ModelBatch& b = modelBatches[{&prim, (castShadows ? 1 : 0) | (vertexLit ? 2 : 0)}];
                                 b.model = gm;
