@@ -442,7 +442,10 @@ def car():
                 {"type": "MotionSound", "clip": "engine_car", "minSpeed": -1, "fullSpeed": 18, "volume": 0.5,
                  "pitchAtRest": 0.7, "pitchAtFull": 1.7},
                 {"type": "CheckPointManager", "HealthSlider": "Canvas/RccCarPanel/CarBar/Health",
-                 "FillHealthImage": "Canvas/RccCarPanel/CarBar/Health/Fill", "MainCamra": "RccCam"}],
+                 "FillHealthImage": "Canvas/RccCarPanel/CarBar/Health/Fill", "MainCamra": "RccCam",
+                 # whole, worn (after one barrier), one barrier from wrecked
+                 "HealthyColor": [0.36, 0.72, 0.3, 1], "WornColor": [0.96, 0.68, 0.18, 1],
+                 "CriticalColor": [0.86, 0.22, 0.14, 1], "WornBelow": 66, "CriticalBelow": 33}],
             "children": [
                 # the saloon stands on the ground 0.4 m below the body's centre, its wheels
                 # rolling and steering and its body leaning from the Vehicle above it; the boxes
