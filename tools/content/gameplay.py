@@ -20,6 +20,16 @@ GROUND_Y = -0.4      # the ground under the car, from its centre
 SEAT_Y = round(GROUND_Y + 1.31 + 0.12 - 0.95, 3)  # the figure's feet, from the car's centre
 
 
+# A renderer's colour other than this grey dresses its model (a herd's coats, a ranger's shirt);
+# a vehicle's model is painted in its own colours, so its renderer keeps the grey while the
+# model is there, and the stand-in box's colour only when it is not.
+OWN_COLOURS = (0.8, 0.8, 0.8)
+
+
+def own_colours(model, box_colour):
+    return OWN_COLOURS if has_model(model) else box_colour
+
+
 def level_name(i):
     return f"Level{i + 1:02d}"
 
@@ -451,11 +461,12 @@ def car():
                 # rolling and steering and its body leaning from the Vehicle above it; the boxes
                 # stay as what is drawn when the model cannot be
                 {"name": "Body", "position": [0, -0.4, 0], "components": [
-                    renderer("Box", (2.0, 1.0, 4.2), (0.15, 0.3, 0.55), offset=(0, 0.8, 0), **model_field("car"))]},
+                    renderer("Box", (2.0, 1.0, 4.2), own_colours("car", (0.15, 0.3, 0.55)), offset=(0, 0.8, 0),
+                             **model_field("car"))]},
                 # the open body an escort drives, so its riders are seen (switched for the saloon
                 # by the escort levels)
                 *([{"name": "OpenBody", "active": False, "position": [0, GROUND_Y, 0], "components": [
-                    renderer("Box", (0.01, 0.01, 0.01), (0.25, 0.35, 0.2), **model_field("jeep"))]}]
+                    renderer("Box", (0.01, 0.01, 0.01), own_colours("jeep", (0.25, 0.35, 0.2)), **model_field("jeep"))]}]
                   if has_model("jeep") else []),
                 *([] if has_model("car") else [
                     {"name": "Cabin", "components": [renderer("Box", (1.8, 0.7, 2.0), (0.12, 0.22, 0.4), offset=(0, 1.2, -0.3))]}]),
@@ -476,8 +487,8 @@ def car():
 # on the ground under the chassis), and the driver's seat, front left: tops of the cushions.
 JEEP_SEAT = (0.45, 1.31, -1.0)
 JEEP_DRIVER_SEAT = (-0.45, 1.31, 0.1)
-# A seated rider's eyes over the cushion (a little low, the rifle shouldered and the head
-# ducked under the roll bar's rails at 2.1 m), the hunter's 1.7 m over its feet.
+# A seated rider's eyes over the cushion (the rifle shouldered; the roll bar stands behind the
+# back seats, out of the view), the hunter's 1.7 m over its feet.
 SEATED_EYE = 0.6
 EYE_HEIGHT = 1.7
 
@@ -499,7 +510,7 @@ def jeep():
     low = round(EYE_HEIGHT - (sy + SEATED_EYE), 3)
     start = [round(x0 - seat_x, 3), low, round(z0 - seat_z, 3)]
     children = [{"name": "Chassis", "components": [
-        renderer("Box", (2.0, 1.0, 4.0), (0.25, 0.35, 0.2), offset=(0, 0.6, 0), **model_field("jeep"))]}]
+        renderer("Box", (2.0, 1.0, 4.0), own_colours("jeep", (0.25, 0.35, 0.2)), offset=(0, 0.6, 0), **model_field("jeep"))]}]
     if has_model("jeep"):
         dx, dy, dz = JEEP_DRIVER_SEAT
         # the driver sits at the wheel: the figure sunk so its hips rest on the cushion, its
