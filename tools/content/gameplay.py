@@ -451,6 +451,8 @@ def car():
                 {"type": "AudioSource", "spatialBlend": 1, "minDistance": 10, "maxDistance": 300},
                 {"type": "MotionSound", "clip": "engine_car", "minSpeed": -1, "fullSpeed": 18, "volume": 0.5,
                  "pitchAtRest": 0.7, "pitchAtFull": 1.7},
+                # no grass through its floor (the escort's open body shows it)
+                {"type": "CoverClearing", "width": 2.0, "length": 4.4},
                 {"type": "CheckPointManager", "HealthSlider": "Canvas/RccCarPanel/CarBar/Health",
                  "FillHealthImage": "Canvas/RccCarPanel/CarBar/Health/Fill", "MainCamra": "RccCam",
                  # whole, worn (after one barrier), one barrier from wrecked
@@ -523,6 +525,8 @@ def jeep():
     return [
         {"name": "Jeep", "active": False, "position": start, "rotation": [0, round(math.degrees(yaw), 3), 0],
          "components": [{"type": "PathFollower", "path": "JeepTrack", "speed": 6, "next": 1, "turnRate": 40, "lookAhead": 7},
+            # no grass through the floor of its open tub: the cover keeps out from under it
+            {"type": "CoverClearing", "width": 2.0, "length": 4.5},
             {"type": "AudioSource"},  # the hunter rides it: its engine is heard as it is
             {"type": "MotionSound", "clip": "engine_jeep", "minSpeed": -1, "fullSpeed": 6, "volume": 0.35,
              "pitchAtRest": 0.8, "pitchAtFull": 1.15}],
