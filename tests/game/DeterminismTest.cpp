@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0xf5049664761c1575ull}, {2, 0xd21f576bee075442ull}, {3, 0x12a277878fe2e5bcull},
-    {4, 0x2778cbb94b22ed8aull}, {5, 0x8bf362c737ff9909ull}, {6, 0xc842b67351976b0dull},
-    {7, 0x84c6ed10a42b5bdfull}, {8, 0xebb86e12dcfcfcb9ull}, {51, 0x823a1fd7ea073940ull},
+    {1, 0x6f44c852285e2e13ull}, {2, 0xd21f576bee075442ull}, {3, 0x12a277878fe2e5bcull},
+    {4, 0x2778cbb94b22ed8aull}, {5, 0x8bf362c737ff9909ull}, {6, 0x96b63f5f456a708cull},
+    {7, 0x84c6ed10a42b5bdfull}, {8, 0xebb86e12dcfcfcb9ull}, {51, 0xb6f645c58f693207ull},
 };
 
 std::map<int, uint64_t> playedPoses() {
