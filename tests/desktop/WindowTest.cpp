@@ -243,6 +243,28 @@ TEST(Window, TheShowcasesStageKeepsItsCoverOffTheCamerasLine) {
     fs::remove_all(dir);
 }
 
+// The rider's view from the jeep reads as a jeep: the seat ahead is in its own tan canvas, not the
+// near-black of the stand-in box's colour over the model, and nothing dark (a roll bar, the
+// windscreen's glass) lies across the view above the bonnet.
+TEST(Window, TheJeepsRiderLooksOutOverItsBonnetAtItsOwnColours) {
+    if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = freshDir("jeep");
+    const fs::path shots = dir / "shots", out = dir / "output.txt";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
+                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/jeep.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+    ASSERT_EQ(run(command), 0) << slurp(out);
+    Picture ride(shots / "ride.png");
+    ASSERT_TRUE(ride.loaded());
+    // the front seat's back before the rider, low in the middle: lit brown
+    const int seat = ride.count(520, 600, 700, 700, [](Rgb c) { return c.r > 45 && c.r > c.b + 15; });
+    EXPECT_GT(seat, 180 * 100 / 2);
+    // across the view from the horizon up, where the bar used to run: no near-black band
+    const int dark = ride.count(300, 150, 1000, 420, [](Rgb c) { return c.r + c.g + c.b < 90; });
+    EXPECT_LT(dark, 700 * 270 / 100);
+    fs::remove_all(dir);
+}
+
 // A drive played through the window (tests/desktop/drive.input steers the car and checks the
 // gates, the drop zone opening after the last, the stop and the hunter's message): the arrow at
 // the screen's edge shows, in gold, only while the next gate is out of view.
