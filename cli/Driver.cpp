@@ -701,6 +701,18 @@ void Driver::registerCore() {
         }
         return img->sprite && img->sprite->name() == want.text;
     });
+    addCondition("tint", [objectArg](DriverContext& c, const Args& a, std::string& actual) {
+        noMore(a, 2);
+        SceneObject& o = objectArg(c, a, 0);
+        auto* img = o.getComponent<platform::Image>();
+        if (!img) throw ScriptError(o.path() + " has no image");
+        const Value want = c.read(arg(a, 1, "Type.field holding a colour").text);
+        if (want.kind() != Value::Kind::Color) throw ScriptError(arg(a, 1, "colour").text + " is not a colour");
+        actual = Value(img->color).toString();
+        const platform::Color w = want.asColor(), h = img->color;
+        return std::fabs(w.r - h.r) < 1e-4f && std::fabs(w.g - h.g) < 1e-4f && std::fabs(w.b - h.b) < 1e-4f &&
+               std::fabs(w.a - h.a) < 1e-4f;
+    });
     addCondition("value", [objectArg](DriverContext& c, const Args& a, std::string& actual) {
         noMore(a, 3);
         SceneObject& o = objectArg(c, a, 0);

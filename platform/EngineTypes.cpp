@@ -36,6 +36,7 @@ void registerEngineTypes(TypeRegistry& r) {
     r.add<Slider>("Slider");
     r.add<StateMachine>("StateMachine");
     r.add<GroundCover>("GroundCover");
+    r.add<CoverClearing>("CoverClearing");
     r.add<ClipPlayer>("ClipPlayer");
     r.add<AudioSource>("AudioSource");
     r.add<MotionSound>("MotionSound");

@@ -101,7 +101,10 @@ void GameManager::onStart() {
         FPSPlayerStPt = Ref<platform::Transform>(&start->transform());
         if (SceneObject* player = FPSpLayer.get()) {
             player->transform().setPosition(start->transform().position());
-            player->transform().setRotation(start->transform().rotation());
+            // a rider sits facing the way the jeep drives, looking out over its bonnet; on foot
+            // the hunter looks the way the start point does
+            SceneObject* jeep = ridesJeep(Levelno) ? Jeep.get() : nullptr;
+            player->transform().setRotation(jeep ? jeep->transform().rotation() : start->transform().rotation());
         } else {
             sceneFault("FPSpLayer", "is not set; nobody is seated at the start point");
         }

@@ -67,9 +67,15 @@ bool AnimalAI::runStraight() {
     SceneObject* goal = MoveTo.get();
     if (!goal) return false;  // nothing to run to: the animal stays where it is
     platform::Transform& t = transform();
-    Vec3 target = goal->transform().position();
-    t.setPosition(Vec3::moveTowards(t.position(), target, speed * world().deltaTime()));
-    t.lookAt(target);
+    const Vec3 target = goal->transform().position();
+    // it stops `Distance` short of its goal: a lion at striking distance, in front of the hunter
+    // rather than on top of him
+    if (Vec3::distance(t.position(), target) > Distance)
+        t.setPosition(Vec3::moveTowards(t.position(), target, speed * world().deltaTime()));
+    // a runner on the ground faces its goal level, whatever the goal's height (a bird's path climbs)
+    Vec3 face = target;
+    if (!Bird) face.y = t.position().y;
+    if ((face - t.position()).sqrLength() > 1e-6f) t.lookAt(face);
     return Vec3::distance(t.position(), target) <= Distance;
 }
 

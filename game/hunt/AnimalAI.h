@@ -17,7 +17,7 @@ public:
     platform::Ref<platform::SceneObject> MoveTo;
     float speed = 0;
     float fallingSpeed = 0;
-    float Distance = 0;
+    float Distance = 0;  ///< how far short of its goal a straight run (a lion's charge, a bird's flight) ends
     float multiplyBy = 0;
     float alertTime = 0;
 

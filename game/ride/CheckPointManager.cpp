@@ -5,20 +5,47 @@
 #include "game/ride/MyPathManager.h"
 #include "game/ride/RideHud.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Vehicle.h"
 
 namespace game {
 
+bool CheckPointManager::levelOver() const {
+    const GameManager* gm = GameManager::instance.get();
+    return gm && (gm->isComp || gm->isFail);
+}
+
+void CheckPointManager::letGo() {
+    const auto* car = getComponent<platform::Vehicle>();
+    platform::SceneObject* hands = car ? car->driver.get() : nullptr;
+    if (hands && hands->activeSelf()) hands->setActive(false);
+}
+
+void CheckPointManager::showHealth() {
+    if (platform::Slider* bar = HealthSlider.get()) bar->value = static_cast<float>(CurrentHealth);  // raw: may go below the range
+    else sceneFault("HealthSlider", "is not set; the health bar does not change");
+    if (platform::Image* fill = FillHealthImage.get())
+        fill->color = CurrentHealth <= CriticalBelow ? CriticalColor : CurrentHealth <= WornBelow ? WornColor : HealthyColor;
+}
+
+void CheckPointManager::onStart() {
+    if (FillHealthImage || HealthSlider) showHealth();
+}
+
+void CheckPointManager::onFrame() {
+    if (levelOver()) letGo();
+}
+
 void CheckPointManager::onContact(const platform::Contact& contact) {
-    if (!contact.other) return;
+    if (!contact.other || levelOver()) return;
     if (contact.other->compareTag("Barrier")) {
         CurrentHealth -= maxDamage;
-        if (platform::Slider* bar = HealthSlider.get()) bar->value = static_cast<float>(CurrentHealth);  // raw: may go below the range
-        else sceneFault("HealthSlider", "is not set; the health bar does not change");
+        showHealth();
         if (RideHud* hud = RideHud::_instance.get(); hud && hud->isActiveAndEnabled()) hud->BarrierHit(CurrentHealth);
         if (CurrentHealth <= 0) {
             if (GameManager* gm = GameManager::instance.get()) gm->LevelFailedFor(static_cast<int32_t>(FailCause::CarWrecked));
             else sceneFault("GameManager.instance", "no gameplay controller to fail the level");
         }
+        if (levelOver()) letGo();
     } else if (contact.other->compareTag("Water")) {
         // water only marks the log: it costs no health and does not end the drive
         world().log().write("LevelFailed");
@@ -96,6 +123,11 @@ void CheckPointManager::describe(platform::TypeBuilder<CheckPointManager>& d) {
         .field("Cameras", &CheckPointManager::Cameras)
         .field("CamRot", &CheckPointManager::CamRot)
         .field("resto", &CheckPointManager::resto)
+        .field("HealthyColor", &CheckPointManager::HealthyColor)
+        .field("WornColor", &CheckPointManager::WornColor)
+        .field("CriticalColor", &CheckPointManager::CriticalColor)
+        .field("WornBelow", &CheckPointManager::WornBelow)
+        .field("CriticalBelow", &CheckPointManager::CriticalBelow)
         .internal("CurrentHealth", &CheckPointManager::CurrentHealth)
         .internal("maxDamage", &CheckPointManager::maxDamage);
     d.method("AfterDrop", &CheckPointManager::AfterDrop);

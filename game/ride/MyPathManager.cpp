@@ -4,7 +4,11 @@
 
 #include "game/flow/GameManager.h"
 #include "game/ride/CheckPointManager.h"
+#include "platform/core/Bindings.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/TriggerBinding.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/Widgets.h"
 
 namespace game {
 
@@ -66,6 +70,39 @@ platform::Ref<platform::Transform> MyPathManager::NextCheckPoint() {
     return Target;
 }
 
+namespace {
+// A binding that, once run, shows `target`'s switch.
+bool showsThrough(const std::vector<platform::ButtonBinding>& bindings, const platform::ObjectSwitch& sw) {
+    for (const platform::ButtonBinding& b : bindings)
+        if (b.target.get() == &sw && (b.method == "Show" || b.method == "Toggle")) return true;
+    return false;
+}
+}  // namespace
+
+bool MyPathManager::switchedOn(const LevelScene& s, const platform::SceneObject& target) {
+    std::vector<const platform::ObjectSwitch*> switches;
+    std::vector<const std::vector<platform::ButtonBinding>*> bindings;
+    bool listed = false;
+    auto visit = [&](const auto& self, const platform::SceneObject& o) -> void {
+        for (const auto& c : o.components()) {
+            if (auto* sw = dynamic_cast<const platform::ObjectSwitch*>(c.get()); sw && sw->target.get() == &target)
+                switches.push_back(sw);
+            else if (auto* on = dynamic_cast<const platform::ActivateOnEnable*>(c.get()))
+                for (const auto& a : on->activate) listed = listed || a.get() == &target;
+            else if (auto* t = dynamic_cast<const platform::TriggerBinding*>(c.get())) bindings.push_back(&t->onEnter);
+            else if (auto* t = dynamic_cast<const platform::TimedBinding*>(c.get())) bindings.push_back(&t->onTime);
+            else if (auto* b = dynamic_cast<const platform::Button*>(c.get())) bindings.push_back(&b->onClick);
+        }
+        for (const auto& ch : o.children()) self(self, *ch);
+    };
+    for (const auto& r : s.world().sceneRoots()) visit(visit, *r);
+    if (listed) return true;
+    for (const platform::ObjectSwitch* sw : switches)
+        for (const auto* list : bindings)
+            if (showsThrough(*list, *sw)) return true;
+    return false;
+}
+
 void MyPathManager::levelNeeds(LevelScene& s) {
     platform::SceneObject* root = s.root();
     MyPathManager* route = root ? root->getComponentInChildren<MyPathManager>(true) : nullptr;
@@ -84,8 +121,20 @@ void MyPathManager::levelNeeds(LevelScene& s) {
                 s.fault(g.path(), "", "a checkpoint needs the tag \"CheckPoint\" and a trigger collider, or the car never passes it");
         }
     }
-    if (!LevelScene::findIn(*root, [](const platform::SceneObject& o) { return o.tag() == "Drop"; }))
+    const platform::SceneObject* drop = LevelScene::findIn(*root, [](const platform::SceneObject& o) { return o.tag() == "Drop"; });
+    if (!drop) {
         s.fault(root->path(), "", "has a route but no object tagged \"Drop\": the drive never ends");
+    } else {
+        // a drop zone that starts switched off (or under a switched-off object of the level) has
+        // to be switched on by something, or the car never reaches it and the drive never ends
+        for (const platform::SceneObject* o = drop; o && o != root; o = o->parent())
+            if (!o->activeSelf() && !switchedOn(s, *o)) {
+                s.fault(o->path(), "",
+                        "starts inactive and nothing switches it on (no binding shows it, no activation lists it): " +
+                            s.name() + "'s drop zone never opens, the drive never ends");
+                break;
+            }
+    }
     // the driver is switched off at the hand-over: the car itself, with the CheckPointManager
     // and its sequences, must stay on
     GameManager* gm = s.findAnywhere<GameManager>();

@@ -26,6 +26,9 @@ public:
     platform::Ref<platform::Transform> NextCheckPoint();
     /// What a level with a route needs: its checkpoints, a drop, the car's driver as the player.
     static void levelNeeds(LevelScene& scene);
+    /// Something in the scene switches `target` on: an activation lists it, or a binding (of a
+    /// trigger, a timer, a button) shows or toggles a switch of it.
+    static bool switchedOn(const LevelScene& scene, const platform::SceneObject& target);
 
     static void describe(platform::TypeBuilder<MyPathManager>& d);
 };

@@ -73,4 +73,22 @@ public:
     }
 };
 
+/// A box of ground that the scattered cover (grass, bushes, undergrowth, stones) keeps out of,
+/// seen from above and turned with its object: a vehicle's floor (it goes where the vehicle
+/// goes), the line from a camera to what it shows. Only what is drawn is kept out: the plants
+/// stay where they were scattered.
+class CoverClearing : public Component {
+public:
+    float width = 2;   ///< across (the object's x)
+    float length = 4;  ///< along (the object's z)
+    Vec3 center{0, 0, 0};
+
+    static void describe(TypeBuilder<CoverClearing>& d) {
+        d.engine()
+            .field("width", &CoverClearing::width)
+            .field("length", &CoverClearing::length)
+            .field("center", &CoverClearing::center);
+    }
+};
+
 }  // namespace platform

@@ -311,6 +311,20 @@ struct SceneRenderer::Impl {
     std::vector<TerrainDraw> terrains;
     std::vector<WaterDraw> waters;
     std::vector<WaterArea> waterAreas;
+    // The boxes the ground cover keeps out of this frame (a clearing's centre, its axes over
+    // the ground scaled to half its size's inverse): a plant is inside when both of its
+    // coordinates along them are within 1.
+    struct Clearing {
+        Vec3 centre, across, along;
+    };
+    std::vector<Clearing> clearings;
+    bool cleared(const Vec3& p) const {
+        for (const Clearing& c : clearings) {
+            const Vec3 d{p.x - c.centre.x, 0, p.z - c.centre.z};
+            if (std::fabs(Vec3::dot(d, c.across)) <= 1 && std::fabs(Vec3::dot(d, c.along)) <= 1) return true;
+        }
+        return false;
+    }
     struct CoverDraw {
         const TerrainCollider* terrain;
         const GroundCover* cover;
@@ -701,6 +715,15 @@ struct SceneRenderer::Impl {
         Mat4 world = parent * Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
         if (&o == kick.model) world = world * kick.matrix;
         for (auto& c : o.components()) {
+            if (auto* k = dynamic_cast<CoverClearing*>(c.get()); k && k->enabled()) {
+                const Vec3 centre = world.transformPoint(k->center);
+                Vec3 x = world.transformPoint(k->center + Vec3{0.5f * k->width, 0, 0}) - centre;
+                Vec3 z = world.transformPoint(k->center + Vec3{0, 0, 0.5f * k->length}) - centre;
+                x.y = z.y = 0;
+                if (x.sqrLength() > 1e-8f && z.sqrLength() > 1e-8f)
+                    clearings.push_back({centre, x * (1 / x.sqrLength()), z * (1 / z.sqrLength())});
+                continue;
+            }
             auto* r = dynamic_cast<Renderer*>(c.get());
             if (!r || !r->enabled()) continue;
             if (r->model && r->shape != Shape::Terrain) {
@@ -772,6 +795,7 @@ struct SceneRenderer::Impl {
                 GpuModel* second = alternate ? library->get(*alternate, *scene) : nullptr;
                 const float fadeFrom = distance * 0.75f;
                 field.gather(eye, forward, cosHalf, distance, density, [&](const Plant& p, float dist) {
+                    if (!clearings.empty() && cleared(p.position)) return;
                     // two kinds mixed by the plant's own rank
                     GpuModel* gm = second && p.rank < 0.5f ? second : first;
                     if (!gm && fallback < 0) return;
@@ -1103,6 +1127,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
     d.terrains.clear();
     d.waters.clear();
     d.waterAreas.clear();
+    d.clearings.clear();
     d.covers.clear();
 
     Environment fallback;

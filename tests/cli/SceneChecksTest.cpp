@@ -10,6 +10,7 @@
 #include "game/flow/SceneChecks.h"
 #include "game/hunt/AnimalManager.h"
 #include "game/ride/MyPathManager.h"
+#include "platform/physics/TriggerBinding.h"
 #include "platform/scene/Content.h"
 
 namespace {
@@ -81,6 +82,14 @@ TEST(SceneChecks, EachBreakIsReportedAtItsField) {
              route->CheckPoint[0]->child(1)->object().setTag("Untagged");
          },
          "", "tag \"CheckPoint\""},
+        {"a drop zone nothing opens",
+         [](Built& b) {
+             // the last gate's trigger no longer shows the drop zone's switch
+             SceneObject* gate = b.world->findPath("Levels/Level05/Route/Gate2");
+             ASSERT_NE(gate, nullptr);
+             gate->getComponent<platform::TriggerBinding>()->onEnter.clear();
+         },
+         "", "level 5's drop zone never opens"},
         {"no start point",
          [](Built& b) {
              for (auto& r : b.world->sceneRoots())

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/store/SqliteStore.h"
 
@@ -217,6 +218,50 @@ TEST(Window, ALevelLostToTheClockSaysWhyOnItsFailurePanel) {
     int letters = failed.count(330, 320, 950, 360, [](Rgb c) { return c.r > 200 && c.g > 190 && c.b > 160; });
     EXPECT_GT(letters, 1500);
     EXPECT_TRUE(near(failed.at(500, 480), {222, 155, 46}, 25));
+    fs::remove_all(dir);
+}
+
+// The showcase keeps its stage's grass off each camera's line to its animal (a tuft stood beside
+// the HUNT button): the first lane shrunk to nothing, more plants are drawn in the same view.
+TEST(Window, TheShowcasesStageKeepsItsCoverOffTheCamerasLine) {
+    if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = freshDir("showcase");
+    const fs::path shots = dir / "shots", out = dir / "output.txt";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
+                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/showcase.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+    ASSERT_EQ(run(command), 0) << slurp(out);
+    std::vector<int> plants;
+    std::istringstream lines(slurp(out));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("measure-frames:", 0) == 0 && line.find(" plants") != std::string::npos) {
+            const size_t end = line.rfind(" plants"), start = line.rfind(' ', end - 1) + 1;
+            plants.push_back(std::stoi(line.substr(start, end - start)));
+        }
+    ASSERT_EQ(plants.size(), 2u) << slurp(out);
+    EXPECT_GT(plants[1], plants[0]) << "with the lane " << plants[0] << " plants, without it " << plants[1];
+    fs::remove_all(dir);
+}
+
+// The rider's view from the jeep reads as a jeep: the seat ahead is in its own tan canvas, not the
+// near-black of the stand-in box's colour over the model, and nothing dark (a roll bar, the
+// windscreen's glass) lies across the view above the bonnet.
+TEST(Window, TheJeepsRiderLooksOutOverItsBonnetAtItsOwnColours) {
+    if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = freshDir("jeep");
+    const fs::path shots = dir / "shots", out = dir / "output.txt";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
+                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/jeep.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+    ASSERT_EQ(run(command), 0) << slurp(out);
+    Picture ride(shots / "ride.png");
+    ASSERT_TRUE(ride.loaded());
+    // the front seat's back before the rider, low in the middle: lit brown
+    const int seat = ride.count(520, 600, 700, 700, [](Rgb c) { return c.r > 45 && c.r > c.b + 15; });
+    EXPECT_GT(seat, 180 * 100 / 2);
+    // across the view from the horizon up, where the bar used to run: no near-black band
+    const int dark = ride.count(300, 150, 1000, 420, [](Rgb c) { return c.r + c.g + c.b < 90; });
+    EXPECT_LT(dark, 700 * 270 / 100);
     fs::remove_all(dir);
 }
 

@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0x700c4d590c15de5eull}, {2, 0x7ce2d108a27f135aull}, {3, 0x3b1992f449d75737ull},
-    {4, 0xd741e8a1bfac795dull}, {5, 0x4b025e6292bd7383ull}, {6, 0xc842b67351976b0dull},
-    {7, 0xe8f440efa38445e0ull}, {8, 0x7c0766a6d7c7e15bull}, {51, 0x44f506e12667e88full},
+    {1, 0xb3fc8837cc957864ull}, {2, 0x7ce2d108a27f135aull}, {3, 0x3b1992f449d75737ull},
+    {4, 0xd741e8a1bfac795dull}, {5, 0x4b025e6292bd7383ull}, {6, 0x96b63f5f456a708cull},
+    {7, 0xe8f440efa38445e0ull}, {8, 0x7c0766a6d7c7e15bull}, {51, 0x499f7eca709fff2eull},
 };
 
 std::map<int, uint64_t> playedPoses() {

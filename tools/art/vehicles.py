@@ -161,23 +161,26 @@ def jeep():
     A.paint(tub, tub_colour, noise=0.03, flat=True)
     parts = [tub,
              box((1.76, 1.3, 0.25), (0, 1.4, 1.3), paint, bevel=0.04),          # bonnet
-             box((1.66, 0.04, 0.5), (0, 0.72, 1.45), GLASS),                    # windscreen in its frame
-             box((0.06, 0.07, 0.58), (0.85, 0.72, 1.45), dark), box((0.06, 0.07, 0.58), (-0.85, 0.72, 1.45), dark),
-             box((1.76, 0.07, 0.06), (0, 0.72, 1.73), dark),
+             # the windscreen folded down flat on the bonnet, in its frame, as on a game drive:
+             # the riders look out over the bonnet
+             box((1.66, 0.5, 0.03), (0, 0.99, 1.46), GLASS),
+             box((0.06, 0.58, 0.05), (0.85, 0.99, 1.46), dark), box((0.06, 0.58, 0.05), (-0.85, 0.99, 1.46), dark),
+             box((1.76, 0.06, 0.05), (0, 1.27, 1.46), dark),
              box((1.9, 0.12, 0.12), (0, 2.2, 0.6), dark),                        # bumpers
              box((1.9, 0.12, 0.12), (0, -2.2, 0.6), dark),
              box((0.8, 0.04, 0.34), (0, 2.16, 0.93), dark)]                      # the grille and its slats
     for k in range(7):
         parts.append(box((0.035, 0.03, 0.3), (-0.33 + k * 0.11, 2.18, 0.93), paint))
-    # the open back: seats and a roll bar
+    # the open back: canvas seats, and a roll bar behind the back seats, so the rider on the
+    # back seat looks out over the front seats with nothing across the view
+    canvas = (0.58, 0.46, 0.3)
     for f in (0.1, -1.0):
         for x in (0.45, -0.45):
-            parts.append(box((0.55, 0.5, 0.12), (x, f, 1.25), (0.3, 0.22, 0.15)))
-            parts.append(box((0.55, 0.1, 0.5), (x, f - 0.25, 1.5), (0.3, 0.22, 0.15)))
+            parts.append(box((0.55, 0.5, 0.12), (x, f, 1.25), canvas))
+            parts.append(box((0.55, 0.1, 0.42), (x, f - 0.25, 1.46), canvas))
     for x in (0.85, -0.85):
-        parts.append(box((0.07, 0.07, 0.9), (x, -0.4, 1.65), dark))
-        parts.append(box((0.07, 1.6, 0.07), (x, -0.8, 2.1), dark))
-    parts.append(box((1.75, 0.07, 0.07), (0, -0.4, 2.1), dark))
+        parts.append(box((0.07, 0.07, 0.95), (x, -1.6, 1.65), paint))
+    parts.append(box((1.75, 0.07, 0.07), (0, -1.6, 2.1), paint))
     parts.append(wheel("spare", 0.38, 0.25, (0, -2.3, 1.0)))
     parts[-1].data.transform(Matrix.Rotation(math.pi / 2, 4, 'Z'))
     parts[-1].data.transform(Matrix.Translation(parts[-1].location))

@@ -226,7 +226,7 @@ def quadruped_template(name, s, tag="Hunt", lion=False):
         "components": [
             {"type": "DamageManager", "hitPoints": s["hp"], "scoreValue": s["score"],
              "deadBodies": [{"template": name + "Carcass"}], "deadBodyLifetime": 20, "hitSound": s["call"]},
-            {"type": "AnimalAI", "Loin": lion, "speed": s["run"] * (1.3 if lion else 1.0), "Distance": 2.5 if lion else 2,
+            {"type": "AnimalAI", "Loin": lion, "speed": s["run"] * (1.3 if lion else 1.0), "Distance": 4.5 if lion else 2,
              "multiplyBy": s["flee"], "alertTime": s["alert"], "fallingSpeed": 1},
             {"type": "NavAgent", "speed": s["run"], "acceleration": 14, "angularSpeed": 360,
              "radius": 0.5 * s["scale"], "height": 1.6 * s["scale"]},

@@ -21,7 +21,7 @@ SPRITES = {
     "backdrop": ([1, 1, 1, 1], "backdrop.png", None),
     "bar": ([0.86, 0.22, 0.14, 1], "bar.png", None),
     "bar_track": ([0, 0, 0, 0.6], "bar.png", None),
-    "health": ([0.86, 0.22, 0.14, 1], "bar.png", None),
+    "health": ([1, 1, 1, 1], "bar.png", None),  # coloured by the car's health as it falls
     "env_forest": ([1, 1, 1, 1], "env_forest.png", None),
     "env_savanna": ([1, 1, 1, 1], "env_savanna.png", None),
     "env_snow": ([1, 1, 1, 1], "env_snow.png", None),

@@ -20,6 +20,16 @@ GROUND_Y = -0.4      # the ground under the car, from its centre
 SEAT_Y = round(GROUND_Y + 1.31 + 0.12 - 0.95, 3)  # the figure's feet, from the car's centre
 
 
+# A renderer's colour other than this grey dresses its model (a herd's coats, a ranger's shirt);
+# a vehicle's model is painted in its own colours, so its renderer keeps the grey while the
+# model is there, and the stand-in box's colour only when it is not.
+OWN_COLOURS = (0.8, 0.8, 0.8)
+
+
+def own_colours(model, box_colour):
+    return OWN_COLOURS if has_model(model) else box_colour
+
+
 def level_name(i):
     return f"Level{i + 1:02d}"
 
@@ -441,18 +451,24 @@ def car():
                 {"type": "AudioSource", "spatialBlend": 1, "minDistance": 10, "maxDistance": 300},
                 {"type": "MotionSound", "clip": "engine_car", "minSpeed": -1, "fullSpeed": 18, "volume": 0.5,
                  "pitchAtRest": 0.7, "pitchAtFull": 1.7},
+                # no grass through its floor (the escort's open body shows it)
+                {"type": "CoverClearing", "width": 2.0, "length": 4.4},
                 {"type": "CheckPointManager", "HealthSlider": "Canvas/RccCarPanel/CarBar/Health",
-                 "FillHealthImage": "Canvas/RccCarPanel/CarBar/Health/Fill", "MainCamra": "RccCam"}],
+                 "FillHealthImage": "Canvas/RccCarPanel/CarBar/Health/Fill", "MainCamra": "RccCam",
+                 # whole, worn (after one barrier), one barrier from wrecked
+                 "HealthyColor": [0.36, 0.72, 0.3, 1], "WornColor": [0.96, 0.68, 0.18, 1],
+                 "CriticalColor": [0.86, 0.22, 0.14, 1], "WornBelow": 66, "CriticalBelow": 33}],
             "children": [
                 # the saloon stands on the ground 0.4 m below the body's centre, its wheels
                 # rolling and steering and its body leaning from the Vehicle above it; the boxes
                 # stay as what is drawn when the model cannot be
                 {"name": "Body", "position": [0, -0.4, 0], "components": [
-                    renderer("Box", (2.0, 1.0, 4.2), (0.15, 0.3, 0.55), offset=(0, 0.8, 0), **model_field("car"))]},
+                    renderer("Box", (2.0, 1.0, 4.2), own_colours("car", (0.15, 0.3, 0.55)), offset=(0, 0.8, 0),
+                             **model_field("car"))]},
                 # the open body an escort drives, so its riders are seen (switched for the saloon
                 # by the escort levels)
                 *([{"name": "OpenBody", "active": False, "position": [0, GROUND_Y, 0], "components": [
-                    renderer("Box", (0.01, 0.01, 0.01), (0.25, 0.35, 0.2), **model_field("jeep"))]}]
+                    renderer("Box", (0.01, 0.01, 0.01), own_colours("jeep", (0.25, 0.35, 0.2)), **model_field("jeep"))]}]
                   if has_model("jeep") else []),
                 *([] if has_model("car") else [
                     {"name": "Cabin", "components": [renderer("Box", (1.8, 0.7, 2.0), (0.12, 0.22, 0.4), offset=(0, 1.2, -0.3))]}]),
@@ -473,8 +489,8 @@ def car():
 # on the ground under the chassis), and the driver's seat, front left: tops of the cushions.
 JEEP_SEAT = (0.45, 1.31, -1.0)
 JEEP_DRIVER_SEAT = (-0.45, 1.31, 0.1)
-# A seated rider's eyes over the cushion (a little low, the rifle shouldered and the head
-# ducked under the roll bar's rails at 2.1 m), the hunter's 1.7 m over its feet.
+# A seated rider's eyes over the cushion (the rifle shouldered; the roll bar stands behind the
+# back seats, out of the view), the hunter's 1.7 m over its feet.
 SEATED_EYE = 0.6
 EYE_HEIGHT = 1.7
 
@@ -496,7 +512,7 @@ def jeep():
     low = round(EYE_HEIGHT - (sy + SEATED_EYE), 3)
     start = [round(x0 - seat_x, 3), low, round(z0 - seat_z, 3)]
     children = [{"name": "Chassis", "components": [
-        renderer("Box", (2.0, 1.0, 4.0), (0.25, 0.35, 0.2), offset=(0, 0.6, 0), **model_field("jeep"))]}]
+        renderer("Box", (2.0, 1.0, 4.0), own_colours("jeep", (0.25, 0.35, 0.2)), offset=(0, 0.6, 0), **model_field("jeep"))]}]
     if has_model("jeep"):
         dx, dy, dz = JEEP_DRIVER_SEAT
         # the driver sits at the wheel: the figure sunk so its hips rest on the cushion, its
@@ -509,6 +525,8 @@ def jeep():
     return [
         {"name": "Jeep", "active": False, "position": start, "rotation": [0, round(math.degrees(yaw), 3), 0],
          "components": [{"type": "PathFollower", "path": "JeepTrack", "speed": 6, "next": 1, "turnRate": 40, "lookAhead": 7},
+            # no grass through the floor of its open tub: the cover keeps out from under it
+            {"type": "CoverClearing", "width": 2.0, "length": 4.5},
             {"type": "AudioSource"},  # the hunter rides it: its engine is heard as it is
             {"type": "MotionSound", "clip": "engine_jeep", "minSpeed": -1, "fullSpeed": 6, "volume": 0.35,
              "pitchAtRest": 0.8, "pitchAtFull": 1.15}],

@@ -8,7 +8,7 @@ Mode k (1 to 15) holds levels 5(k-1)+1 to 5k; its buttons sit in the level panel
 import math
 
 import gameplay as G
-from assets import has_model, model_field
+from assets import has_model, model_field, models
 
 ANIMALS = ["Deer", "Bear", "Lion", "Wolf", "Elephant"]
 PANEL_FIELDS = ["level_Deer_P", "level_Bear_P", "level_Lion_P", "level_Wolf_P", "level_Ele_P"]
@@ -126,7 +126,40 @@ def camera_point(i, name):
     d = max(h / (0.5 * 2 * half), 0.8 * length / (0.5 * 2 * half * 16 / 9)) * 1.1
     # the animal stands turned to 150 degrees, its middle a little ahead of its origin
     y = 0.42 * h + d * math.tan(math.radians(PITCH))
-    return [i * SPACING, round(y, 2), round(-d, 2)]
+    return [round(i * SPACING + side_shift(name, d, y), 2), round(y, 2), round(-d, 2)]
+
+
+YAW = 150  # how the showcase's animals stand: three-quarters toward the camera, head to its right
+
+
+def side_shift(name, d, y):
+    """How far to the side the camera stands so the animal's outline (its model's box, turned as
+    it stands and seen in perspective: the near head looms larger) is centred across the view."""
+    bounds = models().get(name.lower(), {}).get("bounds")
+    if not bounds:
+        return 0.0
+    (x0, y0, z0), (x1, y1, z1) = bounds
+    c, s_ = math.cos(math.radians(YAW)), math.sin(math.radians(YAW))
+    cp, sp = math.cos(math.radians(PITCH)), math.sin(math.radians(PITCH))
+    corners = [(bx * c + bz * s_, by, -bx * s_ + bz * c) for bx in (x0, x1) for by in (y0, y1) for bz in (z0, z1)]
+    shift = 0.0
+    for _ in range(4):
+        across = []
+        for wx, wy, wz in corners:
+            rx, ry, rz = wx - shift, wy - y, wz + d
+            across.append(rx / (rz * cp - ry * sp))
+        shift += 0.5 * (min(across) + max(across)) * d
+    return shift
+
+
+def lane(i, name):
+    """The ground cover kept off the line from the i-th camera to its animal, as wide as the view
+    there, so no tuft stands in front of the camera or beside the buttons."""
+    _, y, z = camera_point(i, name)
+    d = -z
+    wide = 2 * d * math.tan(math.radians(FIELD_OF_VIEW / 2)) * 16 / 9
+    return {"name": f"Lane{i}", "position": [i * SPACING, 0, round(-d / 2, 2)], "components": [
+        {"type": "CoverClearing", "width": round(wide, 2), "length": round(d + 1.5, 2)}]}
 
 
 def showcase():
@@ -139,7 +172,7 @@ def showcase():
         ]
         if i == 3:
             comps.append({"type": "StateMachine", "parameters": ["Run", "Walk", "Die", "Attack"]})
-        entries.append({"name": name, "position": [i * SPACING, 0, 0], "rotation": [0, 150, 0], "components": comps})
+        entries.append({"name": name, "position": [i * SPACING, 0, 0], "rotation": [0, YAW, 0], "components": comps})
         points.append({"name": f"Point{i}", "position": camera_point(i, name)})
     return entries, points
 
@@ -322,6 +355,8 @@ def scene():
         manager,
         {"name": "Showcase", "active": False, "children": entries},
         {"name": "ShowcasePoints", "children": points},
+        # the stage's cover kept off each camera's line to its animal
+        {"name": "ShowcaseLanes", "children": [lane(i, name) for i, name in enumerate(ANIMALS)]},
         {"name": "ShowcaseCamera", "position": camera_point(0, ANIMALS[0]), "rotation": [PITCH, 0, 0], "components": [
             {"type": "Camera", "fieldOfView": FIELD_OF_VIEW, "depth": 1}]},
         {"name": "Stages", "children": [stage(env, e) for e, env in enumerate(ENVIRONMENTS)]},
