@@ -86,7 +86,7 @@ DEER_POINTS = {
     "hoof_L": (0.1, -0.6, 0.03),
     "sho_L": (0.12, 0.44, 0.84), "elbow_L": (0.12, 0.32, 0.62), "wrist_L": (0.1, 0.34, 0.33),
     "fhoof_L": (0.1, 0.36, 0.03),
-    "ear_L": (0.16, 0.74, 1.68),
+    "ear_L": (0.16, 0.74, 1.68), "ear0_L": (0.05, 0.77, 1.58),
 }
 DEER_RADIUS = {
     "pelvis": (0.16, 0.19), "loin": (0.17, 0.22), "chest": (0.17, 0.24),
@@ -142,6 +142,13 @@ def deer_spec(k=1.0, coat=(0.58, 0.38, 0.22), antlers=False):
         },
         "attack": {"T": 1.3, "fn": attack_butt},
         "tail_idle": 0,
+        # big ears held out to the sides: with the long neck, what reads as a deer far off
+        "unskinned": ["ear_L", "ear0_L"],
+        "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.19 * k, 0.11 * k, 1, coat, (0.8, 0.7, 0.6), tilt=35,
+                                         lean=-10, turn=15), "ear_L"),
+                  (lambda p: pointed_ear(p["ear0_R"], 0.19 * k, 0.11 * k, -1, coat, (0.8, 0.7, 0.6), tilt=35,
+                                         lean=-10, turn=15), "ear_R"),
+                  (lambda p: eyes((0.065 * k, 0.87 * k, 1.53 * k), 0.014 * k), "head")],
     }
     return sp
 
@@ -200,14 +207,14 @@ def antlers(p, k, spread=1.0):
         for i, (x, f, u) in enumerate(chain):
             key = f"{n}{i}"
             pts[key] = (s * x * k * spread, hf + f * k, hu + u * k)
-            rad[key] = 0.022 * k * (1 - i * 0.15)
+            rad[key] = 0.034 * k * (1 - i * 0.15)  # thick enough to show through a scope
             if prev:
                 edges.append((prev, key))
             prev = key
         for i, (x, f, u) in ((1, (0.12, 0.14, 0.3)), (2, (0.26, 0.06, 0.55)), (3, (0.36, -0.12, 0.72))):
             key = f"{n}t{i}"
             pts[key] = (s * x * k * spread, hf + f * k, hu + u * k)
-            rad[key] = 0.01 * k
+            rad[key] = 0.016 * k
             edges.append((f"{n}{i}", key))
     # two antlers are two skins: join them through the skull with a hidden bar
     pts["mid"] = (0, hf + 0.01 * k, hu + 0.04 * k)
@@ -226,7 +233,7 @@ def stag():
     r["neck0"] = (0.16 * k, 0.21 * k)
     r["neck1"] = (0.11 * k, 0.14 * k)
     sp["paint"] = deer_paint((0.46, 0.3, 0.18), (0.78, 0.7, 0.58), (0.12, 0.1, 0.08))
-    sp["parts"] = [(lambda p: antlers(p, k), "head")]
+    sp["parts"].append((lambda p: antlers(p, k), "head"))
     sp["gaits"]["Run"]["speed"] = 7.0 * k
     return Q.build("stag", sp)
 
