@@ -567,12 +567,11 @@ def elephant():
           "idle": elephant_idle, "die_extra": elephant_die,
           "gaits": {
               # an elephant never leaves the ground: it ambles, a lateral walk that only speeds up
-              # (its pillar legs are straight: the body rides over them like an inverted
-              # pendulum, the dips coming from the legs' reach, not from a bob of its own)
+              # (its pillar legs stay nearly straight and the great body rides level over them)
               "Walk": dict(pattern="amble", T=1.25, speed=1.5, duty=0.65, lift=0.2, flex_front=25, flex_hind=15,
-                           bob=0.0, roll=1.5, sway=0.03, neck_bob=2, foot_roll=15),
+                           bob=0.0, roll=1.5, sway=0.03, neck_bob=2, foot_roll=15, level=True),
               "Run": dict(pattern="amble", T=0.6, speed=4.5, duty=0.5, lift=0.3, flex_front=40, flex_hind=25,
-                          bob=0.0, roll=2, sway=0.04, neck_bob=3, ear_back=-15, foot_roll=15),
+                          bob=0.0, roll=2, sway=0.04, neck_bob=3, ear_back=-15, foot_roll=15, level=True),
           },
           "attack": {"T": 2.0, "fn": attack_stomp},
           "die_params": {"lie": 0.7, "neck_drop": 15}}
