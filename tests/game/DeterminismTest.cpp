@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0xb3fc8837cc957864ull}, {2, 0x7ce2d108a27f135aull}, {3, 0x3b1992f449d75737ull},
-    {4, 0xd741e8a1bfac795dull}, {5, 0x4b025e6292bd7383ull}, {6, 0x96b63f5f456a708cull},
-    {7, 0xe8f440efa38445e0ull}, {8, 0x7c0766a6d7c7e15bull}, {51, 0x499f7eca709fff2eull},
+    {1, 0x62b2db4dd82331d8ull}, {2, 0xc63717f76ac04b03ull}, {3, 0x547f022411e0a55bull},
+    {4, 0x85ffd802db70190dull}, {5, 0x98a8011362261c9full}, {6, 0x96b63f5f456a708cull},
+    {7, 0xd4537d84c8953cd9ull}, {8, 0x4903c033806f0026ull}, {51, 0x57d06d8ebc7a9e60ull},
 };
 
 std::map<int, uint64_t> playedPoses() {

@@ -86,7 +86,7 @@ DEER_POINTS = {
     "hoof_L": (0.1, -0.6, 0.03),
     "sho_L": (0.12, 0.44, 0.84), "elbow_L": (0.12, 0.32, 0.62), "wrist_L": (0.1, 0.34, 0.33),
     "fhoof_L": (0.1, 0.36, 0.03),
-    "ear_L": (0.16, 0.74, 1.68),
+    "ear_L": (0.16, 0.74, 1.68), "ear0_L": (0.05, 0.77, 1.58),
 }
 DEER_RADIUS = {
     "pelvis": (0.16, 0.19), "loin": (0.17, 0.22), "chest": (0.17, 0.24),
@@ -142,6 +142,13 @@ def deer_spec(k=1.0, coat=(0.58, 0.38, 0.22), antlers=False):
         },
         "attack": {"T": 1.3, "fn": attack_butt},
         "tail_idle": 0,
+        # big ears held out to the sides: with the long neck, what reads as a deer far off
+        "unskinned": ["ear_L", "ear0_L"],
+        "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.19 * k, 0.11 * k, 1, coat, (0.8, 0.7, 0.6), tilt=35,
+                                         lean=-10, turn=15), "ear_L"),
+                  (lambda p: pointed_ear(p["ear0_R"], 0.19 * k, 0.11 * k, -1, coat, (0.8, 0.7, 0.6), tilt=35,
+                                         lean=-10, turn=15), "ear_R"),
+                  (lambda p: eyes((0.065 * k, 0.87 * k, 1.53 * k), 0.014 * k), "head")],
     }
     return sp
 
@@ -200,14 +207,14 @@ def antlers(p, k, spread=1.0):
         for i, (x, f, u) in enumerate(chain):
             key = f"{n}{i}"
             pts[key] = (s * x * k * spread, hf + f * k, hu + u * k)
-            rad[key] = 0.022 * k * (1 - i * 0.15)
+            rad[key] = 0.034 * k * (1 - i * 0.15)  # thick enough to show through a scope
             if prev:
                 edges.append((prev, key))
             prev = key
         for i, (x, f, u) in ((1, (0.12, 0.14, 0.3)), (2, (0.26, 0.06, 0.55)), (3, (0.36, -0.12, 0.72))):
             key = f"{n}t{i}"
             pts[key] = (s * x * k * spread, hf + f * k, hu + u * k)
-            rad[key] = 0.01 * k
+            rad[key] = 0.016 * k
             edges.append((f"{n}{i}", key))
     # two antlers are two skins: join them through the skull with a hidden bar
     pts["mid"] = (0, hf + 0.01 * k, hu + 0.04 * k)
@@ -226,7 +233,7 @@ def stag():
     r["neck0"] = (0.16 * k, 0.21 * k)
     r["neck1"] = (0.11 * k, 0.14 * k)
     sp["paint"] = deer_paint((0.46, 0.3, 0.18), (0.78, 0.7, 0.58), (0.12, 0.1, 0.08))
-    sp["parts"] = [(lambda p: antlers(p, k), "head")]
+    sp["parts"].append((lambda p: antlers(p, k), "head"))
     sp["gaits"]["Run"]["speed"] = 7.0 * k
     return Q.build("stag", sp)
 
@@ -414,12 +421,22 @@ def wolf():
               "hoof_L": (0.1, -0.47, 0.03), "sho_L": (0.11, 0.32, 0.62), "elbow_L": (0.11, 0.22, 0.42),
               "wrist_L": (0.1, 0.26, 0.1), "fhoof_L": (0.1, 0.31, 0.03), "ear_L": (0.07, 0.6, 1.0)})
     R = scaled_r(LION_R, 0.72)
-    R.update({"tail0": 0.05, "tail1": 0.07, "tail2": 0.05, "ear_L": (0.035, 0.012), "snout": (0.055, 0.055),
-              "nose": (0.03, 0.03), "neck0": (0.14, 0.16), "chest": (0.15, 0.21)})
+    # the brush: thin at the root, thick along its length, a dark tip
+    R.update({"tail0": 0.045, "tail1": 0.085, "tail2": 0.075, "snout": (0.05, 0.05),
+              "nose": (0.028, 0.028), "neck0": (0.14, 0.16), "chest": (0.15, 0.21)})
+    P["ear0_L"] = (0.055, 0.63, 0.91)
     grey = (0.5, 0.48, 0.44)
-    sp = {"k": k, "points": P, "radius": R,
+    ear = (0.33, 0.31, 0.29)
+    sp = {"k": k, "points": P, "radius": R, "unskinned": ["ear_L", "ear0_L"],
+          # tall pointed ears standing on the skull: the wolf's mark beside a lion's round ones
+          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.13, 0.11, 1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
+                     "ear_L"),
+                    (lambda p: pointed_ear(p["ear0_R"], 0.13, 0.11, -1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
+                     "ear_R"),
+                    (lambda p: eyes((0.06, 0.7, 0.88), 0.01, (0.35, 0.25, 0.05)), "head")],
           "paint": simple_paint(grey, (0.82, 0.8, 0.75), (0.2, 0.19, 0.17), legs=(0.62, 0.58, 0.52),
-                                extra=lambda q, n, p: (0.3, 0.29, 0.27) if n[2] > 0.5 and q[2] > 0.7 else None),
+                                extra=lambda q, n, p: (0.3, 0.29, 0.27) if (n[2] > 0.5 and q[2] > 0.7) or
+                                q[1] < p["tail2"][1] + 0.06 else None),
           "gaits": cat_gaits(0.8), "attack": {"T": 1.0, "fn": attack_pounce}}
     sp["gaits"]["Walk"]["tail_lift"] = 0
     return Q.build("wolf", sp)
@@ -550,12 +567,11 @@ def elephant():
           "idle": elephant_idle, "die_extra": elephant_die,
           "gaits": {
               # an elephant never leaves the ground: it ambles, a lateral walk that only speeds up
-              # (its pillar legs are straight: the body rides over them like an inverted
-              # pendulum, the dips coming from the legs' reach, not from a bob of its own)
+              # (its pillar legs stay nearly straight and the great body rides level over them)
               "Walk": dict(pattern="amble", T=1.25, speed=1.5, duty=0.65, lift=0.2, flex_front=25, flex_hind=15,
-                           bob=0.0, roll=1.5, sway=0.03, neck_bob=2, foot_roll=15),
+                           bob=0.0, roll=1.5, sway=0.03, neck_bob=2, foot_roll=15, level=True),
               "Run": dict(pattern="amble", T=0.6, speed=4.5, duty=0.5, lift=0.3, flex_front=40, flex_hind=25,
-                          bob=0.0, roll=2, sway=0.04, neck_bob=3, ear_back=-15, foot_roll=15),
+                          bob=0.0, roll=2, sway=0.04, neck_bob=3, ear_back=-15, foot_roll=15, level=True),
           },
           "attack": {"T": 2.0, "fn": attack_stomp},
           "die_params": {"lie": 0.7, "neck_drop": 15}}
@@ -618,8 +634,13 @@ def zebra():
                     flex_hind=60, rise=0.06, sink=0.03, bob_per_cycle=1, spine_flex=6, flex_phase=FLEX_PHASE,
                     neck_bob=8, neck_pitch=-10, ear_back=20, tail_lift=25, reach=0.06),
     }
+    mane_col = (0.08, 0.08, 0.08)
     sp = {"k": 1.0, "points": P, "radius": R, "paint": paint, "uv": uv, "image": zebra_texture,
-          "gaits": horse}
+          "gaits": horse,
+          # the short upright mane from the poll to the withers, in two so it bends with the neck
+          "parts": [(lambda p: bristle_crest([(0.95, 1.92), (0.82, 1.83)], 0.15, 6, mane_col), "neck2"),
+                    (lambda p: bristle_crest([(0.83, 1.84), (0.68, 1.68), (0.5, 1.55)], 0.15, 10, mane_col), "neck1"),
+                    (lambda p: eyes((0.09, 1.0, 1.83), 0.014), "head")]}
     return Q.build("zebra", sp)
 
 
@@ -629,14 +650,22 @@ def rabbit():
          "tail0": (0, -0.16, 0.16), "tail1": (0, -0.18, 0.17), "tail2": (0, -0.19, 0.17),
          "hip_L": (0.05, -0.09, 0.13), "knee_L": (0.06, -0.03, 0.09), "hock_L": (0.05, -0.11, 0.035),
          "hoof_L": (0.05, -0.01, 0.012), "sho_L": (0.04, 0.11, 0.11), "elbow_L": (0.04, 0.09, 0.065),
-         "wrist_L": (0.035, 0.11, 0.028), "fhoof_L": (0.035, 0.13, 0.012), "ear_L": (0.03, 0.13, 0.37)}
+         "wrist_L": (0.035, 0.11, 0.028), "fhoof_L": (0.035, 0.13, 0.012), "ear_L": (0.03, 0.15, 0.37),
+         "ear0_L": (0.02, 0.18, 0.265)}
     R = {"pelvis": (0.07, 0.075), "loin": (0.065, 0.07), "chest": (0.055, 0.06), "neck0": (0.045, 0.045),
          "neck1": 0.04, "head": (0.04, 0.042), "snout": (0.03, 0.03), "nose": 0.018, "tail0": 0.025,
          "tail1": 0.03, "tail2": 0.02, "hip_L": (0.04, 0.05), "knee_L": 0.026, "hock_L": 0.016,
          "hoof_L": (0.018, 0.012), "sho_L": 0.026, "elbow_L": 0.016, "wrist_L": 0.012, "fhoof_L": (0.013, 0.01),
          "ear_L": (0.022, 0.007)}
-    sp = {"k": 0.3, "points": P, "radius": R,
-          "paint": simple_paint((0.55, 0.45, 0.34), (0.92, 0.9, 0.85), (0.5, 0.42, 0.34), nose=(0.4, 0.3, 0.3),
+    coat = (0.55, 0.45, 0.34)
+    sp = {"k": 0.3, "points": P, "radius": R, "unskinned": ["ear_L", "ear0_L"],
+          # the long ears, upright and leaning back: what tells a rabbit at any range
+          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.11, 0.04, 1, coat, (0.8, 0.66, 0.6), tilt=10, lean=-20),
+                     "ear_L"),
+                    (lambda p: pointed_ear(p["ear0_R"], 0.11, 0.04, -1, coat, (0.8, 0.66, 0.6), tilt=10, lean=-20),
+                     "ear_R"),
+                    (lambda p: eyes((0.03, 0.215, 0.25), 0.008), "head")],
+          "paint": simple_paint(coat, (0.92, 0.9, 0.85), (0.5, 0.42, 0.34), nose=(0.4, 0.3, 0.3),
                                 extra=lambda q, n, p: (0.95, 0.95, 0.93) if q[1] < p["pelvis"][1] - 0.05 else None),
           "gaits": {
               # a rabbit hops: forefeet down one after the other, the long hind feet land ahead of them
@@ -650,13 +679,13 @@ def rabbit():
     return Q.build("rabbit", sp)
 
 
-def pointed_ear(base, length, width, s, colour, inner, tilt=20, lean=-15):
+def pointed_ear(base, length, width, s, colour, inner, tilt=20, lean=-15, turn=0):
     """An erect pointed ear: a thin leaf from its base on the skull to its tip, its hollow facing
-    forward, tilted out by `tilt` degrees and leaning back by `lean`."""
+    forward, tilted out by `tilt` degrees, leaning back by `lean` and its hollow turned out by `turn`."""
     st = [(0.0, length * t, width * 0.5 * (1 - t) ** 0.8 + 0.004, 0.012 * (1 - t) + 0.003, 0.012 * (1 - t) + 0.003)
           for t in (0.0, 0.25, 0.5, 0.75, 1.0)]
     ob = A.loft("ear", [(-0.004, 0.0, width * 0.45, 0.01, 0.01)] + st[1:], segments=8, steps=1)
-    A.transform(ob, Matrix.Translation(A.V(*base)) @ A.model_rot(lean, s * tilt, 0))
+    A.transform(ob, Matrix.Translation(A.V(*base)) @ A.model_rot(lean, s * tilt, s * turn))
     A.paint(ob, lambda q, n, i: inner if n[1] > 0.6 else colour, noise=0.05)
     return ob
 

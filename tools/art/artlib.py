@@ -66,7 +66,9 @@ def skin(name, points, edges, radius, root, subdiv=1, smooth=True, symmetry=True
     """A body from an edge skeleton. points: name -> (x, fwd, up); radius: name -> r or (rx, ry)
     (the two radii across the edge: rx sideways, ry the other way); root: the point the skin grows
     from. Returns the mesh object with the modifiers applied."""
-    keys = list(points)
+    # only points on an edge: a point made as a rigid part instead (an ear) must not grow a lump
+    used = {k for e in edges for k in e}
+    keys = [k for k in points if k in used]
     idx = {k: i for i, k in enumerate(keys)}
     me = bpy.data.meshes.new(name)
     me.from_pydata([V(*points[k]) for k in keys], [(idx[a], idx[b]) for a, b in edges], [])

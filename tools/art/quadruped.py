@@ -277,6 +277,25 @@ def pose_at(sp, p, rest, clip, t, pose):
         sp.get("die", die)(sp, p, t, pose)
 
 
+LEVEL_SAMPLES = 48
+
+
+def end_drop(p, gd, ph, legs):
+    """How far one end of the body must come down at cycle phase `ph` for its standing legs to
+    reach their feet (a gait without flight: the girdle's own rise is 0)."""
+    phases = GAITS[gd["pattern"]]
+    stance = gd["speed"] * gd["duty"] * gd["T"]
+    drop = 0.0
+    for leg in legs:
+        front = leg.startswith("front")
+        df, du, flex = foot_path(ph - phases[leg], gd["duty"], stance, gd["lift"] * (gd.get("front_lift", 1.0) if front else 1.0),
+                                 gd["flex_front" if front else "flex_hind"], roll=gd.get("foot_roll", 25.0))
+        if du == 0.0:
+            df += gd.get("reach", 0.0) * (1 if front else -1)
+            drop = max(drop, reach_drop(p, leg, ik_target(p, leg, df, du, flex), 0.0))
+    return drop
+
+
 def gait(sp, p, rest, gd, t, pose):
     T = gd["T"]
     ph = t / T
@@ -299,7 +318,13 @@ def gait(sp, p, rest, gd, t, pose):
     ends = {}
     for end, legs in (("hind", ("hind_L", "hind_R")), ("front", ("front_L", "front_R"))):
         h = girdle(ph, [phases[k] for k in legs], gd["duty"], gd["rise"], gd["sink"]) if "rise" in gd else 0.0
-        drop = max([reach_drop(p, k, feet[k][0], h) for k in legs if feet[k][1]] or [0.0])
+        if gd.get("level"):
+            # a gait that carries its weight level (an elephant's): each end rides steadily at the
+            # height its standing legs can reach all through the cycle, the legs giving a little at
+            # mid-stance, instead of dipping each time a foot is far ahead or behind
+            drop = max(end_drop(p, gd, (i + 0.5) / LEVEL_SAMPLES, legs) for i in range(LEVEL_SAMPLES))
+        else:
+            drop = max([reach_drop(p, k, feet[k][0], h) for k in legs if feet[k][1]] or [0.0])
         ends[end] = h - drop
     span = p["sho_L"][1] - p["hip_L"][1]
     arm = p["sho_L"][1] - p["loin"][1]  # the chest's flex about the loin lowers the shoulders
