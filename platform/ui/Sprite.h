@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/core/Asset.h"
 #include "platform/core/Math.h"
