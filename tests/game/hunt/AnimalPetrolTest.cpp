@@ -2,26 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <climits>
-
-#include "game/flow/GameManager.h"
-#include "game/hunt/AnimalAI.h"
-#include "game/hunt/AnimalManager.h"
 #include "game/hunt/AnimalPetrol.h"
-#include "game/hunt/Hit_Body.h"
-#include "platform/anim/Animation.h"
-#include "platform/core/Renderer.h"
-#include "platform/kit/Kit.h"
-#include "platform/physics/Physics.h"
-#include "tests/game/GameWorld.h"
 #include "tests/game/hunt/HuntFixture.h"
 
 using namespace platform;
 using game::AnimalAI;
-using game::AnimalManager;
 using game::AnimalPetrol;
-using game::GameManager;
-using game::Hit_Body;
 using hunt_test::Hunt;
 using hunt_test::kStep;
 
