@@ -100,8 +100,16 @@ Instance instanceOf(const Mat4& model, const Color& linearColor) {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
+    Vec3 lo{0, 0, 0}, hi{0, 0, 0};  // its box, for culling what it is placed as
 
     void upload(const MeshData& m, GLuint instanceBuffer) {
+        if (!m.vertices.empty()) {
+            lo = hi = {m.vertices[0].px, m.vertices[0].py, m.vertices[0].pz};
+            for (const Vertex& v : m.vertices) {
+                lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+                hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+            }
+        }
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ebo);
@@ -187,12 +195,19 @@ struct ModelState {
     std::vector<Mat4> nodes, joints;
 };
 
+// Primitives of one shape: their instances and each one's sphere in the world.
+struct PrimitiveBatch {
+    std::vector<Instance> instances;
+    std::vector<Sphere> bounds;
+};
+
 struct ModelBatch {
     const GpuModel* model = nullptr;
     const GpuPrimitive* primitive = nullptr;
     std::vector<Instance> instances;
     std::vector<Sphere> bounds;  // one per instance, in the world
     bool castShadows = true;
+    bool plant = false;  // grass and undergrowth cards: the vertex-lit program
 };
 
 struct SkinnedDraw {
@@ -252,7 +267,7 @@ const SceneObject& topOf(const SceneObject& o) {
 
 struct SceneRenderer::Impl {
     RenderQuality quality;
-    ShaderProgram object, objectMasked, skinned, nearObject, nearSkinned, depth, depthMasked, depthSkinned, blit;
+    ShaderProgram object, objectMasked, plant, skinned, nearObject, nearSkinned, depth, depthMasked, depthSkinned, blit;
     SkyRenderer sky;
     TerrainRenderer ground;
     ShadowMap shadows;
@@ -279,10 +294,10 @@ struct SceneRenderer::Impl {
 
     // this frame's draws
     World* scene = nullptr;
-    std::map<int, std::vector<Instance>> opaque, opaqueShadowless;
+    std::map<int, PrimitiveBatch> opaque, opaqueShadowless;
     // instanced models by primitive and by whether they cast shadows (a tree of the ring does,
-    // the same tree in the far woods does not)
-    std::map<std::pair<const GpuPrimitive*, bool>, ModelBatch> modelBatches;
+    // the same tree in the far woods does not; 1) and are plants of the ground's cover (2)
+    std::map<std::pair<const GpuPrimitive*, int>, ModelBatch> modelBatches;
     std::vector<SkinnedDraw> skinnedDraws;
     std::vector<Mat4> jointPool;
     std::vector<ModelBatch> firstPersonRigid;
@@ -431,8 +446,14 @@ struct SceneRenderer::Impl {
             Vec3 p = model.transformPoint({0, 0, 0});
             translucent.push_back({mesh, in, Vec3::distance(p, eye)});
         } else {
-            (castShadows ? opaque : opaqueShadowless)[mesh].push_back(in);
+            addPrimitiveInstance((castShadows ? opaque : opaqueShadowless)[mesh], mesh, model, in);
         }
+    }
+
+    void addPrimitiveInstance(PrimitiveBatch& b, int mesh, const Mat4& model, const Instance& in) {
+        const GpuMesh& gm = meshes[mesh];
+        b.instances.push_back(in);
+        b.bounds.push_back(boundingSphere(model, gm.lo, gm.hi));
     }
 
     // ------------------------------------------------------------ the fallback: parts
@@ -663,7 +684,7 @@ struct SceneRenderer::Impl {
                     firstPersonRigid.push_back(std::move(b));
                     continue;
                 }
-                ModelBatch& b = modelBatches[{&p, r.castShadows}];
+                ModelBatch& b = modelBatches[{&p, r.castShadows ? 1 : 0}];
                 b.model = gm;
                 b.primitive = &p;
                 b.castShadows = r.castShadows;
@@ -746,7 +767,7 @@ struct SceneRenderer::Impl {
             const PlantField* trees = dressing(treeFields, gc.tree, gc.treeDensity, gc.treeClearRadius, 0.3f, 79, 0.8f, 1.3f);
             const Color tint = linear(gc.grassTint);
             auto place = [&](const Model* model, int fallback, const PlantField& field, float distance, float density,
-                             bool castShadows = false, const Model* alternate = nullptr) {
+                             bool castShadows = false, const Model* alternate = nullptr, bool cards = false) {
                 GpuModel* first = model ? library->get(*model, *scene) : nullptr;
                 GpuModel* second = alternate ? library->get(*alternate, *scene) : nullptr;
                 const float fadeFrom = distance * 0.75f;
@@ -764,27 +785,37 @@ struct SceneRenderer::Impl {
                     if (gm) {
                         const ModelData& md = gm->data();
                         const Sphere bounds = boundingSphere(m, md.boundsMin, md.boundsMax);
+                        // small on the screen: its coarse level. The woods stand in the haze beyond
+                        // the hunting ground, where a tree's shape is all that reads: they take it
+                        // at twice the size a model does.
+                        const bool far = bounds.radius * lodFocal < (model == gc.tree ? 2 : 1) * kFarPixels * dist;
                         for (size_t n = 0; n < md.nodes.size(); ++n) {
                             if (md.nodes[n].mesh < 0) continue;
-                            for (const GpuPrimitive& prim : gm->meshes()[static_cast<size_t>(md.nodes[n].mesh)]) {
-                                ModelBatch& b = modelBatches[{&prim, castShadows}];
+                            const size_t mesh = static_cast<size_t>(md.nodes[n].mesh);
+                            for (size_t i = 0; i < gm->meshes()[mesh].size(); ++i) {
+                                const GpuPrimitive& prim = far ? gm->far(mesh, i) : gm->meshes()[mesh][i];
+                                const bool vertexLit = cards && masked(*gm, prim);
+                                ModelBatch& b = modelBatches[{&prim, (castShadows ? 1 : 0) | (vertexLit ? 2 : 0)}];
                                 b.model = gm;
                                 b.primitive = &prim;
                                 b.castShadows = castShadows;
+                                b.plant = vertexLit;
                                 b.instances.push_back(instanceOf(m * gm->restNodes()[n], c));
                                 b.bounds.push_back(bounds);
                             }
                         }
                     } else {
-                        opaqueShadowless[fallback].push_back(instanceOf(m, c));
+                        addPrimitiveInstance(opaqueShadowless[fallback], fallback, m, instanceOf(m, c));
                     }
                 });
             };
-            place(gc.grass, kTuft, grass, quality.grassDistance, quality.vegetationDensity);
+            place(gc.grass, kTuft, grass, quality.grassDistance, quality.vegetationDensity, false, nullptr, true);
             place(gc.bush, kBush, bushes, std::max(quality.grassDistance * 3, 120.0f), quality.vegetationDensity);
             const float reach = std::max(quality.grassDistance * 3, 120.0f);
-            if (undergrowth) place(gc.undergrowth, -1, *undergrowth, reach * 0.6f, quality.vegetationDensity);
-            if (stones) place(gc.stone, -1, *stones, reach, 1, true);
+            if (undergrowth) place(gc.undergrowth, -1, *undergrowth, reach * 0.6f, quality.vegetationDensity, false, nullptr, true);
+            // stones are knee-high at most: their shadows are a few texels the near cascade
+            // pays a whole depth pass of them for
+            if (stones) place(gc.stone, -1, *stones, reach, 1, false);
             if (landmarks) place(gc.landmark, -1, *landmarks, reach * 2.5f, 1, true);
             // the woods stand beyond the shadows' reach from the hunting ground: they cast none
             if (trees) place(gc.tree, -1, *trees, kWoodsDistance, 1, false, gc.treeAlt);
@@ -809,11 +840,31 @@ struct SceneRenderer::Impl {
     }
 
     // The instances of a batch whose spheres `view` sees, in `visible`; null when none is.
+    // With `nearFirst`, nearest the eye first: what is drawn first hides what is behind it
+    // from the pixel shader (the depth test runs before it).
     std::vector<Instance> visible;
-    const Instance* seen(const ModelBatch& b, const Frustum& view, size_t& count) {
+    std::vector<std::pair<float, size_t>> order;
+    const Instance* seen(const ModelBatch& b, const Frustum& view, size_t& count, bool nearFirst = false) {
+        return seen(b.instances, b.bounds, view, count, nearFirst);
+    }
+    const Instance* seen(const std::vector<Instance>& instances, const std::vector<Sphere>& bounds, const Frustum& view,
+                         size_t& count, bool nearFirst = false) {
         visible.clear();
-        for (size_t i = 0; i < b.instances.size(); ++i)
-            if (i >= b.bounds.size() || view.sees(b.bounds[i])) visible.push_back(b.instances[i]);
+        order.clear();
+        for (size_t i = 0; i < instances.size(); ++i)
+            if (i >= bounds.size() || view.sees(bounds[i])) {
+                if (!nearFirst) {
+                    visible.push_back(instances[i]);
+                    continue;
+                }
+                const float* m = instances[i].model;
+                const float dx = m[12] - eye.x, dy = m[13] - eye.y, dz = m[14] - eye.z;
+                order.emplace_back(dx * dx + dy * dy + dz * dz, i);
+            }
+        if (nearFirst) {
+            std::sort(order.begin(), order.end());
+            for (const auto& [d2, i] : order) visible.push_back(instances[i]);
+        }
         count = visible.size();
         return count ? visible.data() : nullptr;
     }
@@ -917,7 +968,8 @@ struct SceneRenderer::Impl {
             auto caster = [&](const GpuPrimitive* p) { return c > 0 && p->coarse ? p->coarse : p; };
             depth.use();
             glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, vp.m);
-            for (auto& [key, list] : opaque) drawElements(meshes[key].vao, meshes[key].indexCount, list.data(), list.size());
+            for (auto& [key, b] : opaque)
+                if (const Instance* in = seen(b.instances, b.bounds, box, n)) drawElements(meshes[key].vao, meshes[key].indexCount, in, n);
             for (auto& [key, b] : modelBatches)
                 if (b.castShadows && !masked(*b.model, *b.primitive))
                     if (const Instance* in = seen(b, box, n)) drawElements(caster(b.primitive)->vao, caster(b.primitive)->indexCount, in, n);
@@ -942,20 +994,25 @@ struct SceneRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    // The solid models (`cutouts` false: with the skinned ones, nearest first) or the
+    // alpha-tested ones (`cutouts` true: foliage, the cover's plants).
     void drawModels(const Mat4& viewProj, const Environment& env, const Vec3& sun, bool withShadows,
-                    std::vector<ModelBatch>* rigidList, std::vector<SkinnedDraw>& skinnedList) {
+                    std::vector<ModelBatch>* rigidList, std::vector<SkinnedDraw>& skinnedList, bool cutouts) {
         const Frustum view = Frustum::of(viewProj);
         // the first-person weapon (the rigid list) has programs of its own, with a sheen
         ShaderProgram& skinnedProgram = rigidList ? nearSkinned : skinned;
-        for (ShaderProgram* prog : {rigidList ? &nearObject : &object, &objectMasked}) {
+        std::vector<ShaderProgram*> programs;
+        if (cutouts) programs = {&objectMasked, &plant};
+        else programs = {rigidList ? &nearObject : &object};
+        for (ShaderProgram* prog : programs) {
             prog->use();
             glUniformMatrix4fv(prog->uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
             setLighting(*prog, env, sun, withShadows);
-            const bool wantMasked = prog == &objectMasked;
+            const bool wantPlant = prog == &plant;
             auto each = [&](ModelBatch& b) {
-                if (masked(*b.model, *b.primitive) != wantMasked) return;
+                if (masked(*b.model, *b.primitive) != cutouts || b.plant != wantPlant) return;
                 size_t n = 0;
-                const Instance* in = seen(b, view, n);
+                const Instance* in = seen(b, view, n, !cutouts);
                 if (!in) return;
                 bindMaterial(*prog, *b.model, *b.primitive);
                 drawElements(b.primitive->vao, b.primitive->indexCount, in, n);
@@ -966,7 +1023,7 @@ struct SceneRenderer::Impl {
                 for (auto& [key, b] : modelBatches) each(b);
             }
         }
-        if (!skinnedList.empty()) {
+        if (!cutouts && !skinnedList.empty()) {
             ShaderProgram& sp = skinnedProgram;
             sp.use();
             glUniformMatrix4fv(sp.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
@@ -996,6 +1053,7 @@ bool SceneRenderer::init(std::string& error, const RenderQuality& quality) {
     const std::string vs = std::string(shaders::kShadowVS) + shaders::kObjectVS;
     if (!d.object.build("object", vs.c_str(), lit.c_str(), error)) return false;
     if (!d.objectMasked.build("masked object", vs.c_str(), lit.c_str(), error, "ALPHA_TEST 1")) return false;
+    if (!d.plant.build("plant", shaders::kPlantVS, shaders::kPlantFS, error)) return false;
     if (!d.skinned.build("skinned object", vs.c_str(), lit.c_str(), error, "SKINNED 1")) return false;
     if (!d.nearObject.build("first-person object", vs.c_str(), lit.c_str(), error, "SHEEN 1")) return false;
     if (!d.nearSkinned.build("first-person skinned object", vs.c_str(), lit.c_str(), error, "SKINNED 1\nSHEEN 1")) return false;
@@ -1108,7 +1166,24 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
-    // the ground
+    // primitives and the renderer's own plants
+    d.object.use();
+    glUniformMatrix4fv(d.object.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+    d.setLighting(d.object, *env, sun, withShadows);
+    glUniform4f(d.object.uniform("uBaseColor"), 1, 1, 1, 1);
+    glUniform1i(d.object.uniform("uTextured"), 0);
+    glUniform1f(d.object.uniform("uAlphaCutoff"), 0);
+    for (auto* lists : {&d.opaque, &d.opaqueShadowless})
+        for (auto& [key, b] : *lists) {
+            size_t n = 0;
+            if (const Instance* in = d.seen(b.instances, b.bounds, eyeView, n, true))
+                d.drawElements(d.meshes[key].vao, d.meshes[key].indexCount, in, n);
+        }
+
+    // the solid models, nearest first
+    d.drawModels(viewProj, *env, sun, withShadows, nullptr, d.skinnedDraws, false);
+
+    // the ground after what stands on it: the depth test skips the ground's pixels they hide
     if (!d.terrains.empty()) {
         ShaderProgram& tp = d.ground.terrain;
         tp.use();
@@ -1158,18 +1233,8 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
         }
     }
 
-    // primitives and the renderer's own plants
-    d.object.use();
-    glUniformMatrix4fv(d.object.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-    d.setLighting(d.object, *env, sun, withShadows);
-    glUniform4f(d.object.uniform("uBaseColor"), 1, 1, 1, 1);
-    glUniform1i(d.object.uniform("uTextured"), 0);
-    glUniform1f(d.object.uniform("uAlphaCutoff"), 0);
-    for (auto* lists : {&d.opaque, &d.opaqueShadowless})
-        for (auto& [key, list] : *lists) d.drawElements(d.meshes[key].vao, d.meshes[key].indexCount, list.data(), list.size());
-
-    // models
-    d.drawModels(viewProj, *env, sun, withShadows, nullptr, d.skinnedDraws);
+    // the alpha-tested cards (foliage, the cover's plants) over the ground
+    d.drawModels(viewProj, *env, sun, withShadows, nullptr, d.skinnedDraws, true);
 
     // the sky last of the solid things
     d.sky.draw(*env, sun, view.rotation, view.fieldOfView, aspect);
@@ -1213,7 +1278,8 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
         glClear(GL_DEPTH_BUFFER_BIT);
         const Mat4 near = Mat4::perspective(view.fieldOfView, aspect, 0.01f, 10.0f) * Mat4::view(view.eye, view.rotation);
         glEnable(GL_CULL_FACE);
-        d.drawModels(near, *env, sun, false, &d.firstPersonRigid, d.firstPersonSkinned);
+        d.drawModels(near, *env, sun, false, &d.firstPersonRigid, d.firstPersonSkinned, false);
+        d.drawModels(near, *env, sun, false, &d.firstPersonRigid, d.firstPersonSkinned, true);
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);

@@ -2,6 +2,18 @@
 
 namespace platform::desktop::shaders {
 
+// sRGB's curve, closely: a square root blended toward a fourth root (within 1 % above the
+// darkest tones), far cheaper than a power on a software renderer
+#define HUNT_SRGB_GLSL                                                                   \
+    "vec3 toSrgb(vec3 c) {\n"                                                            \
+    "    c = clamp(c, 0.0, 1.0);\n"                                                      \
+    "    vec3 s1 = sqrt(c);\n"                                                           \
+    "    vec3 s2 = sqrt(s1);\n"                                                          \
+    "    vec3 s3 = sqrt(s2);\n"                                                          \
+    "    return 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;\n" \
+    "}\n"
+
+
 const char* kLighting = R"(
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -18,6 +30,7 @@ uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 in vec3 vShadow0;
 in vec3 vShadow1;
+in float vFog;
 
 float shadowAt(vec3 world, vec3 n) {
     if (uCascades == 0) return 1.0;
@@ -49,31 +62,31 @@ vec3 lightSurface(vec3 albedo, vec3 n, vec3 world) {
     return albedo * (ambient + uSunColor * (ndl * sh));
 }
 
-vec3 fogged(vec3 c, vec3 world) {
+// the fog's share, found per vertex (see passShadow): surfaces made of small triangles
+vec3 fogged(vec3 c) { return mix(c, uFogColor, vFog); }
+
+// per pixel, for a surface of a few large triangles (water)
+vec3 foggedAt(vec3 c, vec3 world) {
     float f = 1.0 - exp(-uFogDensity * length(world - uEye));
     return mix(c, uFogColor, clamp(f, 0.0, 1.0));
 }
-
-// sRGB's curve, closely: a square root blended toward a fourth root (within 1 % above the
-// darkest tones), far cheaper than a power on a software renderer
-vec3 toSrgb(vec3 c) {
-    c = clamp(c, 0.0, 1.0);
-    vec3 s1 = sqrt(c);
-    vec3 s2 = sqrt(s1);
-    vec3 s3 = sqrt(s2);
-    return 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
-}
-)";
+)" HUNT_SRGB_GLSL;
 
 const char* kShadowVS = R"(
 uniform mat4 uShadowMat0;
 uniform mat4 uShadowMat1;
 uniform vec2 uShadowOffset;   // metres along the normal each cascade's lookup moves out
+uniform vec3 uEye;
+uniform float uFogDensity;
 out vec3 vShadow0;
 out vec3 vShadow1;
+out float vFog;
+// the shadow map's coordinates of a vertex, and its share of fog (an exponential a vertex, not
+// a pixel: across a metre or two of triangle the difference does not show)
 void passShadow(vec3 world, vec3 n) {
     vShadow0 = (uShadowMat0 * vec4(world + n * uShadowOffset.x, 1.0)).xyz;
     vShadow1 = (uShadowMat1 * vec4(world + n * uShadowOffset.y, 1.0)).xyz;
+    vFog = clamp(1.0 - exp(-uFogDensity * length(world - uEye)), 0.0, 1.0);
 }
 )";
 
@@ -157,7 +170,89 @@ void main() {
     lit += uSunColor * (nh32 * 0.6 + nh4 * 0.04) * step(0.0, dot(n, -uSunDir)) +
            mix(uGroundAmbient, uSkyAmbient, reflect(-v, n).y * 0.5 + 0.5) * fresnel;
 #endif
-    outColor = vec4(toSrgb(fogged(lit, vWorld)), c.a);
+    outColor = vec4(toSrgb(fogged(lit)), c.a);
+}
+)";
+
+// Grass and undergrowth: many small alpha-tested cards over the ground, most of them a few
+// pixels tall, so they are lit a vertex at a time (the sun, the shadows and the fog) and a pixel
+// costs one texture sample. The cards are thin and lit through from either side: the normal
+// turns toward the eye and leans up.
+const char* kPlantVS = R"(
+#ifdef GLES
+precision highp sampler2DShadow;
+#endif
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 6) in vec4 iM0;
+layout(location = 7) in vec4 iM1;
+layout(location = 8) in vec4 iM2;
+layout(location = 9) in vec4 iM3;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec3 iN0;
+layout(location = 12) in vec3 iN1;
+layout(location = 13) in vec3 iN2;
+uniform mat4 uViewProj;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
+uniform float uFogDensity;
+uniform int uCascades;
+uniform float uCascadeSplit;
+uniform float uShadowFar;
+uniform mat4 uShadowMat0;
+uniform mat4 uShadowMat1;
+uniform vec2 uShadowOffset;
+uniform sampler2DShadow uShadowMap;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vLight;
+out float vFog;
+float shadowAt(vec3 world, vec3 n, float d) {
+    if (uCascades == 0 || d > uShadowFar) return 1.0;
+    bool far = uCascades > 1 && d > uCascadeSplit;
+    vec3 s = far ? (uShadowMat1 * vec4(world + n * uShadowOffset.y, 1.0)).xyz
+                 : (uShadowMat0 * vec4(world + n * uShadowOffset.x, 1.0)).xyz;
+    float part = 1.0 / float(uCascades), from = far ? part : 0.0;
+    if (s.z >= 1.0 || s.x < from || s.x > from + part || s.y < 0.0 || s.y > 1.0) return 1.0;
+    return mix(textureLod(uShadowMap, s, 0.0), 1.0, smoothstep(uShadowFar * 0.85, uShadowFar, d));
+}
+void main() {
+    vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+    vec3 toEye = uEye - w.xyz;
+    float d = length(toEye);
+    if (dot(n, toEye) < 0.0) n = -n;
+    n = normalize(n + vec3(0.0, 1.2, 0.0));
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    float sh = ndl > 0.0 ? shadowAt(w.xyz, n, d) : 1.0;
+    vLight = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * (ndl * sh);
+    vFog = clamp(1.0 - exp(-uFogDensity * d), 0.0, 1.0);
+    vColor = aColor * iColor;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kPlantFS = R"(
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vLight;
+in float vFog;
+uniform vec4 uBaseColor;
+uniform sampler2D uTexture;
+uniform float uAlphaCutoff;
+uniform vec3 uFogColor;
+out vec4 outColor;
+)" HUNT_SRGB_GLSL R"(
+void main() {
+    vec4 c = vColor * uBaseColor * texture(uTexture, vUv);
+    if (c.a < uAlphaCutoff) discard;
+    outColor = vec4(toSrgb(mix(c.rgb * vLight, uFogColor, vFog)), 1.0);
 }
 )";
 
@@ -254,7 +349,7 @@ void main() {
     c = mix(c, snow, clamp(wSnow, 0.0, 1.0));
     float wRock = smoothstep(0.16, 0.3, slope + (fine.a - 0.5) * 0.12);
     c = mix(c, rock, wRock);
-    outColor = vec4(toSrgb(fogged(lightSurface(c, n, vWorld), vWorld)), 1.0);
+    outColor = vec4(toSrgb(fogged(lightSurface(c, n, vWorld))), 1.0);
 }
 )";
 
@@ -272,7 +367,7 @@ void main() {
 )";
 
 // A moving surface: the normal of a few travelling waves, the sky mirrored by it (more at a
-// grazing angle), the sun's glint.
+// grazing angle, where the far shore is what it mirrors), the sun's glint.
 const char* kWaterFS = R"(
 in vec3 vWorld;
 uniform vec4 uColor;
@@ -292,8 +387,11 @@ void main() {
     vec3 body = lightSurface(uColor.rgb, vec3(0.0, 1.0, 0.0), vWorld) * 0.8;
     vec3 r = reflect(-v, n);
     float glint = pow(max(dot(r, -uSunDir), 0.0), 80.0);
-    vec3 c = mix(body, uSkyColor, fresnel) + uSunColor * glint * 1.5;
-    outColor = vec4(toSrgb(fogged(c, vWorld)), mix(uColor.a, 1.0, fresnel));
+    // seen across at a grazing angle it mirrors the far shore, not the sky: else a lake far off
+    // is a line brighter than anything around it
+    vec3 mirrored = mix(body * 0.9, uSkyColor, smoothstep(0.03, 0.2, r.y));
+    vec3 c = mix(body, mirrored, fresnel) + uSunColor * glint * 1.5;
+    outColor = vec4(toSrgb(foggedAt(c, vWorld)), mix(uColor.a, 1.0, fresnel));
 }
 )";
 

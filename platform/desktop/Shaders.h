@@ -10,12 +10,17 @@ namespace platform::desktop::shaders {
 /// hemispheric ambient light, distance fog, the sRGB encoding.
 extern const char* kLighting;
 
-/// Vertex function of everything lit: the sun's shadow map coordinates of both cascades.
+/// Vertex function of everything lit: the sun's shadow map coordinates of both cascades and
+/// the fog's share.
 extern const char* kShadowVS;
 /// Objects: primitives, models (rigid and, with SKINNED, skinned), instanced.
 extern const char* kObjectVS;
 /// ALPHA_TEST: foliage cards cut out at the material's cutoff.
 extern const char* kObjectFS;
+/// Grass and undergrowth cards: lit, shadowed and fogged a vertex at a time, one texture
+/// sample and the alpha test a pixel.
+extern const char* kPlantVS;
+extern const char* kPlantFS;
 /// Depth only, for the shadow map (SKINNED and ALPHA_TEST as above).
 extern const char* kDepthVS;
 extern const char* kDepthFS;
