@@ -1,10 +1,8 @@
-// Routes, the vehicle's contacts, passengers and walkers, and the music players, on small
-// hand-built scenes.
+// Routes, the vehicle's contacts, passengers and walkers, on small hand-built scenes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "game/audio/AudioManagerBG.h"
-#include "game/audio/SoundController.h"
 #include "game/flow/GameManager.h"
 #include "game/ride/AutoMove.h"
 #include "game/ride/CheckPointManager.h"
@@ -284,41 +282,6 @@ TEST_F(Ride, TheArrowStandsAtTheScreensEdgeTowardAGateOutOfView) {
     car->setActive(false);
     frames(1);
     EXPECT_FALSE(arrow->activeSelf());
-}
-
-TEST_F(Ride, MusicPlayersRestartTheirClipAndTheSoundControllerSilencesWhileShown) {
-    auto music = w->createDetached("Music");
-    auto* source = music->addComponent<AudioSource>();
-    auto* player = music->addComponent<AudioManagerBG>();
-    w->place(std::move(music));
-    auto content = testing_support::gameContent();
-    player->JungleMusic = dynamic_cast<const AudioClip*>(content->asset("clip", "music_levels"));
-    player->JungleMusic1 = dynamic_cast<const AudioClip*>(content->asset("clip", "music_jeep"));
-    player->GamStar1();
-    frames(30);
-    player->GamStar2();
-    EXPECT_EQ(source->clip, player->JungleMusic1);
-    EXPECT_DOUBLE_EQ(source->startedAt(), w->realTime());
-    player->OnPause();
-    EXPECT_FALSE(source->isPlaying());
-    player->OnResume();
-    EXPECT_TRUE(source->isPlaying());
-
-    auto second = w->createDetached("Second");
-    second->addComponent<AudioSource>();
-    second->addComponent<AudioManagerBG>();
-    w->place(std::move(second));
-    EXPECT_EQ(AudioManagerBG::instance1234.get(), player);
-
-    auto s = w->createDetached("Silence");
-    s->setActive(false);
-    s->addComponent<SoundController>();
-    SceneObject* silence = w->place(std::move(s));
-    platform::AudioSystem::of(*w).setListenerPaused(true);  // the menu's switch said off
-    silence->setActive(true);
-    EXPECT_TRUE(platform::AudioSystem::of(*w).listenerPaused());
-    silence->setActive(false);
-    EXPECT_FALSE(platform::AudioSystem::of(*w).listenerPaused());  // resumed whatever the switch said
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The player's settings: values kept in range, keys that swap rather than do two things, the file
-// they live in (a round trip, a damaged file moved aside, values that do not fit), and the rows
-// of the settings screens that show them.
+// they live in (a round trip, a damaged file moved aside, values that do not fit).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,32 +10,14 @@
 #include "platform/EngineTypes.h"
 #include "platform/scene/PlayerSettingsFile.h"
 #include "platform/core/PlayerSettings.h"
-#include "platform/ui/SettingsScreen.h"
+#include "tests/platform/core/SomeSettings.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
+using settings_test::defineSome;
+using settings_test::makeWorld;
 
 namespace {
-
-void defineSome(PlayerSettings& s) {
-    s.define({"look.speed", SettingDef::Kind::Number, 0.2f, 3, 0.1f, SettingDef::Unit::Times, 1, {}, {}});
-    s.define({"audio.music", SettingDef::Kind::Number, 0, 1, 0.1f, SettingDef::Unit::Percent, 0.8f, {}, {}});
-    s.define({"look.invert", SettingDef::Kind::Toggle, 0, 1, 1, SettingDef::Unit::Plain, 0, {}, {}});
-    s.define({"display.fullscreen", SettingDef::Kind::Toggle, 0, 1, 1, SettingDef::Unit::Plain, 0, {},
-              {"WINDOW", "FULLSCREEN"}});
-    s.define({"display.quality", SettingDef::Kind::Choice, 0, 0, 1, SettingDef::Unit::Plain, 1, {"low", "medium", "high"}, {}});
-    s.defineBinding({"fire", "", "F", "Left mouse button", "Right trigger", true});
-    s.defineBinding({"scope", "", "E", "Right mouse button", "Left trigger", true});
-    s.defineBinding({"pause", "", "Escape", "", "Start", false});
-}
-
-std::unique_ptr<World> makeWorld() {
-    auto types = std::make_shared<TypeRegistry>();
-    registerEngineTypes(*types);
-    WorldOptions o;
-    o.types = std::move(types);
-    return std::make_unique<World>(std::move(o));
-}
 
 fs::path freshDir(const std::string& name) {
     fs::path d = fs::temp_directory_path() / ("hunt-settings-" + name + "-" + std::to_string(::getpid()));
@@ -247,72 +228,4 @@ TEST(PlayerSettingsFile, ValuesThatDoNotFitAreNamedAndKeepTheirDefaultsAndUnknow
 
 // The rows of a settings screen follow the settings (changed by the row or elsewhere), a row of
 // a setting nobody defined is off, and Escape's close takes the screen on top first.
-TEST(SettingsScreen, RowsShowAndStepTheirSettingsAndTheTopScreenClosesFirst) {
-    auto w = makeWorld();
-    PlayerSettings& s = PlayerSettings::of(*w);
-    defineSome(s);
-    SceneObject* canvas = w->createObject("Canvas");
-    canvas->addComponent<Canvas>();
-    SceneObject* settings = w->createObject("Settings", canvas);
-    settings->addComponent<SettingsScreen>();
-    auto row = [&](SceneObject* parent, const char* name, const char* key) {
-        SceneObject* r = w->createObject(name, parent);
-        r->addComponent<Button>();
-        auto* sr = r->addComponent<SettingRow>();
-        sr->key = key;
-        SceneObject* v = w->createObject("Value", r);
-        sr->valueText = Ref<Text>(v->addComponent<Text>());
-        SceneObject* b = w->createObject("Bar", r);
-        sr->bar = Ref<Slider>(b->addComponent<Slider>());
-        return sr;
-    };
-    SettingRow* music = row(settings, "Music", "audio.music");
-    SettingRow* quality = row(settings, "Quality", "display.quality");
-    SettingRow* stray = row(settings, "Stray", "no.such.setting");
-    SceneObject* controls = w->createObject("Controls", canvas);
-    controls->addComponent<SettingsScreen>();
-    SceneObject* fireRow = w->createObject("Fire", controls);
-    fireRow->addComponent<Button>();
-    auto* fire = fireRow->addComponent<KeyBindingRow>();
-    fire->action = "fire";
-    fire->keyText = Ref<Text>(w->createObject("Key", fireRow)->addComponent<Text>());
-    fire->padText = Ref<Text>(w->createObject("Pad", fireRow)->addComponent<Text>());
-    SceneObject* pauseRow = w->createObject("Pause", controls);
-    pauseRow->addComponent<Button>();
-    auto* pause = pauseRow->addComponent<KeyBindingRow>();
-    pause->action = "pause";
-    pause->keyText = Ref<Text>(w->createObject("Key", pauseRow)->addComponent<Text>());
-    w->runFrame(1 / 60.0f);
-
-    EXPECT_EQ(music->valueText->text, "80%");
-    EXPECT_FLOAT_EQ(music->bar->fill(), 0.8f);
-    EXPECT_EQ(quality->valueText->text, "MEDIUM");
-    EXPECT_EQ(stray->valueText->text, "-");
-    EXPECT_FALSE(stray->object().getComponent<Button>()->interactable);
-    EXPECT_TRUE(music->object().getComponent<Button>()->interactable);
-    EXPECT_EQ(fire->keyText->text, "F");
-    EXPECT_EQ(fire->padText->text, "RIGHT TRIGGER");
-    EXPECT_FALSE(pauseRow->getComponent<Button>()->interactable);  // shown, not rebindable
-
-    music->Previous();
-    quality->Cycle();
-    quality->Cycle();
-    s.set("display.quality", 1);  // changed elsewhere: the row follows at its next frame
-    w->runFrame(1 / 60.0f);
-    EXPECT_EQ(music->valueText->text, "70%");
-    EXPECT_EQ(quality->valueText->text, "MEDIUM");
-
-    fire->Rebind();
-    w->runFrame(1 / 60.0f);
-    EXPECT_EQ(fire->keyText->text, "PRESS A KEY");
-    // Escape: the controls screen (on top) closes first and gives up the key it waited for
-    EXPECT_TRUE(SettingsScreen::closeTopmost(*w));
-    EXPECT_FALSE(controls->activeSelf());
-    EXPECT_TRUE(settings->activeSelf());
-    EXPECT_EQ(s.rebinding(), "");
-    EXPECT_TRUE(SettingsScreen::closeTopmost(*w));
-    EXPECT_FALSE(settings->activeSelf());
-    EXPECT_FALSE(SettingsScreen::closeTopmost(*w));
-}
-
 }  // namespace
