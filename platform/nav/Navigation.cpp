@@ -209,7 +209,10 @@ struct Navigation::Impl {
         oa.adaptiveRings = 2;
         oa.adaptiveDepth = 2;
         crowd->setObstacleAvoidanceParams(0, &oa);
-        oa.adaptiveDivs = 4;  // far from the player: a quarter of the samples
+        // Far from the player: about a fifth of the samples. The division count must stay odd:
+        // with an even one the library's adaptive pattern leaves one sample unwritten, and the
+        // agents then steer by whatever the stack held (runs stopped repeating themselves).
+        oa.adaptiveDivs = 3;
         oa.adaptiveRings = 1;
         oa.adaptiveDepth = 1;
         crowd->setObstacleAvoidanceParams(1, &oa);
