@@ -47,6 +47,9 @@ namespace platform::desktop {
 namespace {
 
 constexpr float kMaxStep = 0.1f;         // real seconds a frame may cover at most
+// A scripted run steps the game by this much a frame, however long the frame took to draw: its
+// waits, aims and time-outs come out the same on a fast machine and on a loaded one.
+constexpr float kScriptStep = 1.0f / 60;
 constexpr float kLookDegreesPerPixel = 0.12f;
 constexpr float kPitchLimit = 80;
 constexpr float kPadDegreesPerSecond = 150;  // a stick pushed all the way turns the open view this fast
@@ -352,6 +355,7 @@ bool App::open(std::string& error) {
     audio_ = std::make_shared<SdlAudio>();
     if (!audio_->available()) std::cerr << "hunt play: playing without sound (" << audio_->status() << ")\n";
     audio_->setVolumes(prefs_.musicVolume, prefs_.effectsVolume);
+    if (scripted_) audio_->setStepped(true);  // the sound keeps to the script's steps too
     platform::AudioSystem::of(world_).setBackend(audio_);
     audio_->setListenerPaused(platform::AudioSystem::of(world_).listenerPaused());
     return true;
@@ -1158,7 +1162,7 @@ int App::run(std::string& error) {
     auto last = Clock::now();
     while (!quit_) {
         const auto now = Clock::now();
-        const float dt = std::min(kMaxStep, static_cast<float>(seconds(now - last)));
+        const float dt = scripted_ ? kScriptStep : std::min(kMaxStep, static_cast<float>(seconds(now - last)));
         last = now;
 
         pollEvents();
@@ -1181,7 +1185,10 @@ int App::run(std::string& error) {
         applyRifleMotion(world_, view);  // the breathing and the recoil, as the eye sees them
         if (audio_) {
             audio_->update(listenerOf(view));
-            if (scripted_) heardPeak_ = std::max(heardPeak_, audio_->takePeak());
+            if (scripted_) {
+                audio_->advance(dt);  // this step's sound, mixed as the device would have been sent it
+                heardPeak_ = std::max(heardPeak_, audio_->takePeak());
+            }
         }
         markers_.update(world_);
         if (const auto& notices = world_.system().notices(); notices.size() > noticesSeen_) {

@@ -1,6 +1,9 @@
 // Scripted input for `hunt play`: what a player would do, one command a line, for the window
 // tests and for measuring frames. `#` starts a comment; "..." is a string.
 //
+// A scripted run steps the game 1/60 s a frame, whatever the frame took to draw: every S below
+// is simulated seconds (60 frames a second), the same on a fast machine and a loaded one.
+//
 //   wait S                  run frames for S seconds (summed frame steps)
 //   frames N                run N frames
 //   click X Y               left press and release at window pixel X, Y
@@ -38,7 +41,7 @@
 //   expect-setting KEY V    fail unless the player's setting KEY reads V as its screen shows it
 //                           ("1.1x", "ON", "MEDIUM"), or a binding "keys.ACTION" names the key V
 //   resize W H              resize the window to W x H pixels, as a player dragging its edge
-//   measure-frames N        run N frames and print their average time
+//   measure-frames N        run N frames and print their average (real) time
 //   quit                    end the run as the player closing the window would
 #pragma once
 

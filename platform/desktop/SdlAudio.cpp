@@ -48,7 +48,7 @@ struct SdlAudio::Impl {
     struct Waiting {
         Ref<const AudioSource> source;
         std::shared_future<Clip> samples;
-        std::chrono::steady_clock::time_point asked;
+        double asked = 0;  // when the sound was asked for (seconds on the sound's clock)
         bool oneShot = false;
         float scale = 1;
         const AudioClip* clip = nullptr;
@@ -59,6 +59,16 @@ struct SdlAudio::Impl {
     std::vector<Ref<const AudioSource>> sources;
     Listener listener;
     float music = 1, effects = 1;  // the player's volumes
+    // Stepped sound (a scripted run): the device is paused and `advance` mixes the sound of
+    // each simulated step; the sound's clock is then the steps' sum, else real time.
+    bool stepped = false;
+    double steppedTime = 0, steppedOwed = 0;  // seconds mixed, and samples owed to the next step
+    std::vector<float> scratch;
+
+    double now() const {
+        if (stepped) return steppedTime;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
 
     // As the listener hears the source, at the player's volume of its kind: a source whose clip is
     // made as music is the music's (its one-shots with it), every other one the effects'.
@@ -169,14 +179,14 @@ void SdlAudio::play(const AudioSource& source) {
                   waiting.end());
     auto samples = impl_->samplesOf(*source.clip);
     if (Impl::ready(samples)) impl_->start(source, samples.get(), 0);
-    else waiting.push_back({Ref<const AudioSource>(&source), samples, std::chrono::steady_clock::now()});
+    else waiting.push_back({Ref<const AudioSource>(&source), samples, impl_->now()});
 }
 
 void SdlAudio::playOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale) {
     if (!impl_->device) return;
     auto samples = impl_->samplesOf(clip);
     if (Impl::ready(samples)) impl_->start(source, samples.get(), 0, true, volumeScale, &clip);
-    else impl_->waiting.push_back({Ref<const AudioSource>(&source), samples, std::chrono::steady_clock::now(), true, volumeScale, &clip});
+    else impl_->waiting.push_back({Ref<const AudioSource>(&source), samples, impl_->now(), true, volumeScale, &clip});
 }
 
 float SdlAudio::takePeak() {
@@ -185,6 +195,26 @@ float SdlAudio::takePeak() {
     const float p = impl_->mixer.takePeak();
     SDL_UnlockAudioDevice(impl_->device);
     return p;
+}
+
+void SdlAudio::setStepped(bool stepped) {
+    if (!impl_->device || impl_->stepped == stepped) return;
+    impl_->stepped = stepped;
+    impl_->steppedTime = impl_->steppedOwed = 0;
+    SDL_PauseAudioDevice(impl_->device, stepped ? 1 : 0);
+}
+
+void SdlAudio::advance(float seconds) {
+    if (!impl_->device || !impl_->stepped || seconds <= 0) return;
+    impl_->steppedTime += seconds;
+    impl_->steppedOwed += seconds * impl_->rate;
+    const auto frames = static_cast<size_t>(impl_->steppedOwed);
+    impl_->steppedOwed -= static_cast<double>(frames);
+    if (frames == 0) return;
+    impl_->scratch.resize(2 * frames);
+    SDL_LockAudioDevice(impl_->device);
+    impl_->mixer.mix(impl_->scratch.data(), frames);  // what the device would have been sent
+    SDL_UnlockAudioDevice(impl_->device);
 }
 
 void SdlAudio::stop(const AudioSource& source) {
@@ -222,7 +252,7 @@ void SdlAudio::update(const Listener& listener) {
             continue;
         }
         if (s && (w.oneShot || s->isPlaying())) {
-            const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() - w.asked).count();
+            const double late = std::max(0.0, impl_->now() - w.asked);
             impl_->start(*s, w.samples.get(), static_cast<size_t>(late * impl_->rate), w.oneShot, w.scale, w.clip);
         }
         waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));

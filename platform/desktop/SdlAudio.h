@@ -39,6 +39,12 @@ public:
     /// The loudest sample the device was sent since the last call (0 to 1).
     float takePeak();
 
+    /// Stepped sound, for a scripted run stepped in simulated time: the device stops pulling
+    /// sound on its own, and each `advance` mixes as much as that much simulated time holds
+    /// (what a scripted run then hears is the same on a fast machine and a loaded one).
+    void setStepped(bool stepped);
+    void advance(float seconds);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

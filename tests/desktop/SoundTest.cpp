@@ -1,13 +1,20 @@
 // The synthesised sounds and the mixer, listened to without a device: pitch, envelopes and loops
 // of the clips, the rifle's report, the impacts and the footfalls; looping, stopping without a
 // click, the listener's pause and volume in the mix, one-shots over a voice, each ear's gain; the
-// species' cries, the grounds' ambience, the engine, a voice's pitch and the bed's ducking.
+// species' cries, the grounds' ambience, the engine, a voice's pitch and the bed's ducking; and
+// the device's sound stepped with a scripted run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <thread>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/Synth.h"
+#include "tests/platform/physics/PhysicsFixture.h"
 
 using namespace platform::desktop;
 
@@ -324,6 +331,26 @@ TEST(Sound, AVoicePlayedFasterSoundsHigherAndTheBedDucksUnderAGunshot) {
     mix.stopAll(&gun);
     for (int k = 0; k < 2; ++k) mix.mix(block.data(), 480);
     EXPECT_NEAR(block[2 * 470], normal, 1e-4f);
+}
+
+// A scripted run's sound keeps to its steps: the paused device mixes nothing on its own however
+// long the machine takes, and each step mixes its share, where the shot is heard.
+TEST(Sound, SteppedSoundIsMixedAsTheStepsAdvanceAndNotByTheClock) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // the mixer without a sound card
+    SdlAudio audio;
+    if (!audio.available()) GTEST_SKIP() << audio.status();
+    auto world = physics_test::makeWorld();
+    auto* gun = physics_test::object(*world, "Gun", {0, 0, 0})->addComponent<platform::AudioSource>();
+    const platform::AudioClip report("report", 1.8f, "gunshot");
+    audio.setStepped(true);
+    audio.update(platform::Listener{});
+    audio.playOneShot(*gun, report, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a running device would have played it
+    EXPECT_EQ(audio.takePeak(), 0);
+    audio.advance(1.0f / 60);
+    EXPECT_GT(audio.takePeak(), 0.6f);
+    audio.advance(1.0f / 60);
+    EXPECT_GT(audio.takePeak(), 0.0f);  // the boom rolls on in the next step
 }
 
 }  // namespace
