@@ -949,8 +949,12 @@ struct Physics::Impl {
         stepAhead = self.fixedStep > 0 ? accumulator + w.deltaTime() + 1e-7 >= self.fixedStep : w.deltaTime() > 0;
         flushPending();
         for (size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
-        for (size_t i = 0; i < colliders.size(); ++i)
-            if (colliders[i]->placed) syncCollider(*colliders[i]);
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            Collider::Handle& h = *colliders[i];
+            // a grouped body's parts are looked at when they are pushed (syncNow), not here: a
+            // herd's thousands of them each frame were the largest part of its step
+            if (h.placed && !(h.inBody && h.owner->grouped)) syncCollider(h);
+        }
         flushPending();
         if (!(self.gravity == appliedGravity)) {
             dyn.setGravity(toBt(self.gravity));
@@ -1499,8 +1503,10 @@ void Physics::syncNow(Collider& c) {
     const bool ahead = impl_->stepAhead;
     impl_->stepAhead = false;
     if (h->inBody && h->owner && h->owner->grouped) {
-        impl_->flushPending();  // a part added since the step is in the compound first
-        impl_->syncBody(*h->owner, true);  // the group's pose and its parts' places in it
+        Rigidbody::Handle* owner = h->owner;
+        impl_->syncCollider(*h);
+        impl_->flushPending();  // a part added or changed since the step is in the compound first
+        impl_->syncBody(*owner, true);  // the group's pose and its parts' places in it
     } else {
         impl_->syncCollider(*h);
     }
@@ -1518,8 +1524,10 @@ void Physics::syncNowBelow(SceneObject& root) {
             Collider::Handle* h = c ? c->handle() : nullptr;
             if (!h || h->impl != impl_.get() || !h->placed) continue;
             if (h->inBody && h->owner && h->owner->grouped) {
-                if (h->owner != last) impl_->syncBody(*h->owner, true);
-                last = h->owner;
+                Rigidbody::Handle* owner = h->owner;
+                impl_->syncCollider(*h);  // built as it is now (its size, its layer)?
+                if (owner != last) impl_->syncBody(*owner, true);
+                last = owner;
             } else {
                 impl_->syncCollider(*h);
             }
@@ -1527,6 +1535,7 @@ void Physics::syncNowBelow(SceneObject& root) {
         for (auto& ch : o.children()) self(self, *ch);
     };
     visit(visit, root);
+    impl_->flushPending();  // a part built anew: its body too
     impl_->stepAhead = ahead;
 }
 
