@@ -6,6 +6,14 @@ namespace platform {
 
 Camera* Camera::current(World& w) {
     Camera* best = nullptr;
+    // asked several times a frame: the world's list of cameras, not a walk over every object
+    if (const TypeInfo* type = w.types().of<Camera>()) {
+        for (Component* c : w.componentsOf(*type)) {
+            auto* cam = static_cast<Camera*>(c);
+            if (cam->object().activeInHierarchy() && cam->enabled() && (!best || cam->depth > best->depth)) best = cam;
+        }
+        return best;
+    }
     w.forEachObject([&](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components())

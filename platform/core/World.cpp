@@ -233,7 +233,7 @@ void World::runCreatedEnabled(Component& c) {
 }
 
 void World::componentAdded(Component& c) {
-    listsDirty_ = true;
+    structureChanged();
     if (c.object_->activeInHierarchy_) runCreatedEnabled(c);
 }
 
@@ -300,7 +300,7 @@ void World::placeTree(SceneObject& root, SceneObject::Placement p) {
 SceneObject* World::place(std::unique_ptr<SceneObject> root, SceneObject* parent) {
     if (!root) return nullptr;
     SceneObject* r = root.get();
-    listsDirty_ = true;
+    structureChanged();
     if (parent) {
         r->parent_ = parent;
         r->transform_.markSubtreeDirty();
@@ -323,7 +323,7 @@ void World::placeScene(std::vector<std::unique_ptr<SceneObject>> roots) {
         sceneRoots_.push_back(std::move(r));
         placeTree(*placed.back(), SceneObject::Placement::Scene);
     }
-    listsDirty_ = true;
+    structureChanged();
     for (SceneObject* r : placed)
         if (r->activeSelf_ && !r->deleting_) activateSubtree(*r);
 }
@@ -441,7 +441,7 @@ void World::reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
         auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
         o.transform_.setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
-    listsDirty_ = true;
+    structureChanged();
     bool parentActive = parent ? parent->activeInHierarchy_ : true;
     bool nowActive = o.activeSelf_ && parentActive;
     if (nowActive && !wasActive) {
@@ -467,7 +467,7 @@ void World::dontDestroyOnLoad(SceneObject* object) {
         }
     }
     dfs(*r, [](SceneObject& x) { x.placement_ = SceneObject::Placement::Persistent; });
-    listsDirty_ = true;
+    structureChanged();
 }
 
 void World::destroy(SceneObject* object, double delaySeconds) {
@@ -514,7 +514,7 @@ void World::flushDestroys() {
                         break;
                     }
                 }
-                listsDirty_ = true;
+                structureChanged();
             }
         }
         if (!destroyQueue_.empty()) {
@@ -532,6 +532,7 @@ void World::destroyNow(std::vector<SceneObject*>& batch) {
     if (batch.empty()) return;
     // A queued object below another queued one goes with its ancestor.
     for (SceneObject* o : batch) o->deleting_ = true;
+    ++structureGen_;
     std::vector<SceneObject*> roots;
     for (SceneObject* o : batch) {
         bool underAnother = false;
@@ -561,6 +562,7 @@ void World::destroyNow(std::vector<SceneObject*>& batch) {
     all.clear();
     for (SceneObject* r : roots) dfs(*r, [&](SceneObject& x) { all.push_back(&x); });
     for (SceneObject* o : all) {
+        if (!o->deleting_) ++structureGen_;
         o->deleting_ = true;
         o->pendingDestroy_ = true;
         for (auto& c : o->components_) {
@@ -589,7 +591,7 @@ void World::destroyNow(std::vector<SceneObject*>& batch) {
         sceneRoots_.erase(std::remove_if(sceneRoots_.begin(), sceneRoots_.end(), gone), sceneRoots_.end());
         persistentRoots_.erase(std::remove_if(persistentRoots_.begin(), persistentRoots_.end(), gone), persistentRoots_.end());
     }
-    listsDirty_ = true;
+    structureChanged();
 }
 
 // ------------------------------------------------------------------ indexes and lookup
@@ -679,11 +681,16 @@ void World::forEachObject(const std::function<void(SceneObject&)>& fn) const {
 }
 
 std::vector<Component*> World::componentsOf(const TypeInfo& type) const {
+    // asked every frame by overlays and scripts: the walk over the whole scene only when it changed
+    TypeList& cached = componentsByType_[&type];
+    if (cached.gen == structureGen_) return cached.list;
     std::vector<Component*> out;
     forEachObject([&](SceneObject& o) {
         for (auto& c : o.components_)
             if (!o.deleting_ && c->type_->isA(type)) out.push_back(c.get());
     });
+    cached.gen = structureGen_;
+    cached.list = out;
     return out;
 }
 
@@ -761,7 +768,7 @@ void World::doLoad(int buildIndex) {
     activeSceneName_ = buildList_[buildIndex].name;
     activeSceneIndex_ = buildIndex;
     if (buildList_[buildIndex].build) buildList_[buildIndex].build(*this);
-    listsDirty_ = true;
+    structureChanged();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->onSceneLoaded(*this);
 }
 

@@ -243,6 +243,18 @@ private:
     Index activeByTag_;
 
     bool listsDirty_ = true;
+    /// Goes up whenever the objects, their order or their components change (with listsDirty_,
+    /// which the frame clears): componentsOf keeps its answers until it does.
+    uint64_t structureGen_ = 0;
+    void structureChanged() {
+        listsDirty_ = true;
+        ++structureGen_;
+    }
+    struct TypeList {
+        uint64_t gen = ~0ull;
+        std::vector<Component*> list;
+    };
+    mutable std::unordered_map<const TypeInfo*, TypeList> componentsByType_;
     std::vector<Component*> frameList_, lateList_, overlayList_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> destroyQueue_;

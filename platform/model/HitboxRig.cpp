@@ -177,8 +177,8 @@ void RigColliders::poseNow() {
         const Vec3 off{f.offset.x * bone.scale.x, f.offset.y * bone.scale.y, f.offset.z * bone.scale.z};
         o->transform().setLocalPosition(bone.translation + bone.rotation * off);
         o->transform().setLocalRotation(bone.rotation);
-        if (f.collider) physics.syncNow(*f.collider);
     }
+    physics.syncNowBelow(object());
     ++HitboxRigs::of(world()).poses_;
 }
 

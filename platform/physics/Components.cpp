@@ -82,7 +82,8 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& d) {
         .field("isKinematic", &Rigidbody::isKinematic)
         .field("useGravity", &Rigidbody::useGravity)
         .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag);
+        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("groupColliders", &Rigidbody::groupColliders);
 }
 
 void CharacterController::describe(TypeBuilder<CharacterController>& d) {

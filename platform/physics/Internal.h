@@ -22,6 +22,8 @@ struct Pose {
 /// World pose of an object, folded from its top-level ancestor down the way Transform does.
 /// `chain`, when given, receives a key of the object's ancestry (it changes on reparenting).
 Pose worldPose(const SceneObject& o, uint64_t* chain = nullptr);
+/// Which objects a pose comes through (as worldPose's `chain`), without the pose.
+uint64_t chainOf(const SceneObject& o);
 
 /// Sizes of a shape in world units (scale applied).
 struct ShapeDims {

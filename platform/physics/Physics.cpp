@@ -164,6 +164,7 @@ struct Rigidbody::Handle {
     uint32_t id = 0;
     size_t slot = 0;
     bool kinematic = false;
+    bool grouped = false;  // kinematic, its colliders one compound (Rigidbody::groupColliders)
     bool mapped = false;  // the one body of its object that colliders attach to
 
     std::vector<Collider::Handle*> members;   // every collider moving with it
@@ -399,6 +400,7 @@ struct Physics::Impl {
         b->rb = &rb;
         b->id = nextId++;
         b->kinematic = rb.isKinematic;
+        b->grouped = rb.isKinematic && rb.groupColliders;
         b->slot = bodies.size();
         bodies.push_back(b);
         rb.handle_ = b;
@@ -406,7 +408,7 @@ struct Physics::Impl {
             bodyByObject[&rb.object()] = b;
             b->mapped = true;
         }
-        if (!b->kinematic) markDirty(*b);
+        if (!b->kinematic || b->grouped) markDirty(*b);
         if (b->mapped) reattachBelow(rb.object());
         flushPending();
     }
@@ -497,7 +499,7 @@ struct Physics::Impl {
         h.mobile = h.owner || h.kind == Kind::Character;
         if (h.owner) h.owner->members.push_back(&h);
         bool compoundable = h.kind == Kind::Box || h.kind == Kind::Sphere || h.kind == Kind::Capsule;
-        if (h.owner && !h.owner->kinematic && !h.trigger && compoundable) {
+        if (h.owner && (!h.owner->kinematic || h.owner->grouped) && !h.trigger && compoundable) {
             h.inBody = true;
             h.owner->children.push_back(&h);
             detachBody(*h.owner);
@@ -635,7 +637,7 @@ struct Physics::Impl {
 
     void rebuildBody(Rigidbody::Handle& b) {
         b.dirty = false;
-        if (b.kinematic) return;
+        if (b.kinematic && !b.grouped) return;
         Rigidbody& rb = *b.rb;
         detachBody(b);
         const Pose bo = physics_internal::worldPose(rb.object());
@@ -657,6 +659,10 @@ struct Physics::Impl {
         if (empty) {
             if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.1f);
             shape = b.placeholder.get();
+        }
+        if (b.grouped) {
+            rebuildGroup(b, std::move(compound), bo);
+            return;
         }
         const float mass = std::max(rb.mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
@@ -697,6 +703,35 @@ struct Physics::Impl {
         dyn.addRigidBody(b.body.get(), kGroupDynamic, empty ? 0 : kMaskAll);
         if (!rb.useGravity) b.body->setGravity(btVector3(0, 0, 0));
         b.body->activate(true);
+    }
+
+    /// A grouped kinematic body: moved by its transform, pushed by nothing, kept with the
+    /// colliders moved by their transforms (the fixed group), so it costs what one of them did.
+    void rebuildGroup(Rigidbody::Handle& b, std::unique_ptr<btCompoundShape> compound, const Pose& bo) {
+        if (b.children.empty()) {
+            if (b.body) b.body.reset();
+            b.compound.reset();
+            return;
+        }
+        if (!b.body) {
+            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, compound.get(), btVector3(0, 0, 0));
+            b.body = std::make_unique<btRigidBody>(info);
+            b.body->setUserPointer(&b);
+            b.body->setUserIndex(kTagBody);
+        } else {
+            b.body->setCollisionShape(compound.get());
+        }
+        b.body->setCollisionFlags((b.body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.compound = std::move(compound);
+        b.mass = 0;
+        btTransform t = toBt(bo);
+        b.body->setWorldTransform(t);
+        b.body->setInterpolationWorldTransform(t);
+        b.written = bo;
+        b.lastBt = t;
+        dyn.addRigidBody(b.body.get(), kGroupFixed, kMaskAll ^ kGroupFixed);
+        b.body->forceActivationState(ACTIVE_TAG);
     }
 
     void applySettings(Rigidbody::Handle& b) {
@@ -741,34 +776,49 @@ struct Physics::Impl {
             b.body.reset();
             b.compound.reset();
         }
+        if (b.grouped && b.body) {
+            detachBody(b);
+            b.body.reset();
+            b.compound.reset();
+        }
         b.kinematic = rb.isKinematic;
-        if (!b.kinematic) markDirty(b);
+        b.grouped = rb.isKinematic && rb.groupColliders;
+        if (!b.kinematic || b.grouped) markDirty(b);
         for (Collider::Handle* m : members) place(*m);
     }
 
     // ---- the step ----
 
-    void syncBody(Rigidbody::Handle& b) {
+    /// `parts`: read where a grouped body's parts are in it (a dynamic body's always are).
+    void syncBody(Rigidbody::Handle& b, bool parts = false) {
         Rigidbody& rb = *b.rb;
-        if (rb.isKinematic != b.kinematic) {
+        if (rb.isKinematic != b.kinematic || (rb.isKinematic && rb.groupColliders != b.grouped)) {
             resetBody(b);
             return;
         }
-        if (b.kinematic || b.dirty || !b.body) return;
-        applySettings(b);
+        if ((b.kinematic && !b.grouped) || b.dirty || !b.body) return;
+        if (!b.grouped) applySettings(b);
         const Pose bo = physics_internal::worldPose(rb.object());
+        bool moved = false;
         if (!(bo.pos == b.written.pos) || !(bo.rot == b.written.rot)) {
             // moved by its transform: the body goes where the object is now
             btTransform t = toBt(bo);
             b.body->setWorldTransform(t);
             b.body->setInterpolationWorldTransform(t);
-            b.body->activate(true);
-            if (b.body->isInWorld()) dyn.updateSingleAabb(b.body.get());
+            if (b.grouped) {
+                b.body->forceActivationState(ACTIVE_TAG);
+                // a step ahead boxes every awake object; a query before any needs the box now
+                if (!stepAhead && b.body->isInWorld()) dyn.updateSingleAabb(b.body.get());
+            } else {
+                b.body->activate(true);
+                if (b.body->isInWorld()) dyn.updateSingleAabb(b.body.get());
+            }
             b.written = bo;
             b.lastBt = t;
+            moved = true;
         }
         bool changed = false;
-        for (size_t i = 0; i < b.children.size(); ++i) {
+        for (size_t i = 0; (parts || !b.grouped) && i < b.children.size(); ++i) {
             Collider::Handle& ch = *b.children[i];
             Pose rp = relativePose(rb.object(), bo.scale, ch.collider->object());
             if (!(rp.scale == ch.pose.scale)) {
@@ -783,9 +833,19 @@ struct Physics::Impl {
                 changed = true;
             }
         }
+        if (!b.grouped) {
+            if (changed) {
+                b.compound->recalculateLocalAabb();
+                b.body->activate(true);
+            }
+            return;
+        }
         if (changed) {
             b.compound->recalculateLocalAabb();
-            b.body->activate(true);
+            b.body->forceActivationState(ACTIVE_TAG);
+            if (!stepAhead && b.body->isInWorld()) dyn.updateSingleAabb(b.body.get());
+        } else if (!moved && lastFrameStepped && b.body->getActivationState() == ACTIVE_TAG) {
+            b.body->forceActivationState(ISLAND_SLEEPING);  // at rest: no box update at the step
         }
     }
 
@@ -820,6 +880,12 @@ struct Physics::Impl {
         }
     }
 
+    static bool below(const SceneObject& o, const SceneObject& ancestor) {
+        for (const SceneObject* p = &o; p; p = p->parent())
+            if (p == &ancestor) return true;
+        return false;
+    }
+
     void syncCollider(Collider::Handle& h) {
         Collider& c = *h.collider;
         const Transform& t = c.object().transform();
@@ -829,6 +895,9 @@ struct Physics::Impl {
             settle(h);
             return;
         }
+        // A grouped body's part: its body reads where it is at the step; here only whether it is
+        // built as it is now (and still under the same parents), without the world pose.
+        if (h.inBody && h.owner->grouped && fieldsAsBuilt(h, c) && below(c.object(), h.owner->rb->object())) return;
         uint64_t chain = 0;
         const Pose o = physics_internal::worldPose(c.object(), &chain);
         h.poseSeen = t.poseVersion();  // read after the pose: reading it leaves the transform clean
@@ -880,8 +949,12 @@ struct Physics::Impl {
         stepAhead = self.fixedStep > 0 ? accumulator + w.deltaTime() + 1e-7 >= self.fixedStep : w.deltaTime() > 0;
         flushPending();
         for (size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
-        for (size_t i = 0; i < colliders.size(); ++i)
-            if (colliders[i]->placed) syncCollider(*colliders[i]);
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            Collider::Handle& h = *colliders[i];
+            // a grouped body's parts are looked at when they are pushed (syncNow), not here: a
+            // herd's thousands of them each frame were the largest part of its step
+            if (h.placed && !(h.inBody && h.owner->grouped)) syncCollider(h);
+        }
         flushPending();
         if (!(self.gravity == appliedGravity)) {
             dyn.setGravity(toBt(self.gravity));
@@ -1429,7 +1502,40 @@ void Physics::syncNow(Collider& c) {
     // not a step is still ahead this frame.
     const bool ahead = impl_->stepAhead;
     impl_->stepAhead = false;
-    impl_->syncCollider(*h);
+    if (h->inBody && h->owner && h->owner->grouped) {
+        Rigidbody::Handle* owner = h->owner;
+        impl_->syncCollider(*h);
+        impl_->flushPending();  // a part added or changed since the step is in the compound first
+        impl_->syncBody(*owner, true);  // the group's pose and its parts' places in it
+    } else {
+        impl_->syncCollider(*h);
+    }
+    impl_->stepAhead = ahead;
+}
+
+void Physics::syncNowBelow(SceneObject& root) {
+    const bool ahead = impl_->stepAhead;
+    impl_->stepAhead = false;
+    impl_->flushPending();
+    Rigidbody::Handle* last = nullptr;  // the parts of one group are siblings: read it once
+    auto visit = [&](auto& self, SceneObject& o) -> void {
+        for (auto& comp : o.components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            Collider::Handle* h = c ? c->handle() : nullptr;
+            if (!h || h->impl != impl_.get() || !h->placed) continue;
+            if (h->inBody && h->owner && h->owner->grouped) {
+                Rigidbody::Handle* owner = h->owner;
+                impl_->syncCollider(*h);  // built as it is now (its size, its layer)?
+                if (owner != last) impl_->syncBody(*owner, true);
+                last = owner;
+            } else {
+                impl_->syncCollider(*h);
+            }
+        }
+        for (auto& ch : o.children()) self(self, *ch);
+    };
+    visit(visit, root);
+    impl_->flushPending();  // a part built anew: its body too
     impl_->stepAhead = ahead;
 }
 

@@ -84,6 +84,8 @@ public:
     /// Bring one collider up to its object's pose now, not at the next step: for a collider moved
     /// just before a ray is cast at it (an animal's body part put where its clip has it).
     void syncNow(Collider& c);
+    /// The same for every collider at or below `root` (a grouped body's parts read once).
+    void syncNowBelow(SceneObject& root);
     /// Colliders whose shapes overlap a sphere.
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, uint32_t layerMask = kDefaultRaycastLayers);
 

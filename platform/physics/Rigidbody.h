@@ -14,6 +14,12 @@ public:
     bool useGravity = true;
     float drag = 0;
     float angularDrag = 0.05f;
+    /// Kinematic only: the solid box, sphere and capsule colliders below it are one shape, one
+    /// entry in the broadphase that moves with the object (a herd's animals each with a handful
+    /// of body parts cost one box update a frame, not one per part). The parts' places relative
+    /// to the object are read when it is built and when they are synced at once (syncNow,
+    /// syncNowBelow): whatever poses the parts pushes them, as an animal's rig does.
+    bool groupColliders = false;
 
     Vec3 velocity() const;
     void setVelocity(const Vec3& v);

@@ -56,17 +56,18 @@ Kind kindOf(const Collider& c) {
     return Kind::None;
 }
 
+uint64_t chainOf(const SceneObject& o) {
+    // which objects the pose comes through: a new parent puts a collider on another body
+    const SceneObject* up[64];
+    int n = 0;
+    for (const SceneObject* p = &o; p && n < 64; p = p->parent()) up[n++] = p;
+    uint64_t key = 0x9E3779B97F4A7C15ull;
+    for (int i = n - 1; i >= 0; --i) key = (key ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(up[i]))) * 0x100000001B3ull;
+    return key;
+}
+
 Pose worldPose(const SceneObject& o, uint64_t* chain) {
-    if (chain) {
-        // which objects the pose comes through: a new parent puts a collider on another body
-        const SceneObject* up[64];
-        int n = 0;
-        for (const SceneObject* p = &o; p && n < 64; p = p->parent()) up[n++] = p;
-        uint64_t key = 0x9E3779B97F4A7C15ull;
-        for (int i = n - 1; i >= 0; --i)
-            key = (key ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(up[i]))) * 0x100000001B3ull;
-        *chain = key;
-    }
+    if (chain) *chain = chainOf(o);
     const Transform& t = o.transform();  // the transform caches its world pose
     return {t.position(), t.rotation(), t.lossyScale()};
 }

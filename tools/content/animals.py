@@ -199,7 +199,9 @@ def rigged_hitboxes(model, dmg):
             collider(box),
             {"type": "BoneFollower", "bone": box["bone"], "offset": box["offset"]},
             receiver(code, dmg[row])]})
-    return {"name": "Hitboxes", "components": [{"type": "RigColliders", "model": model}], "children": children}
+    # the parts are one broadphase entry moving with the animal, not one each
+    group = {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "groupColliders": True}
+    return {"name": "Hitboxes", "components": [{"type": "RigColliders", "model": model}, group], "children": children}
 
 
 def voice(s):

@@ -316,6 +316,40 @@ TEST_F(PhysicsTest, ContactGoesToTheBodysObjectAndNamesTheOtherCollidersObject) 
     EXPECT_EQ(firstHit({0.3f, 0.3f, -5}, {0, 0, 1}), "leg");
 }
 
+// An animal's body parts grouped into one entry: a hit still names the part, the group follows
+// its object at once (no step between), a part moved counts once it is pushed, and a falling
+// body still lands on the group and tells its object.
+TEST_F(PhysicsTest, AGroupedKinematicBodyIsOneShapeWhoseHitsNameItsParts) {
+    SceneObject* animal = object(*w, "animal", {0, 0, 0});
+    auto* rb = animal->addComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->groupColliders = true;
+    BoxCollider* head = box(*w, "head", {0, 2, 5}, {0.5f, 0.5f, 0.5f}, animal);
+    box(*w, "back", {0, 1, 5}, {2, 0.5f, 2}, animal);
+    auto* counter = animal->addComponent<ContactCounter>();
+    w->runFrame(kStep);
+    EXPECT_EQ(firstHit({0, 2, 0}, {0, 0, 1}), "head");
+    EXPECT_THAT(namesAlong({0, 1, 0}, {0, 1, 10}), ElementsAre("back"));
+
+    animal->transform().setPosition({10, 0, 0});
+    physics().syncNowBelow(*animal);  // before the step: a query now must see it there
+    EXPECT_EQ(firstHit({0, 2, 0}, {0, 0, 1}), "");
+    EXPECT_EQ(firstHit({10, 2, 0}, {0, 0, 1}), "head");
+
+    head->transform().setLocalPosition({3, 2, 5});  // a rig moving a part pushes it
+    physics().syncNow(*head);
+    EXPECT_EQ(firstHit({10, 2, 0}, {0, 0, 1}), "");
+    EXPECT_EQ(firstHit({13, 2, 0}, {0, 0, 1}), "head");
+    head->size = {0.5f, 3, 0.5f};  // built anew with its new size
+    physics().syncNowBelow(*animal);
+    EXPECT_EQ(firstHit({13, 3.2f, 0}, {0, 0, 1}), "head");
+
+    box(*w, "stone", {10, 3, 5}, {0.3f, 0.3f, 0.3f})->object().addComponent<Rigidbody>();
+    run(*w, 90);
+    EXPECT_GE(counter->contacts, 1);
+    EXPECT_NEAR(w->find("stone")->transform().position().y, 1.25f + 0.15f, 0.1f);
+}
+
 // Colliders moved by their transforms keep their place among the things at rest in the
 // broadphase; bodies and triggers at rest must still meet them, and herds of them stay apart.
 TEST_F(PhysicsTest, AColliderMovedByItsTransformMeetsABodyAtRestAndATriggerButNotItsLikes) {
