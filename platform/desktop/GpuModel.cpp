@@ -70,16 +70,20 @@ void GpuModel::upload(const ModelData& data, GLuint instanceBuffer) {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.vertices.size() * sizeof(ModelVertex)), p.vertices.data(),
                          GL_STATIC_DRAW);
             const GLsizei stride = sizeof(ModelVertex);
-            auto attr = [&](GLuint loc, GLint n, GLenum type, size_t offset) {
-                glEnableVertexAttribArray(loc);
-                glVertexAttribPointer(loc, n, type, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+            // the vertex layout of the bound buffer, shared by the full and the coarse level's arrays
+            auto vertexLayout = [&] {
+                auto attr = [&](GLuint loc, GLint n, GLenum type, size_t offset) {
+                    glEnableVertexAttribArray(loc);
+                    glVertexAttribPointer(loc, n, type, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+                };
+                attr(0, 3, GL_FLOAT, offsetof(ModelVertex, position));
+                attr(1, 3, GL_FLOAT, offsetof(ModelVertex, normal));
+                attr(2, 4, GL_FLOAT, offsetof(ModelVertex, color));
+                attr(3, 2, GL_FLOAT, offsetof(ModelVertex, uv));
+                attr(4, 4, GL_UNSIGNED_BYTE, offsetof(ModelVertex, joints));
+                attr(5, 4, GL_FLOAT, offsetof(ModelVertex, weights));
             };
-            attr(0, 3, GL_FLOAT, offsetof(ModelVertex, position));
-            attr(1, 3, GL_FLOAT, offsetof(ModelVertex, normal));
-            attr(2, 4, GL_FLOAT, offsetof(ModelVertex, color));
-            attr(3, 2, GL_FLOAT, offsetof(ModelVertex, uv));
-            attr(4, 4, GL_UNSIGNED_BYTE, offsetof(ModelVertex, joints));
-            attr(5, 4, GL_FLOAT, offsetof(ModelVertex, weights));
+            vertexLayout();
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.indices.size() * sizeof(uint32_t)), p.indices.data(),
                          GL_STATIC_DRAW);
@@ -95,12 +99,7 @@ void GpuModel::upload(const ModelData& data, GLuint instanceBuffer) {
                 glGenBuffers(1, &f.ebo);
                 glBindVertexArray(f.vao);
                 glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-                attr(0, 3, GL_FLOAT, offsetof(ModelVertex, position));
-                attr(1, 3, GL_FLOAT, offsetof(ModelVertex, normal));
-                attr(2, 4, GL_FLOAT, offsetof(ModelVertex, color));
-                attr(3, 2, GL_FLOAT, offsetof(ModelVertex, uv));
-                attr(4, 4, GL_UNSIGNED_BYTE, offsetof(ModelVertex, joints));
-                attr(5, 4, GL_FLOAT, offsetof(ModelVertex, weights));
+                vertexLayout();
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ebo);
                 glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(coarse.size() * sizeof(uint32_t)), coarse.data(),
                              GL_STATIC_DRAW);
