@@ -32,7 +32,7 @@ const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
     {1, 0x93a16e31afc52a10ull}, {2, 0xdcb30a12dd1b6e9cull}, {3, 0xe8dbb7764eff7141ull},
     {4, 0x39e5de03acf35c87ull}, {5, 0xe306dccc6e3f3570ull}, {6, 0xe46057da4a801b10ull},
-    {7, 0x882ac567f1b647a2ull}, {8, 0xad85d57e0effc94bull}, {51, 0x8c1d535a94706c44ull},
+    {7, 0x882ac567f1b647a2ull}, {8, 0xad85d57e0effc94bull}, {51, 0x08494fb1d822e0c6ull},
 };
 
 std::map<int, uint64_t> playedPoses() {

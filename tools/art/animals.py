@@ -462,19 +462,19 @@ def wolf():
         (-0.63, 0.75, 0.03, 0.03, 0.03), (-0.59, 0.75, 0.085, 0.08, 0.1), (-0.5, 0.74, 0.115, 0.1, 0.15),
         (-0.32, 0.72, 0.1, 0.095, 0.11), (-0.12, 0.72, 0.105, 0.1, 0.13), (0.08, 0.74, 0.12, 0.11, 0.2),
         (0.25, 0.76, 0.13, 0.12, 0.25), (0.39, 0.79, 0.115, 0.12, 0.22), (0.49, 0.82, 0.095, 0.1, 0.14)]
-    head = [  # the thick, ruffed neck, a broad skull and the long muzzle narrowing to the nose
-        (0.36, 0.79, 0.12, 0.115, 0.21), (0.48, 0.82, 0.115, 0.11, 0.16), (0.57, 0.855, 0.1, 0.1, 0.12),
-        (0.64, 0.87, 0.09, 0.08, 0.085), (0.7, 0.845, 0.07, 0.06, 0.065), (0.77, 0.805, 0.048, 0.042, 0.048),
-        (0.84, 0.775, 0.036, 0.033, 0.038), (0.885, 0.762, 0.026, 0.026, 0.028), (0.9, 0.76, 0.012, 0.012, 0.012)]
+    head = [  # the thick, ruffed neck, a big broad skull and the muzzle narrowing to the nose
+        (0.36, 0.79, 0.125, 0.12, 0.22), (0.48, 0.82, 0.12, 0.115, 0.17), (0.56, 0.85, 0.11, 0.105, 0.13),
+        (0.63, 0.86, 0.1, 0.09, 0.095), (0.69, 0.84, 0.08, 0.07, 0.075), (0.75, 0.812, 0.056, 0.05, 0.056),
+        (0.82, 0.785, 0.042, 0.038, 0.044), (0.865, 0.772, 0.03, 0.03, 0.032), (0.88, 0.77, 0.014, 0.014, 0.014)]
     P["ear0_L"] = (0.055, 0.63, 0.91)
     grey = (0.52, 0.47, 0.4)
     ear = (0.33, 0.31, 0.29)
     sp = {"k": k, "points": P, "radius": R, "unskinned": ["ear_L", "ear0_L"], "lofts": [body, head],
           "voxel": 0.008, "triangles": 3400, "smooth": 0.5, "smooth_repeat": 4,
           # tall pointed ears standing on the skull: the wolf's mark beside a lion's round ones
-          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.13, 0.11, 1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
+          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.15, 0.12, 1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
                      "ear_L"),
-                    (lambda p: pointed_ear(p["ear0_R"], 0.13, 0.11, -1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
+                    (lambda p: pointed_ear(p["ear0_R"], 0.15, 0.12, -1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
                      "ear_R"),
                     (lambda p: eyes((0.055, 0.7, p["head"][2] + 0.035), 0.01, (0.35, 0.25, 0.05)), "head")],
           "paint": simple_paint(grey, (0.82, 0.8, 0.75), (0.2, 0.19, 0.17), legs=(0.62, 0.58, 0.52),
@@ -645,9 +645,9 @@ def zebra():
     # the skin makes the legs and the tail; the spine is thin and lies inside the lofts
     R = {"pelvis": 0.1, "loin": 0.1, "chest": 0.1, "neck0": 0.08, "neck1": 0.06, "head": 0.05,
          "snout": 0.04, "nose": 0.03,
-         "tail0": 0.04, "tail1": 0.03, "tail2": 0.045, "hip_L": (0.14, 0.2), "knee_L": (0.08, 0.1),
-         "hock_L": (0.04, 0.045), "hoof_L": (0.045, 0.045), "sho_L": (0.11, 0.15), "elbow_L": (0.07, 0.08),
-         "wrist_L": (0.04, 0.045), "fhoof_L": (0.045, 0.045), "ear_L": (0.05, 0.015)}
+         "tail0": 0.04, "tail1": 0.03, "tail2": 0.045, "hip_L": (0.14, 0.2), "knee_L": (0.085, 0.11),
+         "hock_L": (0.045, 0.056), "hoof_L": (0.05, 0.05), "sho_L": (0.11, 0.15), "elbow_L": (0.075, 0.09),
+         "wrist_L": (0.045, 0.055), "fhoof_L": (0.05, 0.05), "ear_L": (0.05, 0.015)}
 
     body = [  # a pony's barrel: the round croup, the deep girth behind the forelegs, a full belly
         (-0.91, 1.33, 0.04, 0.04, 0.04), (-0.87, 1.34, 0.14, 0.13, 0.18), (-0.77, 1.34, 0.2, 0.17, 0.3),
