@@ -13,8 +13,8 @@ PLAYER_START = (0.0, -40.0)
 CAR_START = (0.0, -100.0)
 # The rangers' places in the car (x, z): side by side on the back seat of the open body an escort
 # drives (the saloon's windows would hide them), as the jeep's back seat: 1.31 m up, 1 m behind
-# the middle. An escort carries two; the extra rangers of level 6 wait at their posts. A figure
-# is sunk as the jeep's driver is, its hips on the cushion, its legs in the tub.
+# the middle. An escort carries two; the extra rangers of level 6 wait at their posts. A rider
+# sits as the jeep's driver does: its origin on the cushion, playing its seated clip.
 SEATS = [(0.45, -1.0), (-0.45, -1.0)]
 GROUND_Y = -0.4      # the ground under the car, from its centre
 SEAT_Y = round(GROUND_Y + 1.31, 3)  # the top of the back seats' cushions, from the car's centre
