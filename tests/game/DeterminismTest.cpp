@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0x62b2db4dd82331d8ull}, {2, 0xb5e8ea2880d4a069ull}, {3, 0x547f022411e0a55bull},
-    {4, 0x85ffd802db70190dull}, {5, 0x98a8011362261c9full}, {6, 0x96b63f5f456a708cull},
-    {7, 0xd4537d84c8953cd9ull}, {8, 0x4903c033806f0026ull}, {51, 0x57d06d8ebc7a9e60ull},
+    {1, 0x93a16e31afc52a10ull}, {2, 0xdcb30a12dd1b6e9cull}, {3, 0xe8dbb7764eff7141ull},
+    {4, 0x39e5de03acf35c87ull}, {5, 0xe306dccc6e3f3570ull}, {6, 0xe46057da4a801b10ull},
+    {7, 0x882ac567f1b647a2ull}, {8, 0xad85d57e0effc94bull}, {51, 0x08494fb1d822e0c6ull},
 };
 
 std::map<int, uint64_t> playedPoses() {

@@ -13,11 +13,11 @@ PLAYER_START = (0.0, -40.0)
 CAR_START = (0.0, -100.0)
 # The rangers' places in the car (x, z): side by side on the back seat of the open body an escort
 # drives (the saloon's windows would hide them), as the jeep's back seat: 1.31 m up, 1 m behind
-# the middle. An escort carries two; the extra rangers of level 6 wait at their posts. A figure
-# is sunk as the jeep's driver is, its hips on the cushion, its legs in the tub.
+# the middle. An escort carries two; the extra rangers of level 6 wait at their posts. A rider
+# sits as the jeep's driver does: its origin on the cushion, playing its seated clip.
 SEATS = [(0.45, -1.0), (-0.45, -1.0)]
 GROUND_Y = -0.4      # the ground under the car, from its centre
-SEAT_Y = round(GROUND_Y + 1.31 + 0.12 - 0.95, 3)  # the figure's feet, from the car's centre
+SEAT_Y = round(GROUND_Y + 1.31, 3)  # the top of the back seats' cushions, from the car's centre
 
 
 # A renderer's colour other than this grey dresses its model (a herd's coats, a ranger's shirt);
@@ -515,10 +515,10 @@ def jeep():
         renderer("Box", (2.0, 1.0, 4.0), own_colours("jeep", (0.25, 0.35, 0.2)), offset=(0, 0.6, 0), **model_field("jeep"))]}]
     if has_model("jeep"):
         dx, dy, dz = JEEP_DRIVER_SEAT
-        # the driver sits at the wheel: the figure sunk so its hips rest on the cushion, its
-        # legs inside the tub; it holds its idle whatever the jeep does
-        children.append({"name": "Driver", "position": [dx, round(dy + 0.12 - 0.95, 3), dz + 0.05], "components": [
-            renderer("Mesh", (1, 1, 1), (0.8, 0.8, 0.8), mesh="person", **model_field("driver", clip="Idle"))]})
+        # the driver sits at the wheel, on the cushion (a seated figure's origin), its feet in
+        # the tub; it stays seated whatever the jeep does
+        children.append({"name": "Driver", "position": [dx, dy, dz + 0.05], "components": [
+            renderer("Mesh", (1, 1, 1), (0.8, 0.8, 0.8), mesh="person", **model_field("driver", clip="Sit"))]})
     else:
         children.append({"name": "RollBar", "components": [
             renderer("Box", (2.0, 0.1, 0.1), (0.1, 0.1, 0.1), offset=(0, 2.2, -0.8))]})
