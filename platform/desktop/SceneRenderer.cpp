@@ -273,6 +273,10 @@ struct SceneRenderer::Impl {
     TerrainRenderer ground;
     ShadowMap shadows;
     GLuint instanceBuffer = 0, blitVao = 0, whiteTexture = 0;
+    // The ground's shadow lookups compare one texel, not four: the ground is most of the frame's
+    // pixels, and an edge a few centimetres wide in steps does not show on grass and earth as it
+    // would across the car's body (the models keep the filtered lookup).
+    GLuint groundShadowSampler = 0;
     std::unique_ptr<ModelLibrary> library;
     std::map<int, GpuMesh> meshes;
     std::unordered_map<const Mesh*, ModelExtent> extents;
@@ -349,6 +353,7 @@ struct SceneRenderer::Impl {
         if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
         if (blitVao) glDeleteVertexArrays(1, &blitVao);
         if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+        if (groundShadowSampler) glDeleteSamplers(1, &groundShadowSampler);
     }
 
     void releaseTarget() {
@@ -1197,6 +1202,13 @@ bool SceneRenderer::init(std::string& error, const RenderQuality& quality) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glGenSamplers(1, &d.groundShadowSampler);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     d.library = std::make_unique<ModelLibrary>(d.instanceBuffer);
     d.meshes[kBox].upload(makeBox(), d.instanceBuffer);
     d.meshes[kSphere].upload(makeSphere(), d.instanceBuffer);
@@ -1319,6 +1331,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
         d.setLighting(tp, *env, sun, withShadows);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, d.ground.detailTexture);
+        glBindSampler(1, d.groundShadowSampler);
         for (const TerrainDraw& t : d.terrains) {
             const GroundLook& g = t.look;
             glUniformMatrix4fv(tp.uniform("uModel"), 1, GL_FALSE, t.world.m);
@@ -1359,6 +1372,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
             }
             d.stats.instances++;
         }
+        glBindSampler(1, 0);
     }
 
     // the alpha-tested cards (foliage, the cover's plants) over the ground
