@@ -786,8 +786,8 @@ struct SceneRenderer::Impl {
                     glUniformMatrix4fv(prog->uniform("uViewProj"), 1, GL_FALSE, vp.m);
                     glUniform3f(prog->uniform("uSunDir"), 0, -1, 0);
                     glUniform3f(prog->uniform("uSunColor"), 0, 0, 0);
-                    glUniform3f(prog->uniform("uSkyAmbient"), 1, 1, 1);
-                    glUniform3f(prog->uniform("uGroundAmbient"), 0.6f, 0.6f, 0.6f);
+                    glUniform3f(prog->uniform("uSkyAmbient"), 0.85f, 0.85f, 0.85f);
+                    glUniform3f(prog->uniform("uGroundAmbient"), 0.5f, 0.5f, 0.5f);
                     glUniform1f(prog->uniform("uFogDensity"), 0);
                     glUniform1i(prog->uniform("uCascades"), 0);
                     glUniform1i(prog->uniform("uShadowMap"), 1);
