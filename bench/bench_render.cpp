@@ -108,6 +108,8 @@ void BM_Frame(benchmark::State& state, Shot shot, const char* qualityName) {
     // one knob of the preset changed, to see what it costs (HUNT_BENCH_SCALE=0.75 and the like)
     if (auto* v = std::getenv("HUNT_BENCH_SCALE")) quality.resolutionScale = static_cast<float>(std::atof(v));
     if (auto* v = std::getenv("HUNT_BENCH_SHADOW_MAP")) quality.shadowMapSize = std::atoi(v);
+    if (auto* v = std::getenv("HUNT_BENCH_CASCADES")) quality.shadowCascades = std::atoi(v);
+    if (auto* v = std::getenv("HUNT_BENCH_SHADOW_DISTANCE")) quality.shadowDistance = static_cast<float>(std::atof(v));
     if (auto* v = std::getenv("HUNT_BENCH_VEGETATION")) quality.vegetationDensity = static_cast<float>(std::atof(v));
     if (auto* v = std::getenv("HUNT_BENCH_GRASS")) quality.grassDistance = static_cast<float>(std::atof(v));
     auto w = level(shot == Shot::Drive ? 5 : 1);

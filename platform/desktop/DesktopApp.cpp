@@ -237,6 +237,8 @@ private:
     std::shared_ptr<SdlAudio> audio_;
     PlayerSettings& settings_;
     DesktopPreferences prefs_;
+    std::string renderer_;                            // the device that draws, as its driver names it
+    std::string deviceQuality_ = RenderQuality{}.name;  // the preset it gets unless the player picks one
     uint64_t appliedRevision_ = ~uint64_t{0}, savedRevision_ = 0;
     bool saveFailed_ = false;
     InputMap inputMap_;
@@ -327,6 +329,11 @@ bool App::open(std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_);
+    // the device picks the preset unless the player has: a software renderer draws every pixel
+    // on the CPU and gets the cheap one
+    if (const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) renderer_ = r;
+    deviceQuality_ = RenderQuality::forDevice(renderer_);
+    prefs_ = readPreferences(settings_, deviceQuality_);
     // A person plays as the settings say (in step with the screen by default); a script runs as
     // fast as it can (and measures).
     if (scripted_) SDL_GL_SetSwapInterval(0);
@@ -598,7 +605,7 @@ void App::padButton(PadButton b, bool down) {
 void App::applySettings(bool atStart) {
     if (settings_.revision() == appliedRevision_) return;
     appliedRevision_ = settings_.revision();
-    prefs_ = readPreferences(settings_);
+    prefs_ = readPreferences(settings_, deviceQuality_);
     inputMap_.rebuild(settings_);
     world_.system().setFrameRateShown(prefs_.frameRateShown);
     if (atStart) return;  // the window, the renderer and the sound take them as they open
@@ -1152,11 +1159,16 @@ int App::run(std::string& error) {
     if (!open(error)) return 2;
     appliedRevision_ = ~uint64_t{0};
     applySettings(false);
-    if (scripted_) {
-        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    {
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        std::cout << "hunt play: scripted input from " << options_.inputScript << " (OpenGL: " << (renderer ? renderer : "?")
-                  << ", " << (version ? version : "?") << "; quality " << options_.quality.name << ")\n";
+        const std::string quality = scene_->quality().name;
+        const std::string how = options_.forceQuality ? "as asked"
+                                : !prefs_.qualityByDevice ? "the player's setting"
+                                : RenderQuality::softwareRenderer(renderer_) ? "by device: a software renderer"
+                                                                             : "by device";
+        std::cout << "hunt play: " << (scripted_ ? "scripted input from " + options_.inputScript + " " : std::string())
+                  << "(OpenGL: " << (renderer_.empty() ? "?" : renderer_) << ", " << (version ? version : "?") << "; quality "
+                  << quality << ", " << how << ")\n";
     }
     if (hooks_.start && !hooks_.start(world_)) return 1;
     auto last = Clock::now();

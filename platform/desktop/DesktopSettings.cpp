@@ -54,11 +54,15 @@ void defineDesktopSettings(PlayerSettings& s) {
     s.define(number(setting::kMusic, 0, 1, 0.1f, Unit::Percent, 0.8f));
     s.define(number(setting::kEffects, 0, 1, 0.1f, Unit::Percent, 1));
     s.define(toggle(setting::kFullscreen, false, {"WINDOW", "FULLSCREEN"}));
-    std::vector<std::string> presets = RenderQuality::names();
-    size_t medium = 0;
-    for (size_t i = 0; i < presets.size(); ++i)
-        if (presets[i] == RenderQuality{}.name) medium = i;
-    s.define(choice(setting::kQuality, presets, {}, medium));
+    // first the device's pick (the default), then the presets by name
+    std::vector<std::string> presets = {kQualityByDevice}, labels = {"BY DEVICE"};
+    for (const std::string& n : RenderQuality::names()) {
+        presets.push_back(n);
+        std::string label = n;
+        for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        labels.push_back(label);
+    }
+    s.define(choice(setting::kQuality, presets, labels, 0));
     s.define(choice(setting::kResolution, kResolutions, {"BY QUALITY", "100%", "85%", "75%", "60%", "50%"}, 0));
     s.define(choice(setting::kFrameRate, kFrameRates, {"VSYNC", "30 FPS", "60 FPS", "120 FPS", "UNLIMITED"}, 0));
     s.define(toggle(setting::kFrameRateOverlay, false));  // a player who wants the figures turns them on
@@ -78,8 +82,9 @@ void defineDesktopSettings(PlayerSettings& s) {
     s.defineBinding({"inspector", "", "F1", "", "", true});
 }
 
-DesktopPreferences readPreferences(const PlayerSettings& s) {
+DesktopPreferences readPreferences(const PlayerSettings& s, const std::string& deviceQuality) {
     DesktopPreferences p;
+    RenderQuality::preset(deviceQuality, p.quality);
     if (!s.find(setting::kLookSpeed)) return p;  // nothing defined: the defaults
     p.lookSpeed = s.value(setting::kLookSpeed);
     p.scopeLookSpeed = s.value(setting::kScopeLookSpeed);
@@ -87,7 +92,9 @@ DesktopPreferences readPreferences(const PlayerSettings& s) {
     p.musicVolume = s.value(setting::kMusic);
     p.effectsVolume = s.value(setting::kEffects);
     p.fullscreen = s.on(setting::kFullscreen);
-    RenderQuality::preset(s.choice(setting::kQuality), p.quality);  // an unknown name leaves the default
+    const std::string quality = s.choice(setting::kQuality);
+    p.qualityByDevice = quality == kQualityByDevice;
+    if (!p.qualityByDevice) RenderQuality::preset(quality, p.quality);  // an unknown name leaves the device's
     const std::string scale = s.choice(setting::kResolution);
     if (scale != "auto" && !scale.empty()) p.quality.resolutionScale = static_cast<float>(std::atoi(scale.c_str())) / 100.0f;
     const std::string rate = s.choice(setting::kFrameRate);

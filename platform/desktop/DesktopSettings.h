@@ -26,6 +26,9 @@ inline constexpr const char* kFrameRate = "display.frameRate";
 inline constexpr const char* kFrameRateOverlay = "display.frameRateOverlay";
 }  // namespace setting
 
+/// The quality setting's value that leaves the preset to the device.
+inline constexpr const char* kQualityByDevice = "auto";
+
 /// Define the desktop's settings and key bindings (at their defaults) in `settings`.
 void defineDesktopSettings(PlayerSettings& settings);
 
@@ -37,12 +40,14 @@ struct DesktopPreferences {
     float effectsVolume = 1;
     bool fullscreen = false;
     RenderQuality quality;     ///< the preset, with the player's resolution scale when one is set
+    bool qualityByDevice = true;  ///< the preset is the device's (the player picked none)
     bool vsync = true;         ///< frames in step with the screen
     int frameRateCap = 0;      ///< frames a second at most without it; 0: as many as it can
     bool frameRateShown = false;
 };
 
-/// The settings as the front end applies them.
-DesktopPreferences readPreferences(const PlayerSettings& settings);
+/// The settings as the front end applies them; `deviceQuality` is the preset the device that
+/// draws gets when the player picked none (RenderQuality::forDevice).
+DesktopPreferences readPreferences(const PlayerSettings& settings, const std::string& deviceQuality = RenderQuality{}.name);
 
 }  // namespace platform::desktop

@@ -1,7 +1,7 @@
 // How much the 3-D view draws: shadows, vegetation, resolution and multisampling, as three
-// presets ("low", "medium", "high") the front end takes (`hunt play --quality NAME`). The default
-// is made for 60 frames a second on a software renderer at 1280x720 (what it measures is in the
-// README).
+// presets ("low", "medium", "high") the front end takes (`hunt play --quality NAME`). Unless the
+// player picks one, the device does: a software renderer draws every pixel on the CPU and gets
+// "low", a GPU "medium" (what each costs is measured in the README).
 #pragma once
 
 #include <string>
@@ -24,14 +24,31 @@ struct RenderQuality {
     /// The preset of that name; false (and `out` untouched) for an unknown name.
     static bool preset(const std::string& name, RenderQuality& out);
     static std::vector<std::string> names() { return {"low", "medium", "high"}; }
+    /// The preset for the device that draws, by the name its driver gives (GL_RENDERER).
+    static std::string forDevice(const std::string& renderer);
+    /// Whether that device draws on the CPU.
+    static bool softwareRenderer(const std::string& renderer);
 };
+
+inline bool RenderQuality::softwareRenderer(const std::string& renderer) {
+    for (const char* word : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software", "software"})
+        if (renderer.find(word) != std::string::npos) return true;
+    return false;
+}
+
+inline std::string RenderQuality::forDevice(const std::string& renderer) {
+    return softwareRenderer(renderer) ? "low" : "medium";
+}
 
 inline bool RenderQuality::preset(const std::string& name, RenderQuality& out) {
     RenderQuality q;
     q.name = name;
     if (name == "low") {
-        q.shadowMapSize = 0;
-        q.shadowCascades = 0;
+        // shadows near by only: the car and an animal close at hand stand on the ground, not
+        // over it; what is farther than this is small on the screen and lit
+        q.shadowMapSize = 512;
+        q.shadowCascades = 1;
+        q.shadowDistance = 40;
         q.vegetationDensity = 0.2f;
         q.grassDistance = 25;
         q.resolutionScale = 0.75f;

@@ -19,6 +19,7 @@
 #include "platform/desktop/Effects.h"
 #include "platform/desktop/GL.h"
 #include "platform/desktop/GpuModel.h"
+#include "platform/desktop/Impostor.h"
 #include "platform/desktop/Layout.h"
 #include "platform/desktop/Matrix.h"
 #include "platform/desktop/ModelPose.h"
@@ -272,6 +273,10 @@ struct SceneRenderer::Impl {
     TerrainRenderer ground;
     ShadowMap shadows;
     GLuint instanceBuffer = 0, blitVao = 0, whiteTexture = 0;
+    // The ground's shadow lookups compare one texel, not four: the ground is most of the frame's
+    // pixels, and an edge a few centimetres wide in steps does not show on grass and earth as it
+    // would across the car's body (the models keep the filtered lookup).
+    GLuint groundShadowSampler = 0;
     std::unique_ptr<ModelLibrary> library;
     std::map<int, GpuMesh> meshes;
     std::unordered_map<const Mesh*, ModelExtent> extents;
@@ -283,6 +288,10 @@ struct SceneRenderer::Impl {
     RifleKick kick;  // the recoil on the rifle the player sees (the primitive's; a model has its "Fire")
     double clock = 0;
     static constexpr float kFarPixels = 32;
+    // A tree of the woods whose sphere is under this many pixels across the view's focal length
+    // is its crossed cards; over the next quarter the cards dither in over the model.
+    static constexpr float kImpostorPixels = 40;
+    std::unordered_map<const GpuModel*, std::unique_ptr<GpuModel>> impostors;
     float lodFocal = 600;  // pixels a unit at unit distance: half the view's height over tan(fov / 2)
     unsigned shadowFrame = 0;
     float shadowSplit = -1, shadowFar = -1;
@@ -337,12 +346,14 @@ struct SceneRenderer::Impl {
     bool scoped = false;
 
     ~Impl() {
+        impostors.clear();
         library.reset();
         for (auto& [k, m] : meshes) m.release();
         releaseTarget();
         if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
         if (blitVao) glDeleteVertexArrays(1, &blitVao);
         if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+        if (groundShadowSampler) glDeleteSamplers(1, &groundShadowSampler);
     }
 
     void releaseTarget() {
@@ -735,6 +746,87 @@ struct SceneRenderer::Impl {
         for (auto& ch : o.children()) collect(*ch, world);
     }
 
+    // ------------------------------------------------------------ far trees' cards
+
+    // The model's cards, their atlas drawn now if this is the first time they are asked for.
+    // The pictures hold the model's colours under a sky's light without the sun (lighter on
+    // top, darker below, as the model's own faces are): the cards are lit again where they stand.
+    GpuModel* impostorOf(const GpuModel& gm) {
+        auto it = impostors.find(&gm);
+        if (it != impostors.end()) return it->second.get();
+        constexpr int kCellW = 128, kCellH = 256;
+        const ModelData& md = gm.data();
+        const ImpostorLayout layout = impostorLayout(md.boundsMin, md.boundsMax);
+        GLuint fbo = 0, color = 0, depthBuffer = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 2 * kCellW, kCellH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 2 * kCellW, kCellH);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        std::unique_ptr<GpuModel> cards;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glDisable(GL_SCISSOR_TEST);
+            glDisable(GL_BLEND);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+            glDepthMask(GL_TRUE);
+            glViewport(0, 0, 2 * kCellW, kCellH);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            for (int side = 0; side < 2; ++side) {
+                glViewport(side * kCellW, 0, kCellW, kCellH);
+                const Mat4 vp = impostorView(layout, side);
+                for (ShaderProgram* prog : {&object, &objectMasked}) {
+                    prog->use();
+                    glUniformMatrix4fv(prog->uniform("uViewProj"), 1, GL_FALSE, vp.m);
+                    glUniform3f(prog->uniform("uSunDir"), 0, -1, 0);
+                    glUniform3f(prog->uniform("uSunColor"), 0, 0, 0);
+                    glUniform3f(prog->uniform("uSkyAmbient"), 0.85f, 0.85f, 0.85f);
+                    glUniform3f(prog->uniform("uGroundAmbient"), 0.5f, 0.5f, 0.5f);
+                    glUniform1f(prog->uniform("uFogDensity"), 0);
+                    glUniform1i(prog->uniform("uCascades"), 0);
+                    glUniform1i(prog->uniform("uShadowMap"), 1);
+                    glUniform1i(prog->uniform("uTexture"), 0);
+                    for (size_t n = 0; n < md.nodes.size(); ++n) {
+                        if (md.nodes[n].mesh < 0) continue;
+                        for (const GpuPrimitive& p : gm.meshes()[static_cast<size_t>(md.nodes[n].mesh)]) {
+                            if (masked(gm, p) != (prog == &objectMasked)) continue;
+                            bindMaterial(*prog, gm, p);
+                            glDisable(GL_CULL_FACE);  // seen from any side, as the card is
+                            const Instance in = instanceOf(gm.restNodes()[n], {1, 1, 1, 1});
+                            upload(&in, 1);
+                            glBindVertexArray(p.vao);
+                            glDrawElementsInstanced(GL_TRIANGLES, p.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+                        }
+                    }
+                }
+            }
+            ModelData cardData = impostorCards(layout);
+            ModelTexture atlas;
+            atlas.width = 2 * kCellW;
+            atlas.height = kCellH;
+            atlas.rgba.resize(static_cast<size_t>(atlas.width * atlas.height * 4));
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, atlas.width, atlas.height, GL_RGBA, GL_UNSIGNED_BYTE, atlas.rgba.data());
+            fillTransparent(atlas.rgba);
+            cardData.textures.push_back(std::move(atlas));
+            cards = std::make_unique<GpuModel>();
+            cards->upload(cardData, instanceBuffer);
+        }
+        glBindVertexArray(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depthBuffer);
+        // null when this driver cannot draw offscreen: the model is drawn at every distance
+        return (impostors[&gm] = std::move(cards)).get();
+    }
+
     // ------------------------------------------------------------ vegetation
 
     PlantField& fieldFor(std::vector<PlantField>& fields, const TerrainCollider& tc, uint64_t key) {
@@ -790,7 +882,8 @@ struct SceneRenderer::Impl {
             const PlantField* trees = dressing(treeFields, gc.tree, gc.treeDensity, gc.treeClearRadius, 0.3f, 79, 0.8f, 1.3f);
             const Color tint = linear(gc.grassTint);
             auto place = [&](const Model* model, int fallback, const PlantField& field, float distance, float density,
-                             bool castShadows = false, const Model* alternate = nullptr, bool cards = false) {
+                             bool castShadows = false, const Model* alternate = nullptr, bool cards = false,
+                             bool woods = false) {
                 GpuModel* first = model ? library->get(*model, *scene) : nullptr;
                 GpuModel* second = alternate ? library->get(*alternate, *scene) : nullptr;
                 const float fadeFrom = distance * 0.75f;
@@ -812,7 +905,22 @@ struct SceneRenderer::Impl {
                         // small on the screen: its coarse level. The woods stand in the haze beyond
                         // the hunting ground, where a tree's shape is all that reads: they take it
                         // at twice the size a model does.
-                        const bool far = bounds.radius * lodFocal < (model == gc.tree ? 2 : 1) * kFarPixels * dist;
+                        const float pixels = bounds.radius * lodFocal / std::max(dist, 1e-3f);
+                        const bool far = pixels < (woods ? 2 : 1) * kFarPixels;
+                        // a tree far off: its cards, dithered in over the model's last stretch
+                        if (woods && pixels < kImpostorPixels * 1.25f)
+                            if (GpuModel* imp = impostorOf(*gm)) {
+                                const float presence = std::clamp((kImpostorPixels * 1.25f - pixels) / (kImpostorPixels * 0.25f), 0.0f, 1.0f);
+                                const GpuPrimitive& prim = imp->meshes()[0][0];
+                                ModelBatch& b = modelBatches[{&prim, 2}];
+                                b.model = imp;
+                                b.primitive = &prim;
+                                b.castShadows = false;
+                                b.plant = true;
+                                b.instances.push_back(instanceOf(m, {c.r, c.g, c.b, presence}));
+                                b.bounds.push_back(bounds);
+                                if (presence >= 1) return;
+                            }
                         for (size_t n = 0; n < md.nodes.size(); ++n) {
                             if (md.nodes[n].mesh < 0) continue;
                             const size_t mesh = static_cast<size_t>(md.nodes[n].mesh);
@@ -842,7 +950,7 @@ struct SceneRenderer::Impl {
             if (stones) place(gc.stone, -1, *stones, reach, 1, false);
             if (landmarks) place(gc.landmark, -1, *landmarks, reach * 2.5f, 1, true);
             // the woods stand beyond the shadows' reach from the hunting ground: they cast none
-            if (trees) place(gc.tree, -1, *trees, kWoodsDistance, 1, false, gc.treeAlt);
+            if (trees) place(gc.tree, -1, *trees, kWoodsDistance, 1, false, gc.treeAlt, false, true);
         }
     }
 
@@ -1094,6 +1202,13 @@ bool SceneRenderer::init(std::string& error, const RenderQuality& quality) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glGenSamplers(1, &d.groundShadowSampler);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(d.groundShadowSampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     d.library = std::make_unique<ModelLibrary>(d.instanceBuffer);
     d.meshes[kBox].upload(makeBox(), d.instanceBuffer);
     d.meshes[kSphere].upload(makeSphere(), d.instanceBuffer);
@@ -1216,6 +1331,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
         d.setLighting(tp, *env, sun, withShadows);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, d.ground.detailTexture);
+        glBindSampler(1, d.groundShadowSampler);
         for (const TerrainDraw& t : d.terrains) {
             const GroundLook& g = t.look;
             glUniformMatrix4fv(tp.uniform("uModel"), 1, GL_FALSE, t.world.m);
@@ -1256,6 +1372,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
             }
             d.stats.instances++;
         }
+        glBindSampler(1, 0);
     }
 
     // the alpha-tested cards (foliage, the cover's plants) over the ground

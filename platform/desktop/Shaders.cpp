@@ -250,8 +250,12 @@ uniform vec3 uFogColor;
 out vec4 outColor;
 )" HUNT_SRGB_GLSL R"(
 void main() {
-    vec4 c = vColor * uBaseColor * texture(uTexture, vUv);
+    vec4 t = texture(uTexture, vUv);
+    vec4 c = vec4(vColor.rgb * uBaseColor.rgb * t.rgb, uBaseColor.a * t.a);
     if (c.a < uAlphaCutoff) discard;
+    // the instance's alpha is how much of it is there (a far tree's cards fading in over the
+    // model): a dither of the pixels, not a blend, so it stays one alpha-tested pass
+    if (vColor.a < 1.0 && vColor.a <= fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))))) discard;
     outColor = vec4(toSrgb(mix(c.rgb * vLight, uFogColor, vFog)), 1.0);
 }
 )";

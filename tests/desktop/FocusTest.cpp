@@ -156,7 +156,7 @@ TEST(DesktopSettings, TheSettingsReadAsTheWindowTheRendererAndTheMixerTakeThem) 
     for (const Case& c : cases) {
         PlayerSettings s;
         defineDesktopSettings(s);
-        ASSERT_TRUE(s.setChoice(setting::kQuality, c.quality) || std::string(c.quality) == "medium");
+        ASSERT_TRUE(s.setChoice(setting::kQuality, c.quality));
         s.setChoice(setting::kResolution, c.resolution);
         s.setChoice(setting::kFrameRate, c.rate);
         const DesktopPreferences p = readPreferences(s);
@@ -167,6 +167,16 @@ TEST(DesktopSettings, TheSettingsReadAsTheWindowTheRendererAndTheMixerTakeThem) 
         EXPECT_FLOAT_EQ(p.quality.resolutionScale, c.scale) << c.quality << " " << c.resolution;
         EXPECT_EQ(p.vsync, c.vsync) << c.rate;
         EXPECT_EQ(p.frameRateCap, c.cap) << c.rate;
+    }
+    {
+        // unless the player picks a preset the device does: one drawing on the CPU gets the cheap one
+        PlayerSettings s;
+        defineDesktopSettings(s);
+        EXPECT_EQ(s.choice(setting::kQuality), kQualityByDevice);
+        EXPECT_EQ(readPreferences(s, RenderQuality::forDevice("llvmpipe (LLVM 15.0.6, 256 bits)")).quality.name, "low");
+        EXPECT_EQ(readPreferences(s, RenderQuality::forDevice("Mesa Intel(R) UHD Graphics 620 (KBL GT2)")).quality.name, "medium");
+        ASSERT_TRUE(s.setChoice(setting::kQuality, "high"));
+        EXPECT_EQ(readPreferences(s, "low").quality.name, "high");
     }
     PlayerSettings s;
     defineDesktopSettings(s);

@@ -176,6 +176,10 @@ TEST(Window, APlayThroughShowsEachScreenAndItsButtonsWork) {
         EXPECT_TRUE(white(hunt.at(625, 360))) << hunt.at(625, 360);  // the left hair
         EXPECT_FALSE(white(hunt.at(640, 354))) << hunt.at(640, 354); // the gap
         EXPECT_FALSE(white(hunt.at(660, 380))) << hunt.at(660, 380); // nothing of a square around it
+        // the woods stand along the skyline, most of them far enough to be drawn as their cards:
+        // green over the sky's blue across the band just above the horizon
+        const int woods = hunt.count(0, 300, 1280, 340, [](Rgb c) { return c.g > c.b + 8; });
+        EXPECT_GT(woods, 1280 * 40 / 4) << woods;
         // through the scope: black all round the lens, the view inside it, the reticle alone
         Picture scope(shots / "scope.png");
         ASSERT_TRUE(scope.loaded());

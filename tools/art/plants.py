@@ -189,12 +189,15 @@ def frond_texture(name, w=64, h=128):
     return A.image_from(name, img)
 
 
-def card_fan(name, cards, width, height, image, seed, bend=0.25, segments=2, lean=0.3):
-    """Cards standing around the origin, each a strip of quads bending outward."""
+def card_fan(name, cards, width, height, image, seed, bend=0.25, segments=2, lean=0.3, turn=None):
+    """Cards standing around the origin, each a strip of quads bending outward. `turn`: the
+    angle from one card to the next (a full turn shared out by default); a quarter turn for two
+    makes a crossed pair, which covers every side with half the cards of a fan."""
     rng = random.Random(seed)
     verts, faces, uvs = [], [], []
+    step = turn if turn is not None else 2 * math.pi / cards
     for c in range(cards):
-        a = 2 * math.pi * c / cards + rng.uniform(-0.3, 0.3)
+        a = step * c + rng.uniform(-0.3, 0.3)
         d = Vector((math.cos(a), math.sin(a), 0))
         side = Vector((-d.y, d.x, 0)) * (width / 2)
         hgt = height * rng.uniform(0.8, 1.1)
@@ -223,13 +226,14 @@ def card_fan(name, cards, width, height, image, seed, bend=0.25, segments=2, lea
 
 def grass_tuft():
     img = blades_texture("grass_tuft", (0.22, 0.38, 0.12), (0.5, 0.6, 0.25), seed=3)
-    card_fan("grass_tuft", 4, 0.45, 0.4, img, seed=4, bend=0.3, segments=2)
+    # a crossed pair: a fan of four overlapped itself, and every card is pixels to shade
+    card_fan("grass_tuft", 2, 0.55, 0.4, img, seed=4, bend=0.3, segments=2, turn=math.pi / 2)
     return {"kind": "plant"}
 
 
 def grass_tall():
     img = blades_texture("grass_tall", (0.55, 0.45, 0.22), (0.86, 0.76, 0.45), count=12, seed=5)
-    card_fan("grass_tall", 5, 0.7, 1.1, img, seed=6, bend=0.18, segments=3, lean=0.2)
+    card_fan("grass_tall", 3, 0.8, 1.1, img, seed=6, bend=0.18, segments=3, lean=0.2)
     return {"kind": "plant"}
 
 
