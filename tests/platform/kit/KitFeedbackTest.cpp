@@ -268,4 +268,21 @@ TEST_F(Shooting, TheBoltLetsOneShotThroughEachIntervalOfGameTimeAndStandsWhileTh
     EXPECT_EQ(shots(), 3);
 }
 
+TEST_F(Shooting, APullExactlyOneIntervalAfterTheLastShotFires) {
+    // the steps' float sum lands a hair short of the float interval in each of these
+    struct Case { float interval, step; int frames; };
+    for (const Case c : {Case{0.6f, 0.1f, 6}, Case{0.3f, 0.1f, 3}, Case{0.6f, kStep, 36}, Case{1.2f, 0.05f, 24}}) {
+        SCOPED_TRACE(testing::Message() << c.interval << " s in steps of " << c.step);
+        rifle->fireInterval = c.interval;
+        run(*w, 120);  // the bolt is back from any earlier shot
+        ASSERT_TRUE(rifle->fire());
+        for (int i = 0; i < c.frames - 1; ++i) {
+            w->runFrame(c.step);
+            EXPECT_FALSE(rifle->fire());
+        }
+        w->runFrame(c.step);
+        EXPECT_TRUE(rifle->fire());
+    }
+}
+
 }  // namespace
