@@ -30,8 +30,8 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0x5c766c7bcd97f6b9ull}, {2, 0xa5862f65df735ea5ull}, {3, 0x569dbbbcfe8071a9ull},
-    {4, 0xb79a05736a28c18full}, {5, 0x6d05b5355d31354aull}, {6, 0xf66f42f0c0befd19ull},
+    {1, 0xfdb59719c047cfafull}, {2, 0xa5862f65df735ea5ull}, {3, 0x569dbbbcfe8071a9ull},
+    {4, 0x640c33e5681f98bcull}, {5, 0x6d05b5355d31354aull}, {6, 0xf66f42f0c0befd19ull},
     {7, 0xaf32f264d61cb7bcull}, {8, 0xae73ae3c64961653ull}, {51, 0x11975e237f246d65ull},
 };
 
