@@ -221,6 +221,8 @@ def stage(env, e):
     cover["grassDensity"] = min(cover["grassDensity"], 0.06 if cover.get("grass") == "grass_tall" else 0.5)
     cover["bushClearRadius"] = 30
     cover["undergrowthDensity"] = 0.03 if env == "Forest" else 0
+    # the ground before the animal is seen a few metres off at a slant: its detail a mip finer
+    cover["detailSharpness"] = 1.0
     look = next(x for x in G.ENVIRONMENTS if x["name"] == env)
     return {"name": env, "active": e == 0, "components": [{"type": "Environment", **look["sky"]}], "children": [
         {"name": "Ground", "position": list(STAGE_CENTRE), "components": [
