@@ -1,5 +1,7 @@
 #include "game/ride/PassangerAI.h"
 
+#include "platform/core/Renderer.h"
+
 namespace game {
 
 platform::Ref<PassangerAI> PassangerAI::instance;
@@ -8,6 +10,15 @@ void PassangerAI::onStart() {
     if (!instance) instance = platform::Ref<PassangerAI>(this);
     MoveToCube = false;
     anim = platform::Ref<platform::StateMachine>(getComponent<platform::StateMachine>());
+    // a ranger with a seat rides seated until he is told to go
+    if (Seat) seated(true);
+}
+
+void PassangerAI::seated(bool on) {
+    platform::Renderer* figure = Boy ? Boy->getComponent<platform::Renderer>() : nullptr;
+    if (!figure) figure = object().getComponentInChildren<platform::Renderer>();
+    // no clip: the figure walks while it moves and idles when it stops
+    if (figure) figure->clip = on ? "Sit" : "";
 }
 
 void PassangerAI::onFrame() {
@@ -40,6 +51,7 @@ void PassangerAI::MoveTowards() {
             transform().setPosition(out->position());
             transform().setRotation(out->rotation());
         }
+        seated(false);
     }
     MoveToCube = true;
 }

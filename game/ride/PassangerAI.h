@@ -1,6 +1,6 @@
-// A passenger of an escort level: it rides in its seat in the car until it is told to go, then
-// steps out beside the car, walks in a straight line to its point, and its figure is hidden when
-// it arrives.
+// A passenger of an escort level: it rides in its seat in the car, seated, until it is told to
+// go, then steps out beside the car, walks in a straight line to its point, and its figure is
+// hidden when it arrives.
 #pragma once
 
 #include "platform/anim/Animation.h"
@@ -33,6 +33,8 @@ public:
     static void describe(platform::TypeBuilder<PassangerAI>& d);
 
 private:
+    /// The figure's clip: "Sit" while riding, none (walk or idle as it moves) once it is out.
+    void seated(bool on);
     bool MoveToCube = false;
     platform::Ref<platform::StateMachine> anim;
 };

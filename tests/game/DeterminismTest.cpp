@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0xfdb59719c047cfafull}, {2, 0xa5862f65df735ea5ull}, {3, 0x569dbbbcfe8071a9ull},
-    {4, 0x640c33e5681f98bcull}, {5, 0x6d05b5355d31354aull}, {6, 0xf66f42f0c0befd19ull},
-    {7, 0xaf32f264d61cb7bcull}, {8, 0xae73ae3c64961653ull}, {51, 0x11975e237f246d65ull},
+    {1, 0xb3490981815f368eull}, {2, 0xf4370d71c7f6e078ull}, {3, 0xc65abb4753fee6adull},
+    {4, 0x0c9778334444a6d1ull}, {5, 0x97cfe5a6c32721feull}, {6, 0x86ed85a4eb5b110cull},
+    {7, 0xb78622109184dd9aull}, {8, 0x1ac3f277d6626802ull}, {51, 0xfafd3658fa7aad6cull},
 };
 
 std::map<int, uint64_t> playedPoses() {

@@ -125,10 +125,44 @@ def deer_paint(coat, belly, dark, rump=(0.93, 0.9, 0.84)):
     return fn
 
 
-def deer_spec(k=1.0, coat=(0.58, 0.38, 0.22), antlers=False):
+# the deer's body as lofted sections (fwd, up, half width, above, below[, squareness]): a barrel
+# chest deeper than the tucked belly, a narrow waist, round haunches over the hind legs
+DEER_BODY = [
+    (-0.74, 1.06, 0.03, 0.03, 0.03), (-0.7, 1.06, 0.1, 0.09, 0.13), (-0.61, 1.05, 0.15, 0.12, 0.22),
+    (-0.48, 1.03, 0.16, 0.13, 0.24), (-0.33, 1.01, 0.14, 0.13, 0.19), (-0.14, 1.0, 0.135, 0.13, 0.17),
+    (0.08, 0.99, 0.165, 0.14, 0.26), (0.28, 1.0, 0.175, 0.16, 0.32), (0.44, 1.03, 0.15, 0.17, 0.3),
+    (0.55, 1.08, 0.12, 0.12, 0.2)]
+# the neck rising from the withers and thinning to the throat latch, then the long head: a
+# rounded skull, the face tapering to a slim muzzle and the dark nose
+DEER_NECK = [
+    (0.38, 1.02, 0.13, 0.16, 0.24), (0.54, 1.12, 0.11, 0.13, 0.16), (0.64, 1.25, 0.08, 0.09, 0.11),
+    (0.72, 1.38, 0.065, 0.07, 0.08), (0.78, 1.49, 0.06, 0.065, 0.065), (0.8, 1.53, 0.04, 0.04, 0.04)]
+DEER_HEAD = [
+    (0.75, 1.55, 0.04, 0.04, 0.04), (0.78, 1.555, 0.07, 0.06, 0.07), (0.86, 1.54, 0.072, 0.055, 0.07),
+    (0.94, 1.5, 0.05, 0.04, 0.055), (1.01, 1.46, 0.038, 0.032, 0.045), (1.07, 1.43, 0.032, 0.028, 0.035),
+    (1.09, 1.42, 0.015, 0.015, 0.015)]
+
+
+def scaled_st(stations, k, width=1.0):
+    """Stations scaled by k; `width` thickens them (a stag's neck) sideways and below, less on top
+    so the line of the back runs on into the neck."""
+    top = 1 + (width - 1) * 0.3
+    return [(s[0] * k, s[1] * k, s[2] * k * width, s[3] * k * top, s[4] * k * width) + tuple(s[5:])
+            for s in stations]
+
+
+def deer_spec(k=1.0, coat=(0.58, 0.38, 0.22), antlers=False, neck=1.0):
+    # the skin makes the slender legs (a knobbed knee and hock, fine cannons, small hooves) and
+    # the tail; the spine is thin and lies inside the lofts
+    r = dict(DEER_RADIUS, pelvis=0.08, loin=0.08, chest=0.08, neck0=0.06, neck1=0.045, head=0.035,
+             snout=0.025, nose=0.018, hip_L=(0.1, 0.14), knee_L=(0.06, 0.07), hock_L=(0.032, 0.04),
+             hoof_L=(0.024, 0.03), sho_L=(0.075, 0.09), elbow_L=(0.048, 0.055), wrist_L=(0.03, 0.033),
+             fhoof_L=(0.024, 0.03))
     sp = {
         "k": k,
-        "points": scaled(DEER_POINTS, k), "radius": scaled_r(DEER_RADIUS, k),
+        "points": scaled(DEER_POINTS, k), "radius": scaled_r(r, k),
+        "lofts": [scaled_st(DEER_BODY, k), scaled_st(DEER_NECK, k, neck), scaled_st(DEER_HEAD, k)],
+        "voxel": 0.009 * k, "triangles": 3400, "smooth": 0.5, "smooth_repeat": 4,
         "paint": deer_paint(coat, (0.9, 0.84, 0.74), (0.15, 0.12, 0.1)),
         "gaits": {
             "Walk": dict(pattern="walk", T=1.1, speed=1.3 * k, duty=0.62, lift=0.1 * k, flex_front=70, flex_hind=40,
@@ -144,11 +178,11 @@ def deer_spec(k=1.0, coat=(0.58, 0.38, 0.22), antlers=False):
         "tail_idle": 0,
         # big ears held out to the sides: with the long neck, what reads as a deer far off
         "unskinned": ["ear_L", "ear0_L"],
-        "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.19 * k, 0.11 * k, 1, coat, (0.8, 0.7, 0.6), tilt=35,
-                                         lean=-10, turn=15), "ear_L"),
-                  (lambda p: pointed_ear(p["ear0_R"], 0.19 * k, 0.11 * k, -1, coat, (0.8, 0.7, 0.6), tilt=35,
-                                         lean=-10, turn=15), "ear_R"),
-                  (lambda p: eyes((0.065 * k, 0.87 * k, 1.53 * k), 0.014 * k), "head")],
+        "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.2 * k, 0.13 * k, 1, coat, (0.8, 0.7, 0.6), tilt=48,
+                                         lean=-10, turn=25), "ear_L"),
+                  (lambda p: pointed_ear(p["ear0_R"], 0.2 * k, 0.13 * k, -1, coat, (0.8, 0.7, 0.6), tilt=48,
+                                         lean=-10, turn=25), "ear_R"),
+                  (lambda p: eyes((0.07 * k, 0.87 * k, p["head"][2] + 0.02 * k), 0.014 * k), "head")],
     }
     return sp
 
@@ -227,11 +261,8 @@ def antlers(p, k, spread=1.0):
 
 def stag():
     k = 1.15
-    sp = deer_spec(k=k, coat=(0.46, 0.3, 0.18))
-    r = sp["radius"]
     # a rutting stag's thick neck and shaggy throat
-    r["neck0"] = (0.16 * k, 0.21 * k)
-    r["neck1"] = (0.11 * k, 0.14 * k)
+    sp = deer_spec(k=k, coat=(0.46, 0.3, 0.18), neck=1.3)
     sp["paint"] = deer_paint((0.46, 0.3, 0.18), (0.78, 0.7, 0.58), (0.12, 0.1, 0.08))
     sp["parts"].append((lambda p: antlers(p, k), "head"))
     sp["gaits"]["Run"]["speed"] = 7.0 * k
@@ -421,19 +452,31 @@ def wolf():
               "hoof_L": (0.1, -0.47, 0.03), "sho_L": (0.11, 0.32, 0.62), "elbow_L": (0.11, 0.22, 0.42),
               "wrist_L": (0.1, 0.26, 0.1), "fhoof_L": (0.1, 0.31, 0.03), "ear_L": (0.07, 0.6, 1.0)})
     R = scaled_r(LION_R, 0.72)
-    # the brush: thin at the root, thick along its length, a dark tip
-    R.update({"tail0": 0.045, "tail1": 0.085, "tail2": 0.075, "snout": (0.05, 0.05),
-              "nose": (0.028, 0.028), "neck0": (0.14, 0.16), "chest": (0.15, 0.21)})
+    # the brush: thin at the root, thick along its length, a dark tip; the spine is thin and
+    # lies inside the lofts
+    R.update({"tail0": 0.045, "tail1": 0.085, "tail2": 0.075, "pelvis": 0.06, "loin": 0.06, "chest": 0.06,
+              "neck0": 0.05, "neck1": 0.045, "head": 0.04, "snout": 0.025, "nose": 0.018,
+              "hip_L": (0.085, 0.12), "knee_L": (0.055, 0.062), "hock_L": 0.034, "sho_L": (0.075, 0.095),
+              "elbow_L": (0.052, 0.058), "wrist_L": 0.036})
+    body = [  # lean and long-legged: a deep, narrow chest, the waist tucked up, light haunches
+        (-0.63, 0.75, 0.03, 0.03, 0.03), (-0.59, 0.75, 0.085, 0.08, 0.1), (-0.5, 0.74, 0.115, 0.1, 0.15),
+        (-0.32, 0.72, 0.1, 0.095, 0.11), (-0.12, 0.72, 0.105, 0.1, 0.13), (0.08, 0.74, 0.12, 0.11, 0.2),
+        (0.25, 0.76, 0.13, 0.12, 0.25), (0.39, 0.79, 0.115, 0.12, 0.22), (0.49, 0.82, 0.095, 0.1, 0.14)]
+    head = [  # the thick, ruffed neck, a big broad skull and the muzzle narrowing to the nose
+        (0.36, 0.79, 0.125, 0.12, 0.22), (0.48, 0.82, 0.12, 0.115, 0.17), (0.56, 0.85, 0.11, 0.105, 0.13),
+        (0.63, 0.86, 0.1, 0.09, 0.095), (0.69, 0.84, 0.08, 0.07, 0.075), (0.75, 0.812, 0.056, 0.05, 0.056),
+        (0.82, 0.785, 0.042, 0.038, 0.044), (0.865, 0.772, 0.03, 0.03, 0.032), (0.88, 0.77, 0.014, 0.014, 0.014)]
     P["ear0_L"] = (0.055, 0.63, 0.91)
-    grey = (0.5, 0.48, 0.44)
+    grey = (0.52, 0.47, 0.4)
     ear = (0.33, 0.31, 0.29)
-    sp = {"k": k, "points": P, "radius": R, "unskinned": ["ear_L", "ear0_L"],
+    sp = {"k": k, "points": P, "radius": R, "unskinned": ["ear_L", "ear0_L"], "lofts": [body, head],
+          "voxel": 0.008, "triangles": 3400, "smooth": 0.5, "smooth_repeat": 4,
           # tall pointed ears standing on the skull: the wolf's mark beside a lion's round ones
-          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.13, 0.11, 1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
+          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.15, 0.12, 1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
                      "ear_L"),
-                    (lambda p: pointed_ear(p["ear0_R"], 0.13, 0.11, -1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
+                    (lambda p: pointed_ear(p["ear0_R"], 0.15, 0.12, -1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
                      "ear_R"),
-                    (lambda p: eyes((0.06, 0.7, 0.88), 0.01, (0.35, 0.25, 0.05)), "head")],
+                    (lambda p: eyes((0.055, 0.7, p["head"][2] + 0.035), 0.01, (0.35, 0.25, 0.05)), "head")],
           "paint": simple_paint(grey, (0.82, 0.8, 0.75), (0.2, 0.19, 0.17), legs=(0.62, 0.58, 0.52),
                                 extra=lambda q, n, p: (0.3, 0.29, 0.27) if (n[2] > 0.5 and q[2] > 0.7) or
                                 q[1] < p["tail2"][1] + 0.06 else None),
@@ -599,11 +642,25 @@ def zebra():
          "hip_L": (0.15, -0.65, 1.15), "knee_L": (0.17, -0.5, 0.85), "hock_L": (0.14, -0.76, 0.5),
          "hoof_L": (0.13, -0.7, 0.04), "sho_L": (0.16, 0.45, 1.1), "elbow_L": (0.16, 0.3, 0.82),
          "wrist_L": (0.13, 0.33, 0.42), "fhoof_L": (0.13, 0.36, 0.04), "ear_L": (0.1, 0.9, 2.0)}
-    R = {"pelvis": (0.22, 0.27), "loin": (0.22, 0.3), "chest": (0.23, 0.33), "neck0": (0.13, 0.24),
-         "neck1": (0.09, 0.18), "head": (0.1, 0.12), "snout": (0.08, 0.09), "nose": (0.07, 0.07),
-         "tail0": 0.04, "tail1": 0.03, "tail2": 0.045, "hip_L": (0.14, 0.2), "knee_L": (0.08, 0.1),
-         "hock_L": (0.04, 0.045), "hoof_L": (0.045, 0.045), "sho_L": (0.11, 0.15), "elbow_L": (0.07, 0.08),
-         "wrist_L": (0.04, 0.045), "fhoof_L": (0.045, 0.045), "ear_L": (0.05, 0.015)}
+    # the skin makes the legs and the tail; the spine is thin and lies inside the lofts
+    R = {"pelvis": 0.1, "loin": 0.1, "chest": 0.1, "neck0": 0.08, "neck1": 0.06, "head": 0.05,
+         "snout": 0.04, "nose": 0.03,
+         "tail0": 0.04, "tail1": 0.03, "tail2": 0.045, "hip_L": (0.14, 0.2), "knee_L": (0.085, 0.11),
+         "hock_L": (0.045, 0.056), "hoof_L": (0.05, 0.05), "sho_L": (0.11, 0.15), "elbow_L": (0.075, 0.09),
+         "wrist_L": (0.045, 0.055), "fhoof_L": (0.05, 0.05), "ear_L": (0.05, 0.015)}
+
+    body = [  # a pony's barrel: the round croup, the deep girth behind the forelegs, a full belly
+        (-0.91, 1.33, 0.04, 0.04, 0.04), (-0.87, 1.34, 0.14, 0.13, 0.18), (-0.77, 1.34, 0.2, 0.17, 0.3),
+        (-0.6, 1.32, 0.22, 0.18, 0.33), (-0.38, 1.29, 0.21, 0.19, 0.29), (-0.12, 1.28, 0.22, 0.2, 0.3),
+        (0.12, 1.29, 0.225, 0.21, 0.34), (0.32, 1.31, 0.21, 0.21, 0.36), (0.46, 1.34, 0.18, 0.19, 0.32),
+        (0.57, 1.39, 0.13, 0.14, 0.22)]
+    neck = [  # deep and flat-sided, arched up to the poll
+        (0.42, 1.34, 0.15, 0.2, 0.3), (0.58, 1.45, 0.12, 0.17, 0.21), (0.71, 1.58, 0.095, 0.13, 0.15),
+        (0.83, 1.71, 0.08, 0.1, 0.11), (0.91, 1.8, 0.075, 0.08, 0.085), (0.94, 1.84, 0.04, 0.04, 0.04)]
+    head = [  # the long head hanging from the poll: broad jowls, a straight face, the soft muzzle
+        (0.87, 1.87, 0.05, 0.05, 0.05), (0.91, 1.84, 0.1, 0.08, 0.11), (0.99, 1.75, 0.095, 0.07, 0.09),
+        (1.09, 1.64, 0.075, 0.06, 0.07), (1.19, 1.54, 0.068, 0.055, 0.065), (1.26, 1.47, 0.07, 0.055, 0.065),
+        (1.3, 1.43, 0.035, 0.03, 0.03)]
 
     def paint(q, n, p):
         x, f, u = q
@@ -636,11 +693,12 @@ def zebra():
     }
     mane_col = (0.08, 0.08, 0.08)
     sp = {"k": 1.0, "points": P, "radius": R, "paint": paint, "uv": uv, "image": zebra_texture,
+          "lofts": [body, neck, head], "voxel": 0.011, "triangles": 3600, "smooth": 0.5, "smooth_repeat": 4,
           "gaits": horse,
           # the short upright mane from the poll to the withers, in two so it bends with the neck
           "parts": [(lambda p: bristle_crest([(0.95, 1.92), (0.82, 1.83)], 0.15, 6, mane_col), "neck2"),
                     (lambda p: bristle_crest([(0.83, 1.84), (0.68, 1.68), (0.5, 1.55)], 0.15, 10, mane_col), "neck1"),
-                    (lambda p: eyes((0.09, 1.0, 1.83), 0.014), "head")]}
+                    (lambda p: eyes((0.085, 1.0, p["head"][2] - 0.03), 0.016), "head")]}
     return Q.build("zebra", sp)
 
 
@@ -652,19 +710,30 @@ def rabbit():
          "hoof_L": (0.05, -0.01, 0.012), "sho_L": (0.04, 0.11, 0.11), "elbow_L": (0.04, 0.09, 0.065),
          "wrist_L": (0.035, 0.11, 0.028), "fhoof_L": (0.035, 0.13, 0.012), "ear_L": (0.03, 0.15, 0.37),
          "ear0_L": (0.02, 0.18, 0.265)}
-    R = {"pelvis": (0.07, 0.075), "loin": (0.065, 0.07), "chest": (0.055, 0.06), "neck0": (0.045, 0.045),
-         "neck1": 0.04, "head": (0.04, 0.042), "snout": (0.03, 0.03), "nose": 0.018, "tail0": 0.025,
+    # the skin makes the legs, the long hind feet and the scut; the spine is thin and lies
+    # inside the lofts
+    R = {"pelvis": 0.03, "loin": 0.03, "chest": 0.03, "neck0": 0.025, "neck1": 0.02, "head": 0.018,
+         "snout": 0.012, "nose": 0.008, "tail0": 0.025,
          "tail1": 0.03, "tail2": 0.02, "hip_L": (0.04, 0.05), "knee_L": 0.026, "hock_L": 0.016,
          "hoof_L": (0.018, 0.012), "sho_L": 0.026, "elbow_L": 0.016, "wrist_L": 0.012, "fhoof_L": (0.013, 0.01),
          "ear_L": (0.022, 0.007)}
+    body = [  # hunched: the big round haunches, the back arching down to narrow shoulders
+        (-0.175, 0.17, 0.02, 0.02, 0.02), (-0.16, 0.17, 0.05, 0.055, 0.065), (-0.11, 0.17, 0.07, 0.07, 0.09),
+        (-0.04, 0.175, 0.065, 0.068, 0.075), (0.03, 0.17, 0.055, 0.058, 0.07), (0.09, 0.165, 0.048, 0.05, 0.07),
+        (0.13, 0.18, 0.045, 0.05, 0.058)]
+    head = [  # no neck to speak of: the round head with big eyes sits on the shoulders; a blunt nose
+        (0.09, 0.185, 0.048, 0.05, 0.065), (0.145, 0.215, 0.045, 0.046, 0.05), (0.19, 0.235, 0.042, 0.04, 0.042),
+        (0.225, 0.235, 0.038, 0.034, 0.038), (0.255, 0.222, 0.028, 0.026, 0.03), (0.275, 0.214, 0.017, 0.017, 0.02),
+        (0.283, 0.212, 0.008, 0.008, 0.008)]
     coat = (0.55, 0.45, 0.34)
-    sp = {"k": 0.3, "points": P, "radius": R, "unskinned": ["ear_L", "ear0_L"],
+    sp = {"k": 0.3, "points": P, "radius": R, "unskinned": ["ear_L", "ear0_L"], "lofts": [body, head],
+          "voxel": 0.0035, "triangles": 2600, "smooth": 0.5, "smooth_repeat": 4,
           # the long ears, upright and leaning back: what tells a rabbit at any range
-          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.11, 0.04, 1, coat, (0.8, 0.66, 0.6), tilt=10, lean=-20),
+          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.11, 0.05, 1, coat, (0.8, 0.66, 0.6), tilt=10, lean=-20),
                      "ear_L"),
-                    (lambda p: pointed_ear(p["ear0_R"], 0.11, 0.04, -1, coat, (0.8, 0.66, 0.6), tilt=10, lean=-20),
+                    (lambda p: pointed_ear(p["ear0_R"], 0.11, 0.05, -1, coat, (0.8, 0.66, 0.6), tilt=10, lean=-20),
                      "ear_R"),
-                    (lambda p: eyes((0.03, 0.215, 0.25), 0.008), "head")],
+                    (lambda p: eyes((0.033, 0.21, p["head"][2] + 0.012), 0.009), "head")],
           "paint": simple_paint(coat, (0.92, 0.9, 0.85), (0.5, 0.42, 0.34), nose=(0.4, 0.3, 0.3),
                                 extra=lambda q, n, p: (0.95, 0.95, 0.93) if q[1] < p["pelvis"][1] - 0.05 else None),
           "gaits": {

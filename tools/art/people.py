@@ -162,7 +162,7 @@ def build(name, look):
         A.copy_rot(rig, ft, f"ik_{s}")
     rest = {b.name: b.matrix_local.copy() for b in rig.data.bones}
     walk = A.Clip("Walk", 1.1, speed=1.35)
-    clips = [A.Clip("Idle", 4.0), walk]
+    clips = [A.Clip("Idle", 4.0), walk, A.Clip("Sit", 4.0)]
     A.make_clips(rig, clips, lambda c, t, pose: pose_at(p, rest, c, t, pose), ik_bones=["ik_L", "ik_R"])
     return {"kind": "person", "clips": {c.name: {"duration": c.seconds, "speed": c.speed} for c in clips}}
 
@@ -268,6 +268,8 @@ def pose_at(p, rest, clip, t, pose):
         turn(pose, "chest", yaw=-7 * math.sin(w), roll=-2 * math.sin(w))
         turn(pose, "neck", yaw=4 * math.sin(w), pitch=-2)
         turn(pose, "head", pitch=2 * math.cos(2 * w))
+    elif clip.name == "Sit":
+        sit(p, rest, t, clip.seconds, pose)
     else:
         for s in "LR":
             set_foot(pose, rest, p, s)
@@ -284,6 +286,35 @@ def pose_at(p, rest, clip, t, pose):
             turn(pose, f"upperarm_{s}", roll=sgn * 4, pitch=3 * math.sin(w + (0 if s == "L" else 1)))
             turn(pose, f"forearm_{s}", pitch=12 + 3 * math.sin(w * 2))
             turn(pose, f"hand_{s}", pitch=6)
+
+
+# Seated: the origin is the top of the seat's cushion, under the buttocks; the thighs run forward
+# nearly level, the shins down to the feet on a floor SIT_FLOOR below the cushion and a little
+# ahead of the knees
+SIT_DROP = 0.84
+SIT_FLOOR = 0.42
+
+
+def sit(p, rest, t, T, pose):
+    w = 2 * math.pi * t / T
+    # the ride's jolts: a small bounce and sway, the head keeping level and looking about
+    move(pose, "hips", (0.006 * math.sin(w * 3), 0.0, -SIT_DROP + 0.006 * math.sin(w * 5)))
+    turn(pose, "hips", pitch=10, roll=1.2 * math.sin(w * 2))
+    turn(pose, "spine", pitch=-3)
+    turn(pose, "chest", pitch=-3 + 0.8 * math.sin(w * 4), roll=-1.0 * math.sin(w * 2))
+    look = A.ease_keys(t / T, [(0, 0), (0.15, 0), (0.3, 35), (0.45, 35), (0.6, -30), (0.8, -30), (0.95, 0), (1, 0)])
+    turn(pose, "neck", yaw=look * 0.6, pitch=-2)
+    turn(pose, "head", yaw=look * 0.4, pitch=-2)
+    for s in "LR":
+        sgn = 1 if s == "L" else -1
+        # the knees start forward, so the legs' IK bends them up over the feet, not back
+        turn(pose, f"thigh_{s}", pitch=85)
+        turn(pose, f"shin_{s}", pitch=-85)
+        set_foot(pose, rest, p, s, df=0.5, du=-SIT_FLOOR)
+        # the hands in the lap, on the thighs
+        turn(pose, f"upperarm_{s}", pitch=12, roll=sgn * 6)
+        turn(pose, f"forearm_{s}", pitch=38)
+        turn(pose, f"hand_{s}", pitch=10)
 
 
 LOOKS = {

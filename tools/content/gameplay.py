@@ -13,14 +13,15 @@ PLAYER_START = (0.0, -40.0)
 CAR_START = (0.0, -100.0)
 # The rangers' places in the car (x, z): side by side on the back seat of the open body an escort
 # drives (the saloon's windows would hide them), as the jeep's back seat: 1.31 m up, 1 m behind
-# the middle. An escort carries two, level 6 four. A figure is sunk as the jeep's driver is, its
-# hips on the cushion, its legs in the tub.
+# the middle. An escort carries two, level 6 four. A rider sits as the jeep's driver does: its
+# origin on the cushion, playing its seated clip.
 SEATS = [(0.45, -1.0), (-0.45, -1.0)]
-# Level 6 carries two more, who ride from the start to the posts that open after the first
-# drop-off: one beside the driver, one on the load bed behind the back seat, facing back.
-EXTRA_SEATS = [(0.45, 0.1, 0), (0.0, -1.9, 180)]
 GROUND_Y = -0.4      # the ground under the car, from its centre
-SEAT_Y = round(GROUND_Y + 1.31 + 0.12 - 0.95, 3)  # the figure's feet, from the car's centre
+SEAT_Y = round(GROUND_Y + 1.31, 3)  # the top of the back seats' cushions, from the car's centre
+# Level 6 carries two more, who ride from the start to the posts that open after the first
+# drop-off: one on the front seat beside the driver, one on the load bed behind the roll bar
+# (the tub's top, 1.2 m up), sitting across it facing the right side. (x, y, z, yaw)
+EXTRA_SEATS = [(0.45, SEAT_Y, 0.1, 0), (-0.3, round(GROUND_Y + 1.2, 3), -1.9, 90)]
 
 
 # A renderer's colour other than this grey dresses its model (a herd's coats, a ranger's shirt);
@@ -506,12 +507,14 @@ def car():
                 # where the rangers of an escort ride, and where each gets out (his side of the
                 # car, on the ground)
                 {"name": "Seats", "children": [
-                    {"name": f"Seat{k}", "position": [sx, SEAT_Y, sz], "rotation": [0, yaw, 0], "children": [
-                        # out on his side (the one on the load bed to the right), level on the ground
-                        {"name": "Out", "position": [out, round(GROUND_Y - SEAT_Y, 3), 0]}]}
-                    for k, (sx, sz, yaw, out) in enumerate(
-                        [(sx, sz, 0, 2.0 if sx > 0 else -2.0) for sx, sz in SEATS] +
-                        [(sx, sz, yaw, (2.0 if sx > 0 else -2.0) if yaw == 0 else -2.0) for sx, sz, yaw in EXTRA_SEATS])]},
+                    {"name": f"Seat{k}", "position": [sx, sy, sz], "rotation": [0, yaw, 0], "children": [
+                        # out on his side, level on the ground: 2 m out from the middle, across
+                        # the seat's own frame (the one on the load bed faces the right side)
+                        {"name": "Out", "position": out}]}
+                    for k, (sx, sy, sz, yaw, out) in enumerate(
+                        [(sx, SEAT_Y, sz, 0, [2.0 if sx > 0 else -2.0, round(GROUND_Y - SEAT_Y, 3), 0]) for sx, sz in SEATS] +
+                        [(sx, sy, sz, yaw, [2.0 if sx > 0 else -2.0, round(GROUND_Y - sy, 3), 0] if yaw == 0 else
+                          [0, round(GROUND_Y - sy, 3), round(2.0 - sx, 3)]) for sx, sy, sz, yaw in EXTRA_SEATS])]},
             ]}
 
 
@@ -545,10 +548,10 @@ def jeep():
         renderer("Box", (2.0, 1.0, 4.0), own_colours("jeep", (0.25, 0.35, 0.2)), offset=(0, 0.6, 0), **model_field("jeep"))]}]
     if has_model("jeep"):
         dx, dy, dz = JEEP_DRIVER_SEAT
-        # the driver sits at the wheel: the figure sunk so its hips rest on the cushion, its
-        # legs inside the tub; it holds its idle whatever the jeep does
-        children.append({"name": "Driver", "position": [dx, round(dy + 0.12 - 0.95, 3), dz + 0.05], "components": [
-            renderer("Mesh", (1, 1, 1), (0.8, 0.8, 0.8), mesh="person", **model_field("driver", clip="Idle"))]})
+        # the driver sits at the wheel, on the cushion (a seated figure's origin), its feet in
+        # the tub; it stays seated whatever the jeep does
+        children.append({"name": "Driver", "position": [dx, dy, dz + 0.05], "components": [
+            renderer("Mesh", (1, 1, 1), (0.8, 0.8, 0.8), mesh="person", **model_field("driver", clip="Sit"))]})
     else:
         children.append({"name": "RollBar", "components": [
             renderer("Box", (2.0, 0.1, 0.1), (0.1, 0.1, 0.1), offset=(0, 2.2, -0.8))]})

@@ -203,6 +203,29 @@ TEST_F(Ride, APassengerWalksOnlyWhenToldAndHidesOnArrival) {
     EXPECT_FALSE(boy->activeSelf());
 }
 
+TEST_F(Ride, ARiderSitsInItsSeatAndGetsOutOnItsFeet) {
+    SceneObject* seat = w->createObject("Seat");
+    seat->transform().setPosition({0, 1.3f, 0});
+    SceneObject* out = w->createObject("Out");
+    out->transform().setPosition({2, 0, 0});
+    SceneObject* point = w->createObject("Point");
+    point->transform().setPosition({10, 0, 0});
+    auto p = w->createDetached("Ranger");
+    auto* rider = p->addComponent<PassangerAI>();
+    rider->Speed = 60;
+    rider->MoveToPoint = Ref<Transform>(&point->transform());
+    rider->Seat = Ref<Transform>(&seat->transform());
+    rider->StepOut = Ref<Transform>(&out->transform());
+    SceneObject* figure = w->createObject("Figure");
+    auto* look = figure->addComponent<Renderer>();
+    rider->Boy = Ref<SceneObject>(figure);
+    w->place(std::move(p));
+    frames(2);
+    EXPECT_EQ(look->clip, "Sit");  // seated on the cushion, not standing in the seat
+    rider->MoveTowards();
+    EXPECT_EQ(look->clip, "");  // out of the car it walks to its point, then idles
+}
+
 TEST_F(Ride, AWalkerStartingAtTheCubeFailsTheLevelInItsFirstFrameAndOnlyOnce) {
     tagged("Goal", "Cube");
     auto a = w->createDetached("Walker");
