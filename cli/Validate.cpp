@@ -194,7 +194,10 @@ int validateContent(const std::shared_ptr<const platform::Content>& content, std
         auto world = freshWorld();
         auto built = content->buildTemplate(*world, name, report);
         if (!built) report({platform::ContentIssue::Severity::Error, "templates/" + name + ".json", "", "", "cannot be built"});
-        else checkRiggedBody(*built, "templates/" + name + ".json", models, report);
+        else {
+            checkRiggedBody(*built, "templates/" + name + ".json", models, report);
+            checkOwnColours(*world, "templates/" + name + ".json", report);
+        }
     }
     for (auto& name : content->scenes()) {
         auto world = freshWorld();
