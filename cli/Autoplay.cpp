@@ -172,12 +172,18 @@ private:
                                  : nullptr;
         if (!level) return;
         if (level->getComponentInChildren<game::PassangerManager>(false)) {
-            // the posts still waiting for their ranger, in scene order
-            for (auto& child : level->children()) {
-                if (!child->activeInHierarchy() || child->name().find("Post") == std::string::npos) continue;
-                auto* ranger = child->getComponentInChildren<game::PassangerAI>(false);
-                if (!ranger || ranger->isLeaving()) continue;  // dropped off already
-                steerTo(*v, car, child->transform().position(), true);
+            // the posts still waiting for their ranger (one riding in the car), in the rangers'
+            // scene order
+            SceneObject* post = nullptr;
+            const auto visit = [&](const auto& self, SceneObject& o) -> void {
+                if (post || !o.activeInHierarchy()) return;
+                if (auto* ranger = o.getComponent<game::PassangerAI>(); ranger && ranger->isActiveAndEnabled())
+                    post = ranger->waitingPost();  // null once dropped off, or while the post is not out yet
+                for (auto& ch : o.children()) self(self, *ch);
+            };
+            visit(visit, *level);
+            if (post) {
+                steerTo(*v, car, post->transform().position(), true);
                 return;
             }
             v->throttle = 0;

@@ -15,6 +15,7 @@
 #include "game/flow/SceneChecks.h"
 #include "game/hunt/AnimalAI.h"
 #include "platform/anim/Animation.h"
+#include "platform/core/Renderer.h"
 #include "platform/model/BodyCheck.h"
 #include "platform/model/HitboxRig.h"
 #include "platform/nav/Navigation.h"
@@ -150,6 +151,23 @@ void checkRiggedBody(const platform::SceneObject& top, const std::string& file, 
     visit(visit, top);
 }
 
+// A prop's, a plant's or a vehicle's model is painted in its own colours: a renderer's colour other
+// than the grey dresses a model (multiplies it, as a herd's coats are made), so a stand-in's
+// colour left on one darkens the camp, the trees or the stones.
+void checkOwnColours(const platform::World& world, const std::string& file,
+                     const std::function<void(const ContentIssue&)>& report) {
+    world.forEachObject([&](platform::SceneObject& o) {
+        if (const platform::Renderer* r = o.getComponent<platform::Renderer>()) {
+            if (!r->model || r->firstPerson || r->color == platform::Color{0.8f, 0.8f, 0.8f, 1}) return;
+            const std::string& kind = r->model->info().category;
+            if (kind != "prop" && kind != "plant" && kind != "vehicle") return;
+            report({ContentIssue::Severity::Error, file, o.path(), "Renderer.color",
+                    "tints the " + kind + " " + r->model->name() +
+                        ", which is painted in its own colours: the renderer keeps the grey (0.8) while the model is drawn"});
+        }
+    });
+}
+
 }  // namespace
 
 int validateContent(const std::shared_ptr<const platform::Content>& content, std::ostream& out) {
@@ -176,11 +194,15 @@ int validateContent(const std::shared_ptr<const platform::Content>& content, std
         auto world = freshWorld();
         auto built = content->buildTemplate(*world, name, report);
         if (!built) report({platform::ContentIssue::Severity::Error, "templates/" + name + ".json", "", "", "cannot be built"});
-        else checkRiggedBody(*built, "templates/" + name + ".json", models, report);
+        else {
+            checkRiggedBody(*built, "templates/" + name + ".json", models, report);
+            checkOwnColours(*world, "templates/" + name + ".json", report);
+        }
     }
     for (auto& name : content->scenes()) {
         auto world = freshWorld();
         content->buildScene(*world, name, report);
+        checkOwnColours(*world, "scenes/" + name + ".json", report);
         if (name == "GamePlay")
             for (auto& f : game::checkGameplayScene(*world, game::levelNeeds()))
                 report({platform::ContentIssue::Severity::Error, "scenes/GamePlay.json", f.objectPath, f.field, f.message});

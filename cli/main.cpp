@@ -9,6 +9,7 @@
 #include "cli/Autoplay.h"
 #include "cli/BuildInfo.h"
 #include "cli/Driver.h"
+#include "cli/Guard.h"
 #ifdef HUNT_WITH_DESKTOP
 #include "cli/Play.h"
 #endif
@@ -28,9 +29,7 @@ std::shared_ptr<const platform::Content> loadContent(const std::string& dir, boo
     return content;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runHunt(int argc, char** argv) {
     CLI::App app{"hunt: a first-person hunting game.\n"
                  "Without a subcommand it opens the game window (hunt play)."};
     app.set_version_flag("--version", std::string("hunt ") + hunt::buildVersion() + " (commit " + hunt::buildCommit() + ")");
@@ -156,4 +155,10 @@ int main(int argc, char** argv) {
                  "game headless with `hunt run SCRIPT` or `hunt autoplay`\n";
     return 2;
 #endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return hunt::guarded("hunt", std::cerr, [&] { return runHunt(argc, argv); });
 }

@@ -1,9 +1,11 @@
 #include "game/ride/PassangerManager.h"
 
 #include <algorithm>
+#include <map>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/Progress.h"
+#include "game/ride/PassangerAI.h"
 #include "game/ride/RideHud.h"
 
 namespace game {
@@ -49,6 +51,20 @@ void PassangerManager::levelNeeds(LevelScene& s) {
     if (static_cast<size_t>(s.level()) >= passengers->TotalPassangers.size())
         s.fault(passengers->object().path(), LevelScene::at("TotalPassangers", s.level()),
                 "is missing: the drop-offs never complete " + s.name());
+    // every ranger the car carries rides in a seat of his own until his post
+    std::map<const platform::Transform*, const PassangerAI*> seated;
+    const auto visit = [&](const auto& self, const platform::SceneObject& o) -> void {
+        if (const auto* ranger = o.getComponent<PassangerAI>()) {
+            const platform::Transform* seat = ranger->Seat.get();
+            if (!seat)
+                s.fault(o.path(), "PassangerAI.Seat", "is not set: the ranger does not ride in the car to his post");
+            else if (auto [it, fresh] = seated.emplace(seat, ranger); !fresh)
+                s.fault(o.path(), "PassangerAI.Seat",
+                        "is " + seat->object().path() + ", the seat of " + it->second->object().path() + " too: two rangers ride in one place");
+        }
+        for (const auto& ch : o.children()) self(self, *ch);
+    };
+    visit(visit, *s.root());
 }
 
 void PassangerManager::describe(platform::TypeBuilder<PassangerManager>& d) {

@@ -1,6 +1,8 @@
 // Cameras, and the follow camera rig that keeps a camera behind a target.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Describe.h"
 
 namespace platform {
@@ -31,10 +33,22 @@ public:
     float distance = 6;
     float height = 2;
     float smoothing = 6;
+    /// Keeps out of the trees: where the line from the target to the camera enters a tree (a
+    /// plant's model taller than a person, by its bounds), the camera comes in along that line to
+    /// the last clear point, so it never looks out from inside a canopy. The trees are gathered
+    /// when the target is set.
+    bool clearOfTrees = false;
 
     void setTarget(Ref<SceneObject> t);
     void onLateFrame() override;
+    /// `to`, or the last point clear of the trees on the line from `from` to it.
+    Vec3 clearPoint(const Vec3& from, const Vec3& to) const;
     static void describe(TypeBuilder<FollowCamera>& d);
+
+private:
+    std::vector<Ref<SceneObject>> trees_;
+    bool gathered_ = false;
+    void gatherTrees();
 };
 
 }  // namespace platform

@@ -21,6 +21,11 @@ public:
     float earthAmount = 0.3f;  ///< bare patches
     float snowAmount = 0;      ///< 0 no snow, 1 snow wherever the ground is not too steep
     float snowLine = 0.7f;     ///< share of the terrain's height above which snow lies (with snowAmount)
+    /// A ground seen close up (the menu's showcase), 0 to 1: its fine detail sampled up to a mip
+    /// level sharper (the slant's mip smears it), and a finer scale of it mixed in within a few
+    /// metres of the eye, where the fine one is magnified into soft blots. 0, as the levels
+    /// are: neither, and no texture sample more.
+    float detailSharpness = 0;
     const Model* grass = nullptr;  ///< the tuft scattered by the thousand; null: the renderer's own
     const Model* bush = nullptr;
     float grassDensity = 0.7f;     ///< tufts a square metre (at the highest quality)
@@ -53,6 +58,7 @@ public:
             .field("earthAmount", &GroundCover::earthAmount)
             .field("snowAmount", &GroundCover::snowAmount)
             .field("snowLine", &GroundCover::snowLine)
+            .field("detailSharpness", &GroundCover::detailSharpness)
             .field("grass", &GroundCover::grass)
             .field("bush", &GroundCover::bush)
             .field("grassDensity", &GroundCover::grassDensity)

@@ -46,7 +46,7 @@ struct Walker {
         if (button) {
             mine = Ref<Button>(button);
             disabled = !button->interactable;
-            out.targets.push_back({UiTarget::Kind::Ui, box, mine, button->interactable});
+            out.targets.push_back({UiTarget::Kind::Ui, box, mine, button->interactable, out.items.size()});
         }
 
         if (img) {
@@ -65,7 +65,7 @@ struct Walker {
             it.button = mine;
             it.disabled = disabled;
             out.items.push_back(std::move(it));
-            if (img->raycastTarget) out.targets.push_back({UiTarget::Kind::Ui, box, mine, !disabled});
+            if (img->raycastTarget) out.targets.push_back({UiTarget::Kind::Ui, box, mine, !disabled, out.items.size() - 1});
         }
         const UIRect* childFill = fillOf;
         float childShare = fill;
@@ -90,7 +90,7 @@ struct Walker {
             it.button = mine;
             it.disabled = disabled;
             out.items.push_back(std::move(it));
-            if (t->raycastTarget) out.targets.push_back({UiTarget::Kind::Ui, box, mine, !disabled});
+            if (t->raycastTarget) out.targets.push_back({UiTarget::Kind::Ui, box, mine, !disabled, out.items.size() - 1});
         }
 
         for (auto& ch : o.children()) {
@@ -111,10 +111,11 @@ void layoutAds(World& world, UiFrame& frame, int windowW, int windowH) {
     if (!net) return;
     for (const AdObject* ad : net->liveAds())
         if (auto* b = dynamic_cast<const BannerView*>(ad); b && b->isVisible())
-            frame.targets.push_back({UiTarget::Kind::Banner, bannerBox(b->position(), b->size(), windowW, windowH, frame.scale), {}, false});
+            frame.targets.push_back({UiTarget::Kind::Banner, bannerBox(b->position(), b->size(), windowW, windowH, frame.scale), {},
+                                     false, frame.items.size()});
     if (net->topAd()) {
-        frame.targets.push_back({UiTarget::Kind::FullScreenAd, frame.root, {}, false});
-        frame.targets.push_back({UiTarget::Kind::AdClose, adCloseBox(windowW, windowH, frame.scale), {}, false});
+        frame.targets.push_back({UiTarget::Kind::FullScreenAd, frame.root, {}, false, frame.items.size()});
+        frame.targets.push_back({UiTarget::Kind::AdClose, adCloseBox(windowW, windowH, frame.scale), {}, false, frame.items.size()});
     }
 }
 
@@ -180,15 +181,37 @@ Box noticeBox(const UiFrame& frame, float w, float h, float margin) {
         const UiTarget* top = targetAt(frame, t.box.centerX(), t.box.centerY());
         if (top && top->button == t.button) kept.push_back(t.box);
     }
-    const auto covers = [&kept](const Box& b) {
-        for (const Box& k : kept)
+    // and what the player reads: every text and bar in sight, with a little air round it; one a
+    // panel painted later covers (a modal screen's scrim, a full-screen ad) is out of sight. On a
+    // screen full of lettering (the controls) the buttons come first: the notice may lie over a
+    // text, never over what takes a press.
+    const size_t pressable = kept.size();
+    const auto hidden = [&frame](size_t item, const Box& b) {
+        for (const UiTarget& t : frame.targets) {
+            if (t.over <= item || t.button || t.kind == UiTarget::Kind::Banner || t.kind == UiTarget::Kind::AdClose) continue;
+            if (t.box.contains(b.centerX(), b.centerY())) return true;
+        }
+        return false;
+    };
+    const float air = margin * 0.5f;
+    for (size_t i = 0; i < frame.items.size(); ++i) {
+        const UiItem& it = frame.items[i];
+        const bool reads = (it.kind == UiItem::Kind::Text && !it.text.empty() && it.color.a > 0.05f) || it.kind == UiItem::Kind::Slider;
+        if (!reads || it.box.w <= 0 || it.box.h <= 0 || hidden(i, it.box)) continue;
+        kept.push_back({it.box.x - air, it.box.y - air, it.box.w + 2 * air, it.box.h + 2 * air});
+    }
+    const auto covers = [&kept](const Box& b, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const Box& k = kept[i];
             if (b.x < k.x + k.w && k.x < b.x + b.w && b.y < k.y + k.h && k.y < b.y + b.h) return true;
+        }
         return false;
     };
     const float x = root.x + (root.w - w) * 0.5f, bottom = root.y + root.h - margin - h;
     const float step = std::max(2.0f, h * 0.25f);
-    for (float y = bottom; y >= root.y + margin; y -= step)
-        if (Box b{x, y, w, h}; !covers(b)) return b;
+    for (const size_t count : {kept.size(), pressable})
+        for (float y = bottom; y >= root.y + margin; y -= step)
+            if (Box b{x, y, w, h}; !covers(b, count)) return b;
     return {x, bottom, w, h};
 }
 

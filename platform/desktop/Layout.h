@@ -51,6 +51,7 @@ struct UiTarget {
     Box box;
     Ref<Button> button;        ///< Ui: the button it belongs to, or null (a panel: it swallows the press)
     bool interactable = false; ///< Ui: that button takes presses
+    size_t over = 0;           ///< how many of the frame's items are painted under it (those before it)
 };
 
 struct UiFrame {
@@ -79,8 +80,10 @@ Button* buttonAt(const UiFrame& frame, float x, float y);
 
 /// Where a notice of the device (`w` x `h` window pixels: a link it could not open, a pad plugged
 /// in) goes for its few seconds: centred across, as low as it can sit `margin` above the bottom
-/// edge without covering a banner or a button a press can reach, so a dialog's buttons stay in
-/// sight and in reach under it; at the bottom when every height would cover one.
+/// edge without covering a banner, a button a press can reach, or a text or a bar in sight (the
+/// HUD's lettering and the car's health; not those a modal screen's scrim or a full-screen ad
+/// lies over), so what the player reads and presses stays in sight; where every height covers a
+/// text, clear of the buttons and banners alone; at the bottom when every height covers one.
 Box noticeBox(const UiFrame& frame, float w, float h, float margin);
 
 /// A banner's rectangle: its size in dp times `scale` (the full window width at most) at its

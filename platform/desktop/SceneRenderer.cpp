@@ -1342,6 +1342,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
             glUniform3f(tp.uniform("uSnow"), g.snow.x, g.snow.y, g.snow.z);
             glUniform4f(tp.uniform("uAmounts"), g.dryAmount, g.earthAmount, g.snowAmount, g.snowLine);
             glUniform2f(tp.uniform("uHeightRange"), t.base, t.height);
+            glUniform1f(tp.uniform("uCloseUp"), g.closeUp);
             glBindVertexArray(t.mesh->vao);
             // the squares in view, neighbours in the index buffer drawn as one run
             const auto& chunks = t.mesh->chunks;

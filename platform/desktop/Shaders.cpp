@@ -329,12 +329,18 @@ uniform vec3 uRock;
 uniform vec3 uSnow;
 uniform vec4 uAmounts;     // dry, earth, snow, snow line
 uniform vec2 uHeightRange; // base and height of the terrain
+uniform float uCloseUp;    // 0, or up to 1 for a ground seen close up: sharper fine detail near the eye
 out vec4 outColor;
 void main() {
     vec3 n = normalize(vNormal);
     float h = clamp((vWorld.y - uHeightRange.x) / max(uHeightRange.y, 0.001), 0.0, 1.0);
     float slope = 1.0 - n.y;
-    vec4 fine = texture(uDetail, vWorld.xz * 0.31);
+    vec4 fine = texture(uDetail, vWorld.xz * 0.31, -uCloseUp);
+    if (uCloseUp > 0.0) {
+        // within a few metres the fine scale is magnified into soft blots: a finer one over it
+        float near = uCloseUp * (1.0 - smoothstep(4.0, 14.0, distance(uEye.xz, vWorld.xz)));
+        if (near > 0.0) fine = clamp(fine + (texture(uDetail, vWorld.xz * 1.7) - 0.5) * (0.8 * near), 0.0, 1.0);
+    }
     vec4 broad = texture(uDetail, vWorld.xz * 0.021);
     vec3 grass = uGrass * (0.7 + 0.6 * fine.r);
     vec3 dry = uDry * (0.78 + 0.45 * fine.g);

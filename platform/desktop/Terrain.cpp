@@ -62,6 +62,7 @@ GroundLook groundLook(const GroundCover* cover, const Color& rendererColor) {
         g.earthAmount = std::clamp(cover->earthAmount, 0.0f, 1.0f);
         g.snowAmount = std::clamp(cover->snowAmount, 0.0f, 1.0f);
         g.snowLine = std::clamp(cover->snowLine, 0.0f, 1.0f);
+        g.closeUp = std::clamp(cover->detailSharpness, 0.0f, 1.0f);
         return g;
     }
     const Color& c = rendererColor;

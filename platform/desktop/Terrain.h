@@ -25,6 +25,7 @@ namespace platform::desktop {
 struct GroundLook {
     Vec3 grass, dry, earth, rock, snow;
     float dryAmount = 0, earthAmount = 0, snowAmount = 0, snowLine = 1;
+    float closeUp = 0;  ///< the cover's detailSharpness, 0..1
 };
 /// The look of a terrain: from its ground cover, else guessed from its renderer's screen colour
 /// (white reads as snow, yellow as savanna, anything else as green land).

@@ -8,6 +8,8 @@
 #include "platform/core/Renderer.h"
 #include "platform/kit/Internal.h"
 #include "platform/kit/ShootingKit.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 namespace platform {
 
@@ -46,9 +48,22 @@ void DamageManager::startFlinch(const Vec3& push) {
         if (!body) return;  // nothing to be seen flinching
         flinchBody = Ref<Transform>(body);
     }
+    if (!flinchColliders) {
+        for (size_t i = 0; i < object().childCount(); ++i) {
+            SceneObject* c = object().child(i);
+            if (&c->transform() != body && c->getComponentInChildren<Collider>()) {
+                flinchColliders = Ref<Transform>(&c->transform());
+                break;
+            }
+        }
+    }
     if (flinchStart_ < 0) {
         restPosition_ = body->localPosition();
         restRotation_ = body->localRotation();
+        if (const Transform* c = flinchColliders.get()) {
+            collidersRestPosition_ = c->localPosition();
+            collidersRestRotation_ = c->localRotation();
+        }
     }
     // away from the shot, about the feet: the axis lies level, across the push
     Vec3 away = push;
@@ -71,14 +86,26 @@ void DamageManager::flinch() {
     if (u >= 1) {
         body->setLocalPosition(restPosition_);
         body->setLocalRotation(restRotation_);
+        poseColliders(Quat(), Vec3());
         flinchStart_ = -1;
         return;
     }
     // a jolt within the first fifth, then back to where it stood
     const float k = u < 0.2f ? std::sin(1.5707963f * u / 0.2f) : settle((u - 0.2f) / 0.8f);
     const Vec3 away = Vec3::cross(flinchAxis_, Vec3::up());
-    body->setLocalRotation(Quat::angleAxis(flinchDegrees * k, flinchAxis_) * restRotation_);
+    const Quat tilt = Quat::angleAxis(flinchDegrees * k, flinchAxis_);
+    body->setLocalRotation(tilt * restRotation_);
     body->setLocalPosition(restPosition_ + away * (0.05f * k));
+    poseColliders(tilt, away * (0.05f * k));
+}
+
+void DamageManager::poseColliders(const Quat& tilt, const Vec3& shift) {
+    Transform* c = flinchColliders.get();
+    if (!c) return;
+    // turned about the body's own pivot, as the body is: the two are siblings
+    c->setLocalRotation(tilt * collidersRestRotation_);
+    c->setLocalPosition(restPosition_ + shift + tilt * (collidersRestPosition_ - restPosition_));
+    Physics::of(world()).syncNowBelow(c->object());
 }
 
 void DamageManager::onFrame() {
@@ -94,6 +121,7 @@ void DamageManager::die() {
             body->setLocalPosition(restPosition_);
             body->setLocalRotation(restRotation_);
         }
+        poseColliders(Quat(), Vec3());
         flinchStart_ = -1;
     }
     if (!deadBodies.empty()) {
@@ -131,6 +159,7 @@ void DamageManager::describe(TypeBuilder<DamageManager>& d) {
         .field("deadBodyLifetime", &DamageManager::deadBodyLifetime)
         .field("hitSound", &DamageManager::hitSound)
         .field("flinchBody", &DamageManager::flinchBody)
+        .field("flinchColliders", &DamageManager::flinchColliders)
         .field("flinchDegrees", &DamageManager::flinchDegrees)
         .field("flinchTime", &DamageManager::flinchTime)
         .internal("lastPush", &DamageManager::lastPush)

@@ -21,6 +21,9 @@ public:
     float deadBodyLifetime = 10;
     const AudioClip* hitSound = nullptr;  ///< the target's cry when hit, on its object's audio source
     Ref<Transform> flinchBody;            ///< what flinches; the first child carrying a renderer when empty
+    /// The body's colliders, tilted with it so a shot meets the body where it is drawn; the
+    /// first other child holding a collider (the hitboxes) when empty.
+    Ref<Transform> flinchColliders;
     float flinchDegrees = 9;
     float flinchTime = 0.35f;             ///< seconds of game time
 
@@ -48,6 +51,9 @@ private:
     Vec3 flinchAxis_;          // in the body's parent frame
     Vec3 restPosition_;
     Quat restRotation_;
+    Vec3 collidersRestPosition_;
+    Quat collidersRestRotation_;
+    void poseColliders(const Quat& tilt, const Vec3& shift);
 };
 
 }  // namespace platform

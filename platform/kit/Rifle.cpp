@@ -137,7 +137,10 @@ void Rifle::aimFor(const Vec3& target) {
 }
 
 bool Rifle::fire() {
-    if (world().time() - lastShot_ < fireInterval) return false;
+    // Game time is a sum of float steps, the interval a float of its own: a pull exactly one
+    // interval after the last shot must not be refused by the last bits of either sum.
+    constexpr double kTimeMargin = 1e-6;
+    if (world().time() - lastShot_ + kTimeMargin < fireInterval) return false;
     lastShot_ = world().time();
     lastShotReal_ = world().realTime();
     const Vec3 direction = shotDirection();

@@ -1,7 +1,7 @@
 // Banners keep to their own band: on every screen the player meets, with the banners the game has
 // up there (loaded through the simulated network, as in a run), no banner covers a text, a button
-// or an overlay label, at 4:3, 16:9 and 21:9; and a device's notice shown there covers no banner
-// and no button a press can reach.
+// or an overlay label, at 4:3, 16:9 and 21:9; and a device's notice shown there covers no banner,
+// no button a press can reach and, with no modal screen up, no text or bar of the HUD.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,8 +57,9 @@ struct Screens {
         ASSERT_NE(o, nullptr) << path;
         o->setActive(on);
     }
-    // `banners`: how many the screen has up (so a check cannot pass on a screen without any)
-    void check(const std::string& screen, size_t banners) {
+    // `banners`: how many the screen has up (so a check cannot pass on a screen without any);
+    // `open`: no modal screen is up, so every text and bar of it is the player's to read
+    void check(const std::string& screen, size_t banners, bool open = false) {
         for (auto [ww, wh] : {std::pair{1280, 720}, {1024, 768}, {1680, 720}}) {
             w->screen().width = ww;
             w->screen().height = wh;
@@ -79,6 +80,12 @@ struct Screens {
                     ADD_FAILURE() << screen << " at " << ww << "x" << wh << ": the notice " << describe(notice) << " covers "
                                   << (button ? "the button " + t.button->object().name() : std::string("a banner")) << " "
                                   << describe(t.box);
+            }
+            for (const UiItem& it : f.items) {
+                const bool reads = (it.kind == UiItem::Kind::Text && !it.text.empty()) || it.kind == UiItem::Kind::Slider;
+                if (open && reads && overlap(notice, it.box))
+                    ADD_FAILURE() << screen << " at " << ww << "x" << wh << ": the notice " << describe(notice) << " covers "
+                                  << (it.text.empty() ? std::string("a bar") : "\"" + it.text + "\"") << " " << describe(it.box);
             }
             for (const Box& b : shown) {
                 for (const UiItem& it : f.items) {
@@ -152,7 +159,7 @@ TEST(BannerBand, NoBannerCoversATextOrAButtonOnAnyScreen) {
     ASSERT_NE(gm, nullptr);
     gm->GameManagerUIFunc("OK");
     r.advance(0.5f);
-    r.check("the hunt", 1);
+    r.check("the hunt", 1, true);
     gm->GameManagerUIFunc("Pause");
     r.check("the pause", 1);
     r.show("Canvas/Settings");
@@ -166,6 +173,22 @@ TEST(BannerBand, NoBannerCoversATextOrAButtonOnAnyScreen) {
     if (auto* net = r.w->findService<SimulatedAdNetwork>()) net->closeTopAd();  // the panel's interstitial
     r.advance(2);  // its top-left banner has loaded
     r.check("the failure", 2);
+}
+
+TEST(BannerBand, OnADriveTheNoticeLeavesTheCarsHealthAndTheHintInSight) {
+    Screens r;
+    game::MainMenuManager::_instance.get()->Level(10);
+    r.w->runFrame(kStep);
+    if (auto* net = r.w->findService<SimulatedAdNetwork>()) net->closeTopAd();
+    r.until("GamePlay");
+    r.advance(1);
+    auto* gm = game::GameManager::instance.get();
+    ASSERT_NE(gm, nullptr);
+    gm->GameManagerUIFunc("OK");
+    r.advance(0.5f);
+    SceneObject* bar = r.w->findPath("Canvas/RccCarPanel/CarBar");
+    ASSERT_TRUE(bar && bar->activeInHierarchy());
+    r.check("the drive", 1, true);
 }
 
 TEST(BannerBand, AWonLevelsPanelHasTheLevelsBannerOnly) {

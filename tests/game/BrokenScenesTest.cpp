@@ -426,6 +426,12 @@ std::vector<ContentCase> contentCases() {
         {"GameplayWithoutRoster", kGameplay,
          [](std::string s) { return replaceText(s, R"("type": "AnimalManager")", R"("type": "AnimalRoster")"); },
          "scenes/GamePlay.json: no AnimalManager: no level places its animals or counts its kills", 1, "played"},
+        // two of level 6's rangers in one seat: the one on the load bed moved onto the back seat
+        {"TwoRangersInOneSeat", kGameplay,
+         [](std::string s) { return replaceText(s, R"("Seat": "Car/Seats/Seat3")", R"("Seat": "Car/Seats/Seat0")"); },
+         "scenes/GamePlay.json: Levels/Level06/ExtraRangers/Ranger1: PassangerAI.Seat: is Car/Seats/Seat0, the seat of "
+         "Levels/Level06/Post0/Ranger too: two rangers ride in one place",
+         6, "played"},
         {"NegativeKillCount", kGameplay, [](std::string s) { return setElement(s, "KillCounts", 0, "-3"); },
          "scenes/GamePlay.json: AnimalManager: KillCounts[0]: is -3: a level asks for no kills or more, never fewer", 1, "played"},
         // an animal's model without a clip its state machine plays, or with a rig that holds nothing

@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0x93a16e31afc52a10ull}, {2, 0xdcb30a12dd1b6e9cull}, {3, 0xe8dbb7764eff7141ull},
-    {4, 0x39e5de03acf35c87ull}, {5, 0xe306dccc6e3f3570ull}, {6, 0xe46057da4a801b10ull},
-    {7, 0x882ac567f1b647a2ull}, {8, 0xad85d57e0effc94bull}, {51, 0x08494fb1d822e0c6ull},
+    {1, 0xb3490981815f368eull}, {2, 0xf4370d71c7f6e078ull}, {3, 0xc65abb4753fee6adull},
+    {4, 0x0c9778334444a6d1ull}, {5, 0x97cfe5a6c32721feull}, {6, 0x86ed85a4eb5b110cull},
+    {7, 0xb78622109184dd9aull}, {8, 0x1ac3f277d6626802ull}, {51, 0xfafd3658fa7aad6cull},
 };
 
 std::map<int, uint64_t> playedPoses() {

@@ -13,16 +13,21 @@ PLAYER_START = (0.0, -40.0)
 CAR_START = (0.0, -100.0)
 # The rangers' places in the car (x, z): side by side on the back seat of the open body an escort
 # drives (the saloon's windows would hide them), as the jeep's back seat: 1.31 m up, 1 m behind
-# the middle. An escort carries two; the extra rangers of level 6 wait at their posts. A rider
-# sits as the jeep's driver does: its origin on the cushion, playing its seated clip.
+# the middle. An escort carries two, level 6 four. A rider sits as the jeep's driver does: its
+# origin on the cushion, playing its seated clip.
 SEATS = [(0.45, -1.0), (-0.45, -1.0)]
 GROUND_Y = -0.4      # the ground under the car, from its centre
 SEAT_Y = round(GROUND_Y + 1.31, 3)  # the top of the back seats' cushions, from the car's centre
+# Level 6 carries two more, who ride from the start to the posts that open after the first
+# drop-off: one on the front seat beside the driver, one on the load bed behind the roll bar
+# (the tub's top, 1.2 m up), sitting across it facing the right side. (x, y, z, yaw)
+EXTRA_SEATS = [(0.45, SEAT_Y, 0.1, 0), (-0.3, round(GROUND_Y + 1.2, 3), -1.9, 90)]
 
 
 # A renderer's colour other than this grey dresses its model (a herd's coats, a ranger's shirt);
-# a vehicle's model is painted in its own colours, so its renderer keeps the grey while the
-# model is there, and the stand-in box's colour only when it is not.
+# a vehicle's, a prop's and a plant's model is painted in its own colours (the camp, the trees,
+# the stones), so its renderer keeps the grey while the model is there, and the stand-in's colour
+# only when it is not (`hunt validate` says so of one that does not).
 OWN_COLOURS = (0.8, 0.8, 0.8)
 
 
@@ -189,7 +194,8 @@ def environment(env):
         x, z = round(r * math.cos(math.radians(a)), 1), round(r * math.sin(math.radians(a)), 1)
         trees.append({"name": f"Tree{i:02d}", "position": [x, 0, z], "components": [
             {"type": "BoxCollider", "size": [1.2, 8, 1.2], "center": [0, 4, 0], "navArea": "Not Walkable"},
-            renderer("Cone", (3.2, 7, 3.2), env["tree"], offset=(0, 4.5, 0), **tree_model(env, i))]})
+            renderer("Cone", (3.2, 7, 3.2), OWN_COLOURS if tree_model(env, i) else env["tree"], offset=(0, 4.5, 0),
+                     **tree_model(env, i))]})
     sky = {"type": "Environment", **env["sky"]}
     return {"name": env["name"], "active": False, "components": [sky], "children": [
         {"name": "Ground", "position": [0, 0, 0], "components": [
@@ -252,14 +258,28 @@ def prop(name, model, scale=(1, 1, 1), position=(0, 0, 0), yaw=0):
     return [o]
 
 
-def marker(height=5.2, switch=None):
+def marker(height=5.2, switch=None, size=(1.2, 1.8, 1.2)):
     """The arrow on the place to drive to next (only the current gate is shown): a cone pointing
-    down just over the gate's bar, where the driver looks, not high over it. With `switch` (its
-    own path) it carries a switch that puts it out once the place is reached."""
-    components = [renderer("Cone", (1.2, 1.8, 1.2), (1.0, 0.55, 0.1, 1))]
+    down, where the driver looks, not high over it. With `switch` (its own path) it carries a
+    switch that puts it out once the place is reached."""
+    components = [renderer("Cone", size, (1.0, 0.55, 0.1, 1))]
     if switch:
         components.append({"type": "ObjectSwitch", "target": switch})
     return {"name": "Marker", "position": [0, height, 0], "rotation": [180, 0, 0], "components": components}
+
+
+# The chase camera's eye is about 4 m over the ground, looking down at the car: a marker over
+# the arch (up to 6 m) leaves the top of the view while the gate is still ahead, and hangs cut
+# off there. Hung under the bar, in the opening the car drives through, it stays in sight until
+# the car is under it. The bar's underside is 3.75 m up (3.65 m for the stand-in bar).
+GATE_MARKER_Y = 3.0
+GATE_MARKER_SIZE = (1.0, 1.2, 1.0)
+
+
+def gate_marker(n, k, last):
+    """A gate's marker, under its bar; the last gate's is put out as the car passes it."""
+    switch = f"Levels/{level_name(n)}/Route/Gate{k}/Marker" if last else None
+    return marker(GATE_MARKER_Y, switch=switch, size=GATE_MARKER_SIZE)
 
 
 def gate(n, k, x, z, last):
@@ -272,13 +292,15 @@ def gate(n, k, x, z, last):
     if last:
         components += [{"type": "ObjectSwitch", "target": f"{base}/DropZone"},
                        {"type": "TriggerBinding", "tag": "Vehicle", "onEnter": [
-                           binding(f"{base}/Route/Gate{k}", "Show", component="ObjectSwitch")]}]
+                           binding(f"{base}/Route/Gate{k}", "Show", component="ObjectSwitch"),
+                           # passed: the drop zone's own marker shows the way on
+                           binding(f"{base}/Route/Gate{k}/Marker", "Hide", component="ObjectSwitch")]}]
     # the arch's model, or without it a bar on two posts
     posts = [] if has_model("gate") else [
         {"name": f"Post{side}", "position": [dx, 0, 0], "components": [
             renderer("Box", (0.3, 3.8, 0.3), (1.0, 0.85, 0.1, 1), offset=(0, 1.9, 0))]} for side, dx in (("L", -5), ("R", 5))]
     return {"name": f"Gate{k}", "tag": "CheckPoint", "position": [x, 0, z], "components": components,
-            "children": [marker(), *prop("Arch", "gate", GATE_SCALE), *posts]}
+            "children": [gate_marker(n, k, last), *prop("Arch", "gate", GATE_SCALE), *posts]}
 
 
 def drive_parts(n, root):
@@ -325,35 +347,41 @@ def escort_parts(n, root):
                            "deactivate": ["MyPlayer", "Canvas/FPSPanel", *body[1]]}]
     base = f"Levels/{level_name(n)}"
 
-    def post(name, x, z, seat=None, active=True):
+    def post(name, x, z, seat, ranger_path=None, active=True):
         """A drop-off post: its trigger, its pad and marker (put out at the drop-off), and its
-        ranger, who rides in the car's `seat` until then (without one he waits at the post)."""
+        ranger, who rides in the car's `seat` until then. With `ranger_path` the ranger is
+        another object (returned beside the post): he rides while the post is not there yet."""
         hide = (x + (8 if x < 0 else -8), z + 6)
+        ranger_at = ranger_path or f"{base}/{name}/Ranger"
         ranger = {"type": "PassangerAI", "MoveToPoint": f"{base}/{name}/Hide", "Speed": 3, "PointDistance": 0.5,
-                  "Boy": f"{base}/{name}/Ranger/Figure"}
-        if seat is not None:
-            ranger.update(Seat=f"Car/Seats/Seat{seat}", StepOut=f"Car/Seats/Seat{seat}/Out")
+                  "Boy": f"{ranger_at}/Figure", "Seat": f"Car/Seats/Seat{seat}", "StepOut": f"Car/Seats/Seat{seat}/Out"}
+        figure = person(ranger_path.rsplit("/", 1)[1] if ranger_path else "Ranger", (2, 0, 0), (0.25, 0.4, 0.2), [ranger])
         p = {"name": name, "position": [x, 0, z], "components": [
             {"type": "BoxCollider", "size": [8, 4, 8], "center": [0, 2, 0], "isTrigger": True},
             {"type": "ObjectSwitch", "target": f"{base}/{name}/Marker"},
             {"type": "TriggerBinding", "tag": "Vehicle", "onEnter": [
                 binding(f"{base}/Passengers", "OnPassangerDrop"),
-                binding(f"{base}/{name}/Ranger", "MoveTowards"),
+                binding(ranger_at, "MoveTowards"),
                 binding(f"{base}/{name}", "Hide", component="ObjectSwitch")]},
             renderer("Cylinder", (6, 0.1, 6), (0.3, 0.6, 0.95, 0.6))],
              "children": [
                  # the post's sign at the edge of its stopping place
                  *prop("Sign", "post", (1, 1, 1), (3.2, 0, 1.5), yaw=-30),
-                 person("Ranger", (2, 0, 0), (0.25, 0.4, 0.2), [ranger]),
+                 *([] if ranger_path else [figure]),
                  {"name": "Hide", "position": [hide[0] - x, 0, hide[1] - z]},
                  marker(3.2)]}
         if not active:
             p["active"] = False
-        return p
+        return p, figure
 
-    root["children"] += [post(f"Post{k}", x, z, seat=k) for k, (x, z) in enumerate(posts)]
-    # the extra rangers come out to their posts after the first drop-off and wait there
-    root["children"] += [post(f"ExtraPost{k}", x, z, active=False) for k, (x, z) in enumerate(extra)]
+    root["children"] += [post(f"Post{k}", x, z, k)[0] for k, (x, z) in enumerate(posts)]
+    # the extra rangers ride from the start, in seats of their own; their posts open after the
+    # first drop-off
+    extras = [post(f"ExtraPost{k}", x, z, len(SEATS) + k, ranger_path=f"{base}/ExtraRangers/Ranger{k}", active=False)
+              for k, (x, z) in enumerate(extra)]
+    root["children"] += [p for p, _ in extras]
+    if extras:
+        root["children"].append({"name": "ExtraRangers", "children": [r for _, r in extras]})
     root["children"].append({"name": "Passengers", "components": [{
         "type": "PassangerManager", "TotalPassangers": [total] * LEVEL_ROOTS,
         "Level7Passanger": [f"{base}/ExtraPost{k}" for k in range(len(extra))]}]})
@@ -363,7 +391,7 @@ def walker_parts(n, root):
     base = f"Levels/{level_name(n)}"
     root["children"] += [
         {"name": "Camp", "tag": "Cube", "position": [70, 0, 80], "rotation": [0, 200, 0], "components": [
-            renderer("Box", (6, 3, 6), (0.5, 0.35, 0.2), offset=(0, 1.5, 0), **model_field("camp"))]},
+            renderer("Box", (6, 3, 6), own_colours("camp", (0.5, 0.35, 0.2)), offset=(0, 1.5, 0), **model_field("camp"))]},
         person("Poacher", (-95, 0, 25), (0.5, 0.1, 0.1), [
             {"type": "AutoMove", "Speed": 3.6, "PointDistance": 3, "Boy": f"{base}/Poacher/Figure"}]),
         person("Ranger", (8, 0, -36), (0.25, 0.4, 0.2), [
@@ -479,9 +507,14 @@ def car():
                 # where the rangers of an escort ride, and where each gets out (his side of the
                 # car, on the ground)
                 {"name": "Seats", "children": [
-                    {"name": f"Seat{k}", "position": [sx, SEAT_Y, sz], "children": [
-                        {"name": "Out", "position": [2.0 if sx > 0 else -2.0, round(GROUND_Y - SEAT_Y, 3), 0]}]}
-                    for k, (sx, sz) in enumerate(SEATS)]},
+                    {"name": f"Seat{k}", "position": [sx, sy, sz], "rotation": [0, yaw, 0], "children": [
+                        # out on his side, level on the ground: 2 m out from the middle, across
+                        # the seat's own frame (the one on the load bed faces the right side)
+                        {"name": "Out", "position": out}]}
+                    for k, (sx, sy, sz, yaw, out) in enumerate(
+                        [(sx, SEAT_Y, sz, 0, [2.0 if sx > 0 else -2.0, round(GROUND_Y - SEAT_Y, 3), 0]) for sx, sz in SEATS] +
+                        [(sx, sy, sz, yaw, [2.0 if sx > 0 else -2.0, round(GROUND_Y - sy, 3), 0] if yaw == 0 else
+                          [0, round(GROUND_Y - sy, 3), round(2.0 - sx, 3)]) for sx, sy, sz, yaw in EXTRA_SEATS])]},
             ]}
 
 
@@ -694,7 +727,7 @@ def scene():
         # the bullet camera: off until a long kill shot through the scope, then above the player's
         {"name": "BulletCam", "position": [0, 3, -45], "components": [
             {"type": "Camera", "fieldOfView": 50, "depth": 3, "enabled": False},
-            {"type": "FollowCamera", "distance": 3, "height": 0.6, "smoothing": 20},
+            {"type": "FollowCamera", "distance": 3, "height": 0.6, "smoothing": 20, "clearOfTrees": True},
             {"type": "MyFollowBullet", "KillCamDistance": 120, "SlowMotion": 0.2, "HoldTime": 1.6}]},
         car(),
         {"name": "RccCam", "active": False, "position": [0, 4, -110], "components": [

@@ -197,7 +197,8 @@ def backdrop(env):
         if trees:
             things.append({"name": f"Tree{k:02d}", "position": [round(x, 1), 0, z], "rotation": [0, (k * 71) % 360, 0],
                            "components": [{"type": "Renderer", "shape": "Cone", "size": [3, 7, 3], "offset": [0, 3.5, 0],
-                                           "color": [0.15, 0.3, 0.12], **model_field(trees[k % len(trees)])}]})
+                                           "color": list(G.own_colours(trees[k % len(trees)], (0.15, 0.3, 0.12))),
+                                           **model_field(trees[k % len(trees)])}]})
     for k in range(12):
         # stones and the ground's landmarks between the animals and behind them
         x = -6 + k * 6.2
@@ -207,7 +208,7 @@ def backdrop(env):
             s = 0.8 + ((k * 17) % 5) * 0.15
             things.append({"name": f"Stone{k:02d}", "position": [round(x, 1), 0, z], "rotation": [0, (k * 97) % 360, 0],
                            "scale": [s, s, s], "components": [
-                               {"type": "Renderer", "shape": "Sphere", "size": [1, 1, 1], "color": [0.5, 0.5, 0.5],
+                               {"type": "Renderer", "shape": "Sphere", "size": [1, 1, 1], "color": list(G.own_colours(model, (0.5, 0.5, 0.5))),
                                 **model_field(model)}]})
     return things
 
@@ -220,6 +221,8 @@ def stage(env, e):
     cover["grassDensity"] = min(cover["grassDensity"], 0.06 if cover.get("grass") == "grass_tall" else 0.5)
     cover["bushClearRadius"] = 30
     cover["undergrowthDensity"] = 0.03 if env == "Forest" else 0
+    # the ground before the animal is seen a few metres off at a slant: its detail a mip finer
+    cover["detailSharpness"] = 1.0
     look = next(x for x in G.ENVIRONMENTS if x["name"] == env)
     return {"name": env, "active": e == 0, "components": [{"type": "Environment", **look["sky"]}], "children": [
         {"name": "Ground", "position": list(STAGE_CENTRE), "components": [

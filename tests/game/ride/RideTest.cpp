@@ -308,4 +308,44 @@ TEST_F(Ride, TheArrowStandsAtTheScreensEdgeTowardAGateOutOfView) {
     EXPECT_FALSE(arrow->activeSelf());
 }
 
+// The marker of each gate of a drive, seen from the chase camera at rest behind the car as it
+// comes up to the gate: the whole cone stays in the view, below the timer at the top, until the
+// car is nearly under it (a marker high over the arch hung cut off at the top of the view).
+TEST(RideView, EachGatesMarkerStaysInTheChaseViewAsTheCarComesUpToIt) {
+    auto w = testing_support::makeGameWorld();
+    w->screen() = {1280, 720};
+    w->store().writeInt("Levels_no", 10);
+    ASSERT_TRUE(w->loadSceneNow(w->buildIndexOf("GamePlay")));
+    w->runFrame(kStep);
+    SceneObject* cam = w->findPath("RccCam");
+    SceneObject* car = w->findPath("Car");
+    ASSERT_TRUE(cam && car);
+    auto* rig = cam->getComponent<FollowCamera>();
+    auto* view = cam->getComponent<Camera>();
+    ASSERT_TRUE(rig && view);
+    const float carY = car->transform().position().y;
+    int gates = 0;
+    for (int k = 0;; ++k) {
+        SceneObject* marker = w->findPath("Levels/Level10/Route/Gate" + std::to_string(k) + "/Marker");
+        if (!marker) break;
+        ++gates;
+        const auto* cone = marker->getComponent<Renderer>();
+        ASSERT_NE(cone, nullptr);
+        const Vec3 m = marker->transform().position(), half{0, cone->size.y * 0.5f, 0};
+        for (float d : {25.0f, 15.0f, 10.0f, 6.0f, 3.0f}) {
+            SCOPED_TRACE("gate " + std::to_string(k) + ", the car " + std::to_string(d) + " m before it");
+            const Vec3 carAt{m.x, carY, m.z - d};  // driving straight at it, along +z
+            cam->transform().setPosition(carAt - Vec3::forward() * rig->distance + Vec3{0, rig->height, 0});
+            cam->transform().lookAt(carAt);
+            for (const Vec3& p : {m + half, m - half}) {
+                const Vec3 v = view->viewportPoint(p);
+                EXPECT_GT(v.z, 0);
+                EXPECT_GT(v.y, 0.12f);  // below the timer across the top
+                EXPECT_LT(v.y, 0.98f);
+            }
+        }
+    }
+    EXPECT_EQ(gates, 3);
+}
+
 }  // namespace

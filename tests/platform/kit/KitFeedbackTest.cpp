@@ -145,6 +145,34 @@ TEST_F(Shooting, ASurvivedHitMakesTheBodyFlinchAwayFromTheShotAndStandAgain) {
     EXPECT_FALSE(hp->flinching());
 }
 
+TEST_F(Shooting, TheHitboxesFlinchWithTheDrawnBodySoAShotMeetsItWhereItIsDrawn) {
+    DamageManager* hp = target({0, 0, 20});
+    hp->object().transform().setRotation(Quat::euler(0, 90, 0));
+    SceneObject* hitboxes = hp->object().findChild("Hitboxes");
+    Transform& body = hp->object().findChild("Body")->transform();
+    // a tall thin part: its top leans 0.25 m at the flinch's height, more than its width
+    auto* neck = box(*w, "Neck", {0, 0.8f, 0}, {0.2f, 1.6f, 0.2f});
+    neck->object().setParent(hitboxes, false);
+    neck->object().transform().setLocalPosition({0, 0.8f, 0});
+    run(*w, 1);
+    const auto meets = [&](const Vec3& at) {
+        RaycastHit hit;
+        return Physics::of(*w).raycast(at - Vec3{3, 0, 0}, Vec3::right(), 6, hit) && hit.collider == neck;
+    };
+    const Vec3 restTop = body.transformPoint({0, 1.5f, 0});
+    ASSERT_TRUE(meets(restTop));
+    hp->applyDamage(10, {0, 0, 20}, &hp->object(), 20, 0);
+    run(*w, 4);  // the jolt's height
+    const Vec3 drawnTop = body.transformPoint({0, 1.5f, 0});
+    ASSERT_GT(Vec3::distance(drawnTop, restTop), 0.18f);
+    EXPECT_NEAR(Vec3::dot(hitboxes->transform().up(), body.up()), 1, 1e-5);
+    EXPECT_TRUE(meets(drawnTop));
+    EXPECT_FALSE(meets(restTop));
+    run(*w, static_cast<int>(hp->flinchTime * 60) + 2);  // stood again: the hitboxes too
+    EXPECT_EQ(hitboxes->transform().localPosition(), Vec3());
+    EXPECT_TRUE(meets(restTop));
+}
+
 TEST_F(Shooting, ThroughTheScopeTheAimSwaysWithTheBreathAndTheShotGoesWhereItPoints) {
     rifle->aimAt({0, 1.7f, 100});
     EXPECT_LT(angleBetween(rifle->shotDirection(), rifle->aimDirection()), 1e-4f);  // no sway in the open sight
@@ -266,6 +294,23 @@ TEST_F(Shooting, TheBoltLetsOneShotThroughEachIntervalOfGameTimeAndStandsWhileTh
     run(*w, 36);
     EXPECT_TRUE(rifle->fire());
     EXPECT_EQ(shots(), 3);
+}
+
+TEST_F(Shooting, APullExactlyOneIntervalAfterTheLastShotFires) {
+    // the steps' float sum lands a hair short of the float interval in each of these
+    struct Case { float interval, step; int frames; };
+    for (const Case c : {Case{0.6f, 0.1f, 6}, Case{0.3f, 0.1f, 3}, Case{0.6f, kStep, 36}, Case{1.2f, 0.05f, 24}}) {
+        SCOPED_TRACE(testing::Message() << c.interval << " s in steps of " << c.step);
+        rifle->fireInterval = c.interval;
+        run(*w, 120);  // the bolt is back from any earlier shot
+        ASSERT_TRUE(rifle->fire());
+        for (int i = 0; i < c.frames - 1; ++i) {
+            w->runFrame(c.step);
+            EXPECT_FALSE(rifle->fire());
+        }
+        w->runFrame(c.step);
+        EXPECT_TRUE(rifle->fire());
+    }
 }
 
 }  // namespace
