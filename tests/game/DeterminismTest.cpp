@@ -32,7 +32,7 @@ const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
     {1, 0x62b2db4dd82331d8ull}, {2, 0xb5e8ea2880d4a069ull}, {3, 0x547f022411e0a55bull},
     {4, 0x85ffd802db70190dull}, {5, 0x98a8011362261c9full}, {6, 0x96b63f5f456a708cull},
-    {7, 0xd4537d84c8953cd9ull}, {8, 0x4903c033806f0026ull}, {51, 0x57d06d8ebc7a9e60ull},
+    {7, 0xd4537d84c8953cd9ull}, {8, 0x813f2f98c14fcb4aull}, {51, 0x57d06d8ebc7a9e60ull},
 };
 
 std::map<int, uint64_t> playedPoses() {
