@@ -214,7 +214,9 @@ def instruction(n):
         body = (f"A {stalker} is stalking a {prey}. Shoot {q} {what} before it strikes - "
                 f"leave the {stalker} and the {prey} alone.")
     elif k == "runners":
-        body = f"The herd is heading for the far side of the {env}. Shoot {q} {what} before one escapes.{leave}"
+        # a ground's open land by name: "the far side of the snow" reads as weather
+        land = {"snow": "snowfield"}.get(env, env)
+        body = f"The herd is heading for the far side of the {land}. Shoot {q} {what} before one escapes.{leave}"
     elif k == "patrol":
         body = f"The herd walks its round. Shoot {q} {what}.{leave}"
     elif k == "drive":
