@@ -57,6 +57,11 @@ void Enemy::onFrame() {
     if (!isGrounded) fallvelocity += GravityMult * -90.0f * dt;
 }
 
+void Enemy::Dead() {
+    setEnabled(false);  // no further step or decision this frame
+    world().destroy(&object());
+}
+
 void Enemy::describe(platform::TypeBuilder<Enemy>& d) {
     d.field("GravityMult", &Enemy::GravityMult)
         .field("Slip", &Enemy::Slip)
@@ -77,6 +82,7 @@ void Enemy::describe(platform::TypeBuilder<Enemy>& d) {
         .field("DistanceToGround", &Enemy::DistanceToGround)
         .internal("isGrounded", &Enemy::isGrounded);
     d.method("GroundChecking", &Enemy::GroundChecking);
+    d.method("Dead", &Enemy::Dead);
 }
 
 }  // namespace game

@@ -132,6 +132,7 @@ def meshes():
     ]}
     boar = dict(SPECIES["Wolf"], coat=[0.3, 0.22, 0.16], belly=[0.35, 0.27, 0.2], scale=0.7)
     out["boar"] = {"parts": quadruped_parts(boar)[0]}
+    out["boar_dead"] = {"parts": [dict(p, rotation=[0, 0, 90]) for p in out["boar"]["parts"]]}
     parts, _ = bird_parts()
     out["eagle"] = {"parts": parts}
     out["eagle_dead"] = {"parts": [dict(p, rotation=[0, 0, 90]) for p in parts]}
@@ -287,7 +288,7 @@ def eagle_template(tag="Hunt"):
 
 def enemy_template():
     """The wandering boar of the spawn areas: a character controller, clips to blend, and hit
-    points, so a shot scores but fails nothing."""
+    points, so a shot scores but fails nothing; a killed one falls where it was hit."""
     s = dict(SPECIES["Wolf"], coat=[0.3, 0.22, 0.16], belly=[0.35, 0.27, 0.2], scale=0.7, hp=60, score=5)
     parts, body_y = quadruped_parts(s)
     return {
@@ -297,8 +298,8 @@ def enemy_template():
             {"type": "CharacterController", "radius": 0.4, "height": 1.0},
             {"type": "ClipPlayer", "clips": ["Idle", "Run"], "defaultClip": "Idle", "clipLength": 1.0},
             {"type": "Enemy", "Speed": 3, "PatolDistance": 60, "AiDelayMin": 1, "AiDelayMax": 6},
-            {"type": "DamageManager", "hitPoints": s["hp"], "scoreValue": s["score"], "deadBodies": [],
-             "deadBodyLifetime": 10, "hitSound": "call_boar"},
+            {"type": "DamageManager", "hitPoints": s["hp"], "scoreValue": s["score"],
+             "deadBodies": [{"template": "BoarCarcass"}], "deadBodyLifetime": 10, "hitSound": "call_boar"},
             {"type": "AudioSource", "spatialBlend": 1, "minDistance": 12, "maxDistance": 400},
         ],
         "children": [
@@ -328,4 +329,5 @@ def templates():
     bird["name"] = "EagleBystander"
     out["EagleBystander"] = bird
     out["Boar"] = enemy_template()
+    out["BoarCarcass"] = carcass_template("Boar")
     return out
