@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/kit/DamageManager.h"
+
 namespace game {
 
 using platform::Vec3;
@@ -22,6 +24,11 @@ bool Enemy::GroundChecking() {
 }
 
 void Enemy::onFrame() {
+    // killed by a shot: the damage holder has scored it, hidden its body and laid its carcass
+    if (const auto* holder = getComponent<platform::DamageManager>(); holder && holder->dead()) {
+        Dead();
+        return;
+    }
     const float dt = world().deltaTime();
     platform::Random& rnd = world().random();
     // 1. decide, at random intervals, where to run or whether to stand

@@ -1,6 +1,5 @@
 #include "game/hunt/DeathHandOff.h"
 
-#include "game/extras/Enemy.h"
 #include "game/flow/HuntTally.h"
 #include "game/hunt/AnimalAI.h"
 #include "platform/core/Renderer.h"
@@ -20,9 +19,6 @@ void handOffDeath(platform::DamageManager& holder) {
         holder.sceneFault("child 1", "the animal has no second child carrying its body; nothing is hidden");
     }
     if (auto* ai = animal.getComponent<AnimalAI>()) ai->Dead();
-    // a wandering boar has no behaviour to tell: left as it was, it ran on unseen, its hitboxes
-    // still taking shots
-    if (auto* wanderer = animal.getComponent<Enemy>()) wanderer->Dead();
 }
 
 void installDeathHandOff(platform::World& world) { platform::ShootingKit::of(world).setDeathHandler(handOffDeath); }

@@ -1,6 +1,5 @@
 // What the game does when the kit's damage holder finds a target's hit points used up: report
-// the kill to the score overlay, hide the living body, and tell the animal (or the wandering
-// boar) it is dead.
+// the kill to the score overlay, hide the living body, and tell the animal it is dead.
 #pragma once
 
 namespace platform {
