@@ -294,8 +294,10 @@ def enemy_template():
     return {
         "name": "Boar", "tag": "Enemy",
         "components": [
-            # the controller's capsule stands on its object's origin: the boar's feet
-            {"type": "CharacterController", "radius": 0.4, "height": 1.0},
+            # the controller's capsule stands on its object's origin: the boar's feet. It wraps
+            # the whole body, so it keeps out of rays ("Ignore Raycast"): a bullet goes through
+            # it to the hitboxes, where it stopped with a puff of dirt and the boar unhurt
+            {"type": "CharacterController", "radius": 0.4, "height": 1.0, "layer": 2},
             {"type": "ClipPlayer", "clips": ["Idle", "Run"], "defaultClip": "Idle", "clipLength": 1.0},
             {"type": "Enemy", "Speed": 3, "PatolDistance": 60, "AiDelayMin": 1, "AiDelayMax": 6},
             {"type": "DamageManager", "hitPoints": s["hp"], "scoreValue": s["score"],
