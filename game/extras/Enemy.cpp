@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/kit/DamageManager.h"
+
 namespace game {
 
 using platform::Vec3;
@@ -22,6 +24,11 @@ bool Enemy::GroundChecking() {
 }
 
 void Enemy::onFrame() {
+    // killed by a shot: the damage holder has scored it, hidden its body and laid its carcass
+    if (const auto* holder = getComponent<platform::DamageManager>(); holder && holder->dead()) {
+        Dead();
+        return;
+    }
     const float dt = world().deltaTime();
     platform::Random& rnd = world().random();
     // 1. decide, at random intervals, where to run or whether to stand
@@ -57,6 +64,11 @@ void Enemy::onFrame() {
     if (!isGrounded) fallvelocity += GravityMult * -90.0f * dt;
 }
 
+void Enemy::Dead() {
+    setEnabled(false);  // no further step or decision this frame
+    world().destroy(&object());
+}
+
 void Enemy::describe(platform::TypeBuilder<Enemy>& d) {
     d.field("GravityMult", &Enemy::GravityMult)
         .field("Slip", &Enemy::Slip)
@@ -77,6 +89,7 @@ void Enemy::describe(platform::TypeBuilder<Enemy>& d) {
         .field("DistanceToGround", &Enemy::DistanceToGround)
         .internal("isGrounded", &Enemy::isGrounded);
     d.method("GroundChecking", &Enemy::GroundChecking);
+    d.method("Dead", &Enemy::Dead);
 }
 
 }  // namespace game

@@ -20,6 +20,9 @@ void AutoMove::onStart() {
 void AutoMove::onFrame() {
     platform::Transform* goal = MoveToPoint.get();
     if (!goal) return;
+    // The poacher sets off with the countdown, when the player presses "OK": while the
+    // instruction is still being read he neither walks nor wins the race to the camp.
+    if (GameManager* gm = GameManager::instance.get(); gm && !gm->levelStarted()) return;
     platform::Transform& t = transform();
     t.setPosition(platform::Vec3::moveTowards(t.position(), goal->position(), Speed * world().deltaTime()));
     if (platform::Vec3::distance(t.position(), goal->position()) <= PointDistance && Isok) {

@@ -1,5 +1,5 @@
-// The goal-seeking walker: from its first frame it heads for the object tagged "Cube"; if it gets
-// there, the level is lost.
+// The goal-seeking walker: from the level's start (the player's "OK") it heads for the object
+// tagged "Cube"; if it gets there, the level is lost.
 #pragma once
 
 #include "game/checks/LevelScene.h"

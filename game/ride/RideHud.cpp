@@ -55,14 +55,23 @@ void RideHud::onFrame() {
         }
     }
     if (platform::SceneObject* box = GateBox.get()) box->setActive(GateText && !GateText->text.empty());
-    // an escort: the passengers still to drop
+    // an escort: the passengers still to drop, and how far the nearest waiting post is
     if (platform::Text* label = PassengerText.get()) {
         label->text.clear();
         const PassangerManager* pm = PassangerManager::_instance.get();
         const GameManager* gm = GameManager::instance.get();
         const int32_t n = gm ? gm->Levelno : -1;
-        if (pm && pm->isActiveAndEnabled() && n >= 0 && static_cast<size_t>(n) < pm->TotalPassangers.size())
-            label->text = fillIn(PassengersFormat, std::max(0, pm->TotalPassangers[static_cast<size_t>(n)] - pm->total));
+        if (pm && pm->isActiveAndEnabled() && n >= 0 && static_cast<size_t>(n) < pm->TotalPassangers.size()) {
+            const int left = std::max(0, pm->TotalPassangers[static_cast<size_t>(n)] - pm->total);
+            const platform::SceneObject* car = Vehicle.get();
+            platform::Vec3 post;
+            if (left > 0 && !PostFormat.empty() && car && nextGoal(post)) {
+                const int metres = static_cast<int>(std::lround(platform::Vec3::distance(car->transform().position(), post)));
+                label->text = fillIn(PostFormat, left, metres);
+            } else {
+                label->text = fillIn(PassengersFormat, left);
+            }
+        }
     }
     if (platform::SceneObject* box = PassengerBox.get()) box->setActive(PassengerText && !PassengerText->text.empty());
     pointArrow();
@@ -187,6 +196,7 @@ void RideHud::describe(platform::TypeBuilder<RideHud>& d) {
         .field("GateFormat", &RideHud::GateFormat)
         .field("DropZoneFormat", &RideHud::DropZoneFormat)
         .field("PassengersFormat", &RideHud::PassengersFormat)
+        .field("PostFormat", &RideHud::PostFormat)
         .field("GatePassedMessage", &RideHud::GatePassedMessage)
         .field("LastGateMessage", &RideHud::LastGateMessage)
         .field("BarrierMessage", &RideHud::BarrierMessage)

@@ -1,5 +1,6 @@
 // What the driver reads on the car's panel: the next gate (its number and distance, then the
-// drop zone's), the passengers still to drop on an escort, an arrow at the screen's edge that
+// drop zone's), the passengers still to drop on an escort and the distance to the nearest post
+// still waiting, an arrow at the screen's edge that
 // points to where to drive next (the next gate, the drop zone once the gates are done, the
 // nearest post still waiting for its passenger) while that place is out of view, and a short
 // message when a gate is passed, a barrier hit, a passenger dropped off or the hunter is out of
@@ -34,6 +35,9 @@ public:
     std::string GateFormat = "GATE {0} OF {1}  {2} M";
     std::string DropZoneFormat = "DROP ZONE  {0} M";
     std::string PassengersFormat = "PASSENGERS TO DROP: {0}";
+    /// The same while a post still waits for its ranger: {0} to drop, {1} metres to the nearest
+    /// such post (as the gates tell theirs). Empty: `PassengersFormat` throughout.
+    std::string PostFormat = "{0} TO DROP  {1} M";
     std::string GatePassedMessage = "GATE PASSED";
     std::string LastGateMessage = "LAST GATE! ON TO THE DROP ZONE";
     std::string BarrierMessage = "BARRIER HIT! CAR AT {0}%";

@@ -32,7 +32,7 @@ const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
     {1, 0xb3490981815f368eull}, {2, 0xf4370d71c7f6e078ull}, {3, 0xc65abb4753fee6adull},
     {4, 0x0c9778334444a6d1ull}, {5, 0x97cfe5a6c32721feull}, {6, 0x86ed85a4eb5b110cull},
-    {7, 0xb78622109184dd9aull}, {8, 0x1ac3f277d6626802ull}, {51, 0xfafd3658fa7aad6cull},
+    {7, 0xb78622109184dd9aull}, {8, 0x505002618eac2b48ull}, {51, 0xfafd3658fa7aad6cull},
 };
 
 std::map<int, uint64_t> playedPoses() {

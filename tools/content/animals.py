@@ -132,6 +132,7 @@ def meshes():
     ]}
     boar = dict(SPECIES["Wolf"], coat=[0.3, 0.22, 0.16], belly=[0.35, 0.27, 0.2], scale=0.7)
     out["boar"] = {"parts": quadruped_parts(boar)[0]}
+    out["boar_dead"] = {"parts": [dict(p, rotation=[0, 0, 90]) for p in out["boar"]["parts"]]}
     parts, _ = bird_parts()
     out["eagle"] = {"parts": parts}
     out["eagle_dead"] = {"parts": [dict(p, rotation=[0, 0, 90]) for p in parts]}
@@ -287,18 +288,20 @@ def eagle_template(tag="Hunt"):
 
 def enemy_template():
     """The wandering boar of the spawn areas: a character controller, clips to blend, and hit
-    points, so a shot scores but fails nothing."""
+    points, so a shot scores but fails nothing; a killed one falls where it was hit."""
     s = dict(SPECIES["Wolf"], coat=[0.3, 0.22, 0.16], belly=[0.35, 0.27, 0.2], scale=0.7, hp=60, score=5)
     parts, body_y = quadruped_parts(s)
     return {
         "name": "Boar", "tag": "Enemy",
         "components": [
-            # the controller's capsule stands on its object's origin: the boar's feet
-            {"type": "CharacterController", "radius": 0.4, "height": 1.0},
+            # the controller's capsule stands on its object's origin: the boar's feet. It wraps
+            # the whole body, so it keeps out of rays ("Ignore Raycast"): a bullet goes through
+            # it to the hitboxes, where it stopped with a puff of dirt and the boar unhurt
+            {"type": "CharacterController", "radius": 0.4, "height": 1.0, "layer": 2},
             {"type": "ClipPlayer", "clips": ["Idle", "Run"], "defaultClip": "Idle", "clipLength": 1.0},
             {"type": "Enemy", "Speed": 3, "PatolDistance": 60, "AiDelayMin": 1, "AiDelayMax": 6},
-            {"type": "DamageManager", "hitPoints": s["hp"], "scoreValue": s["score"], "deadBodies": [],
-             "deadBodyLifetime": 10, "hitSound": "call_boar"},
+            {"type": "DamageManager", "hitPoints": s["hp"], "scoreValue": s["score"],
+             "deadBodies": [{"template": "BoarCarcass"}], "deadBodyLifetime": 10, "hitSound": "call_boar"},
             {"type": "AudioSource", "spatialBlend": 1, "minDistance": 12, "maxDistance": 400},
         ],
         "children": [
@@ -328,4 +331,5 @@ def templates():
     bird["name"] = "EagleBystander"
     out["EagleBystander"] = bird
     out["Boar"] = enemy_template()
+    out["BoarCarcass"] = carcass_template("Boar")
     return out

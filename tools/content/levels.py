@@ -14,6 +14,8 @@ import math
 ANIMALS = ["Deer", "Bear", "Lion", "Wolf", "Elephant"]
 ENVIRONMENTS = ["Forest", "Savanna", "Snow"]
 BYSTANDERS = ["Rabbit", "Zebra", "Rabbit"]  # by environment: animals not to be shot
+# where each bystander is at home: a list shared by levels on two grounds takes one at home on both
+HOME_GROUNDS = {"Rabbit": {0, 1, 2}, "Zebra": {1}}
 
 DRIVE = {4, 9, 14, 19, 24, 29, 34, 39, 44, 49}
 ESCORT = {5, 22, 42}
@@ -71,7 +73,13 @@ def levels_of_list(number):
 def default_lineup(levels):
     """Quarry first, the wrong animals of the level's ground after them."""
     a, b = animal_of(levels[0]), animal_of(levels[-1])
-    byst = BYSTANDERS[env_of(levels[0])] + "Bystander"
+    # below level 50 a list serves two grounds (a savanna level and a snow one share it): no
+    # zebra grazes in the snow, so such a list takes the bystander both grounds have
+    grounds = {env_of(n) for n in levels}
+    byst = BYSTANDERS[env_of(levels[0])]
+    if not grounds <= HOME_GROUNDS[byst]:
+        byst = next(b for b in BYSTANDERS if grounds <= HOME_GROUNDS[b])
+    byst += "Bystander"
     if a == b:
         return [a, a, a, a, byst]
     # levels of two animals share this list: both are quarry on both levels
@@ -206,7 +214,9 @@ def instruction(n):
         body = (f"A {stalker} is stalking a {prey}. Shoot {q} {what} before it strikes - "
                 f"leave the {stalker} and the {prey} alone.")
     elif k == "runners":
-        body = f"The herd is heading for the far side of the {env}. Shoot {q} {what} before one escapes.{leave}"
+        # a ground's open land by name: "the far side of the snow" reads as weather
+        land = {"snow": "snowfield"}.get(env, env)
+        body = f"The herd is heading for the far side of the {land}. Shoot {q} {what} before one escapes.{leave}"
     elif k == "patrol":
         body = f"The herd walks its round. Shoot {q} {what}.{leave}"
     elif k == "drive":

@@ -226,12 +226,22 @@ TEST_F(Ride, ARiderSitsInItsSeatAndGetsOutOnItsFeet) {
     EXPECT_EQ(look->clip, "");  // out of the car it walks to its point, then idles
 }
 
-TEST_F(Ride, AWalkerStartingAtTheCubeFailsTheLevelInItsFirstFrameAndOnlyOnce) {
-    tagged("Goal", "Cube");
+// The poacher waits for the player's "OK": the level cannot be lost while its instruction is up.
+// From then on, one that stands at the camp fails the level in the first frame, and only once.
+TEST_F(Ride, AWalkerSetsOffWithTheLevelAndAtTheCubeFailsItInItsFirstFrameAndOnlyOnce) {
+    SceneObject* camp = tagged("Goal", "Cube");
+    camp->transform().setPosition({0, 0, 30});
     auto a = w->createDetached("Walker");
     auto* walker = a->addComponent<AutoMove>();
+    walker->Speed = 3;
     walker->PointDistance = 1;
-    w->place(std::move(a));
+    SceneObject* poacher = w->place(std::move(a));
+    frames(120);
+    EXPECT_FLOAT_EQ(poacher->transform().position().z, 0);  // still reading: he stands
+    camp->transform().setPosition({0, 0, 0.5f});
+    frames(10);
+    EXPECT_FALSE(gm->isFail);
+    gm->GameManagerUIFunc("OK");
     frames(1);
     EXPECT_TRUE(gm->isFail);
     frames(10);
