@@ -171,7 +171,12 @@ private:
                                  ? gm.Levels[static_cast<size_t>(gm.Levelno)].get()
                                  : nullptr;
         if (!level) return;
-        if (level->getComponentInChildren<game::PassangerManager>(false)) {
+        if (level != escortLevel_.get()) {
+            // looked for once a level: the search went through the whole level every frame
+            escortLevel_ = Ref<SceneObject>(level);
+            escort_ = level->getComponentInChildren<game::PassangerManager>(false) != nullptr;
+        }
+        if (escort_) {
             // the posts still waiting for their ranger (one riding in the car), in the rangers'
             // scene order
             SceneObject* post = nullptr;
@@ -213,6 +218,8 @@ private:
     platform::World& w_;
     bool pressedOk_ = false;
     bool nearLastGate_ = false;
+    platform::Ref<SceneObject> escortLevel_;  ///< the level `escort_` was found for
+    bool escort_ = false;
     double lastShot_ = -10;
     std::map<const game::AnimalAI*, Vec3> lastSeen_;
     std::map<const game::AnimalAI*, double> shotAt_;

@@ -11,6 +11,12 @@ void MotionSound::onStart() {
     if (clip && !getComponent<AudioSource>()) sceneFault("clip", "no AudioSource on this object to play it; it stays silent");
 }
 
+AudioSource* MotionSound::source() {
+    if (AudioSource* s = source_.get(); s && &s->object() == &object()) return s;
+    source_ = Ref<AudioSource>(getComponent<AudioSource>());
+    return source_.get();
+}
+
 void MotionSound::onFrame() {
     const float dt = world().deltaTime();
     const Vec3 here = transform().position();
@@ -19,8 +25,9 @@ void MotionSound::onFrame() {
     const float measured = std::min(Vec3::distance(here, last_) / dt, 3 * std::max(fullSpeed, minSpeed));
     last_ = here;
     speed_ += (measured - speed_) * std::min(1.0f, dt * 8);
-    AudioSource* source = getComponent<AudioSource>();
-    if (!source || !clip) return;
+    if (!clip) return;
+    AudioSource* source = this->source();
+    if (!source) return;
     const bool moving = speed_ > minSpeed;
     if (moving) {
         const float span = std::max(fullSpeed - std::max(minSpeed, 0.0f), 1e-3f);
@@ -41,7 +48,7 @@ void MotionSound::onFrame() {
 void MotionSound::onDisabled() {
     if (!sounding_) return;
     sounding_ = false;
-    if (AudioSource* source = getComponent<AudioSource>()) source->stop();
+    if (AudioSource* source = this->source()) source->stop();
 }
 
 void MotionSound::describe(TypeBuilder<MotionSound>& d) {

@@ -29,6 +29,8 @@ public:
     static void describe(TypeBuilder<MotionSound>& d);
 
 private:
+    AudioSource* source();
+    Ref<AudioSource> source_;  ///< found once: a herd's animals asked for it every frame
     Vec3 last_;
     float speed_ = 0;
     bool sounding_ = false;

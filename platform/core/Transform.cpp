@@ -26,6 +26,8 @@ void Transform::markSubtreeDirty() {
     // a clean transform turning dirty is the only way its pose changes: count it
     dirty_ = true;
     ++poseVersion_;
+    if (!cleanBelow_) return;  // every child is dirty already, and so all below them
+    cleanBelow_ = false;
     for (auto& c : object_->children())
         if (!c->transform().dirty_) c->transform().markSubtreeDirty();
 }
@@ -40,6 +42,7 @@ const Transform::WorldPose& Transform::world() const {
         const Transform& t = **it;
         WorldPose& w = t.world_;
         if (const Transform* p = t.parent()) {
+            p->cleanBelow_ = true;  // its next change must reach this one
             const WorldPose& pw = p->world_;
             w.pos = pw.pos + pw.rot * Vec3::scale(pw.scale, t.localPosition_);
             w.rot = pw.rot * t.localRotation_;

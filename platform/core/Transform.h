@@ -88,6 +88,10 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable WorldPose world_;
     mutable bool dirty_ = true;
+    /// A child may have been read clean since this transform was last marked: only then does
+    /// a change here need to visit the children (a herd's animals move every frame while their
+    /// body parts are read only when a shot comes near).
+    mutable bool cleanBelow_ = false;
     uint32_t poseVersion_ = 0;
 };
 

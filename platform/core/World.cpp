@@ -373,6 +373,22 @@ std::unique_ptr<SceneObject> World::cloneDetached(SceneObject& original) {
     return copy;
 }
 
+std::vector<std::unique_ptr<SceneObject>> World::cloneScene(const std::vector<SceneObject*>& roots) {
+    const uint32_t epoch = ++cloneEpoch_;
+    std::vector<std::unique_ptr<SceneObject>> out;
+    for (SceneObject* r : roots) out.push_back(cloneTree(*r, epoch));
+    for (SceneObject* r : roots) copyFields(*r, epoch);
+    for (SceneObject* r : roots)
+        dfs(*r, [](SceneObject& o) {
+            // the copy's setters normalised the rotation once more: take the stored values as they are
+            Transform& t = o.cloneCopy_->transform_;
+            t.localPosition_ = o.transform_.localPosition_;
+            t.localRotation_ = o.transform_.localRotation_;
+            t.localScale_ = o.transform_.localScale_;
+        });
+    return out;
+}
+
 SceneObject* World::instantiate(SceneObject& original, const Vec3& position, const Quat& rotation, SceneObject* parent) {
     uint32_t epoch = ++cloneEpoch_;
     auto copy = cloneTree(original, epoch);

@@ -124,6 +124,10 @@ public:
                              SceneObject* parent = nullptr);
     /// The same copy, kept detached (scene loaders place template instances themselves).
     std::unique_ptr<SceneObject> cloneDetached(SceneObject& original);
+    /// Detached copies of a scene's top-level objects together: references from one to another
+    /// point into the copies, and the local poses are the originals' to the bit (a scene loaded
+    /// from a copy plays exactly as one built from its file).
+    std::vector<std::unique_ptr<SceneObject>> cloneScene(const std::vector<SceneObject*>& roots);
     /// Destroy at the end of this frame, or after `delaySeconds` of game time.
     void destroy(SceneObject* object, double delaySeconds = 0);
     void destroy(Component* component);

@@ -103,16 +103,24 @@ void RigColliders::bind() {
         if (needed[static_cast<size_t>(n)]) chain_.push_back(n);
     world_.assign(rig->nodes.size(), NodePose{});
     machine_ = Ref<StateMachine>(aboveOrOn<StateMachine>(object()));
+    flagsSeen_ = ~uint64_t{0};
     if (!machine_) player_ = Ref<ClipPlayer>(aboveOrOn<ClipPlayer>(object()));
 }
 
-AnimationInput RigColliders::input() const {
+AnimationInput RigColliders::input() {
     AnimationInput in;
     if (const StateMachine* sm = machine_.get()) {
-        in.walk = sm->getBool("Walk");
-        in.run = sm->getBool("Run");
-        in.die = sm->getBool("Die");
-        in.attack = sm->getBool("Attack");
+        if (sm->changes() != flagsSeen_) {
+            flagsSeen_ = sm->changes();
+            walk_ = sm->getBool("Walk");
+            run_ = sm->getBool("Run");
+            die_ = sm->getBool("Die");
+            attack_ = sm->getBool("Attack");
+        }
+        in.walk = walk_;
+        in.run = run_;
+        in.die = die_;
+        in.attack = attack_;
         in.frozen = !sm->enabled();
         in.groundSpeed = speed_;
     } else if (const ClipPlayer* cp = player_.get(); cp && cp->enabled()) {

@@ -58,13 +58,17 @@ private:
         Vec3 offset;
     };
     void bind();
-    AnimationInput input() const;
+    AnimationInput input();
     std::vector<Follower> followers_;
     std::vector<int> chain_;          ///< the nodes whose poses the followers need, parents first
     std::vector<NodePose> world_;     ///< of those nodes, in the model's space
     ModelAnimator animator_;
     Pose pose_;
     Ref<StateMachine> machine_;
+    /// The machine's flags as last read, and its change count then: most frames change none,
+    /// and four look-ups by name per animal and frame were a herd's noticeable cost.
+    bool walk_ = false, run_ = false, die_ = false, attack_ = false;
+    uint64_t flagsSeen_ = ~uint64_t{0};
     Ref<ClipPlayer> player_;
     Vec3 last_;
     bool hasLast_ = false;

@@ -156,6 +156,11 @@ struct Physics::Impl {
     PairFilter filter;
 
     std::vector<Collider::Handle*> colliders;  // registered, any order (slots)
+    /// The placed colliders the step looks at (all but a grouped body's parts), in the order of
+    /// `colliders`; made again after any collider is placed or unplaced. A herd's thousands of
+    /// parts were otherwise passed over one by one every frame.
+    std::vector<Collider::Handle*> stepColliders;
+    bool stepCollidersStale = true;
     std::vector<Rigidbody::Handle*> bodies;
     std::unordered_map<const SceneObject*, Rigidbody::Handle*> bodyByObject;
     std::vector<Collider::Handle*> pending;  // registered, waiting to be placed

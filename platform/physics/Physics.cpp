@@ -82,6 +82,8 @@ Physics::Impl::~Impl() {
         delete h;
     }
     colliders.clear();
+    stepColliders.clear();
+    stepCollidersStale = true;
     for (Rigidbody::Handle* b : bodies) {
         if (b->body && b->body->isInWorld()) dyn.removeRigidBody(b->body.get());
         b->rb->handle_ = nullptr;
@@ -109,12 +111,17 @@ void Physics::Impl::step(World& w) {
     stepAhead = self.fixedStep > 0 ? accumulator + w.deltaTime() + 1e-7 >= self.fixedStep : w.deltaTime() > 0;
     flushPending();
     for (size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        Collider::Handle& h = *colliders[i];
+    if (stepCollidersStale) {
         // a grouped body's parts are looked at when they are pushed (syncNow), not here: a
         // herd's thousands of them each frame were the largest part of its step
-        if (h.placed && !(h.inBody && h.owner->grouped)) syncCollider(h);
+        stepColliders.clear();
+        for (Collider::Handle* h : colliders)
+            if (h->placed && !(h->inBody && h->owner->grouped)) stepColliders.push_back(h);
+        stepCollidersStale = false;
     }
+    // by index: syncing one may place it again (it stays in the list; the list is made anew
+    // at the next step)
+    for (size_t i = 0; i < stepColliders.size(); ++i) syncCollider(*stepColliders[i]);
     flushPending();
     if (!(self.gravity == appliedGravity)) {
         dyn.setGravity(toBt(self.gravity));

@@ -70,6 +70,7 @@ void Physics::Impl::unregisterCollider(Collider::Handle* h) {
     if (h->nav) ++navGeneration;
     unplace(*h);
     std::erase(pending, h);
+    stepCollidersStale = true;
     Collider::Handle* last = colliders.back();
     colliders[h->slot] = last;
     last->slot = h->slot;
@@ -87,6 +88,7 @@ void Physics::Impl::place(Collider::Handle& h) {
     h.layer = c.layer;
     h.owner = resolveOwner(c);
     h.placed = true;
+    stepCollidersStale = true;
     h.mobile = h.owner || h.kind == Kind::Character;
     if (h.owner) h.owner->members.push_back(&h);
     bool compoundable = h.kind == Kind::Box || h.kind == Kind::Sphere || h.kind == Kind::Capsule;
@@ -102,6 +104,7 @@ void Physics::Impl::place(Collider::Handle& h) {
 
 void Physics::Impl::unplace(Collider::Handle& h) {
     if (!h.placed) return;
+    stepCollidersStale = true;
     removeStandalone(h);
     if (h.inBody) {
         detachBody(*h.owner);  // the compound still points at the shape: out of the world first

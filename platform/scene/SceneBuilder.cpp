@@ -26,6 +26,7 @@ namespace {
 
 class Builder {
 public:
+    size_t issues() const { return issues_; }
     using Report = std::function<void(const ContentIssue&)>;
     /// The keys of an object entry.
     enum class ObjectKey { Name, Template, Components, Children, Tag, Active, Position, Rotation, Scale, Other };
@@ -34,6 +35,7 @@ public:
         : w_(w), c_(c), settings_(settingsDoc), file_(std::move(file)), report_(std::move(report)) {}
 
     void issue(ContentIssue::Severity s, const std::string& path, const std::string& field, const std::string& msg) {
+        ++issues_;
         ContentIssue i{s, file_, path, field, msg};
         if (report_) {
             report_(i);
@@ -626,6 +628,7 @@ private:
     const json* settings_;
     std::string file_;
     Report report_;
+    size_t issues_ = 0;
     std::deque<Deferred> deferred_;  // in small blocks: no large block to find in a worn heap
     SceneObject* templateRoot_ = nullptr;
     /// Objects built from this file so far, template instances with their whole trees: a hundred
@@ -636,6 +639,19 @@ private:
     std::unordered_map<std::string_view, SceneObject*> resolved_;  ///< scene paths walked so far
 };
 
+/// The scenes of a world as first built from their files, kept detached: every later load of one
+/// places a copy of it. A campaign loads the same few scenes over and over, and copying objects
+/// costs far less than reading them from the documents again. A scene whose build reported
+/// anything is not kept, so each load reports it again.
+struct BuiltScenes final : Service {
+    struct Entry {
+        const Content* content = nullptr;
+        std::shared_ptr<const json> doc, settings;  // held: the key cannot be another document at the same address
+        std::vector<std::unique_ptr<SceneObject>> roots;
+    };
+    std::map<std::string, Entry, std::less<>> scenes;
+};
+
 }  // namespace
 
 bool Content::buildScene(World& world, std::string_view name, const std::function<void(const ContentIssue&)>& report) const {
@@ -644,6 +660,18 @@ bool Content::buildScene(World& world, std::string_view name, const std::functio
     std::shared_ptr<const json> settingsDoc = impl_->document(impl_->settingsFile, err);
     err.clear();
     auto doc = impl_->document(file, err);
+    BuiltScenes* built = world.findService<BuiltScenes>();
+    if (!built) built = &world.addService<BuiltScenes>();
+    if (auto it = built->scenes.find(name); doc && it != built->scenes.end()) {
+        const BuiltScenes::Entry& e = it->second;
+        if (e.content == this && e.doc == doc && e.settings == settingsDoc) {
+            std::vector<SceneObject*> raw;
+            for (auto& r : e.roots) raw.push_back(r.get());
+            world.placeScene(world.cloneScene(raw));
+            return true;
+        }
+    }
+    const size_t warningsBefore = world.warnings().lines().size();
     Builder b(world, *this, settingsDoc.get(), file, report);
     if (!doc) {
         b.issue(ContentIssue::Severity::Error, "", "", err + "; the scene is left empty");
@@ -661,6 +689,15 @@ bool Content::buildScene(World& world, std::string_view name, const std::functio
     for (auto& r : roots) raw.push_back(r.get());
     b.setSceneRoots(raw);
     b.resolve();
+    if (b.issues() == 0 && world.warnings().lines().size() == warningsBefore) {
+        BuiltScenes::Entry& e = built->scenes[std::string(name)];
+        e.content = this;
+        e.doc = doc;
+        e.settings = settingsDoc;
+        e.roots = world.cloneScene(raw);
+    } else {
+        built->scenes.erase(std::string(name));
+    }
     world.placeScene(std::move(roots));
     return true;
 }

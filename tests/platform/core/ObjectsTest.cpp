@@ -92,6 +92,13 @@ TEST_F(Objects, ChildrenSeeEveryChangeAboveThemOnceTheirPoseWasRead) {
     sees({8, 0, 0});
     mid->transform().setPosition({0, 0, 0});
     sees({3, 0, 0});
+    // only the middle read between two changes above: the leaf, left dirty, must still follow
+    top->transform().setLocalPosition({1, 0, 0});
+    expectNear(mid->transform().position(), {-4, 0, 0});
+    top->transform().setLocalPosition({2, 0, 0});
+    sees({0, 0, 0});
+    top->transform().setLocalPosition({5, 0, 0});
+    sees({3, 0, 0});
 
     SceneObject* other = w->createObject("other");
     other->transform().setLocalPosition({0, 10, 0});

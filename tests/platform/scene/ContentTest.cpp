@@ -9,6 +9,7 @@
 #include "tests/support/Probe.h"
 
 using platform::Content;
+using platform::SceneObject;
 using testing::HasSubstr;
 using testing_support::Probe;
 
@@ -114,6 +115,55 @@ TEST(Content, AWorldKeepsItsContentAliveForLaterLoads) {
     EXPECT_NE(l.world->prototype("Deer"), nullptr);
     l.world.reset();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST(Content, ASceneLoadedAgainIsTheFileAsBuiltNotTheLastPlayedOne) {
+    // later loads of a scene that built cleanly place a copy of its first build: the copy must
+    // be the file's objects again (values, poses to the bit, references into the new objects)
+    auto files = baseFiles();
+    files["index.json"] = R"({"scenes": ["Clean", "Broken"], "templates": ["Deer"], "assets": "assets.json",
+                              "settings": "settings.json"})";
+    files["scenes/Clean.json"] = R"({"objects": [
+        {"name": "Canvas", "children": [{"name": "Title", "rotation": [10, 33, 71]}, {"name": "Lock"}]},
+        {"name": "Manager", "position": [1, 2, 3], "rotation": [0, 47, 0], "components": [{"type": "Probe",
+            "label": "m", "quiet": true, "other": {"template": "Deer"}, "partner": "Manager",
+            "target": "Canvas/Title", "list": ["Canvas/Lock"]}]},
+        {"name": "Herd", "template": "Deer", "position": [5, 0, 0]}
+    ]})";
+    auto l = load(files, "Broken");
+    EXPECT_EQ(l.issues.size(), 5u);
+    auto& w = *l.world;
+    const int clean = w.buildIndexOf("Clean");
+    ASSERT_TRUE(w.loadSceneNow(clean));
+    const platform::Quat builtRotation = w.findPath("Canvas/Title")->transform().localRotation();
+    for (int round = 0; round < 2; ++round) {
+        // played: moved, changed, partly destroyed
+        SceneObject* manager = w.findPath("Manager");
+        manager->transform().setLocalPosition({9, 9, 9});
+        manager->getComponent<Probe>()->label = "changed";
+        w.destroy(w.findPath("Canvas/Lock"));
+        w.runFrame(0.02f);
+        ASSERT_TRUE(w.loadSceneNow(clean));
+        manager = w.findPath("Manager");
+        ASSERT_NE(manager, nullptr);
+        auto* m = manager->getComponent<Probe>();
+        EXPECT_EQ(m->label, "m");
+        EXPECT_EQ(manager->transform().localPosition().x, 1.0f);
+        const platform::Quat r = w.findPath("Canvas/Title")->transform().localRotation();
+        EXPECT_TRUE(r.x == builtRotation.x && r.y == builtRotation.y && r.z == builtRotation.z && r.w == builtRotation.w);
+        EXPECT_EQ(m->partner.get(), m);
+        EXPECT_EQ(m->target.get(), &w.findPath("Canvas/Title")->transform());
+        ASSERT_EQ(m->list.size(), 1u);
+        EXPECT_EQ(m->list[0].get(), w.findPath("Canvas/Lock"));  // another top-level object's child
+        EXPECT_EQ(m->other.get(), w.prototype("Deer"));
+        SceneObject* herd = w.findPath("Herd");
+        ASSERT_NE(herd, nullptr);
+        EXPECT_EQ(herd->getComponent<Probe>()->other.get(), herd->child(0));
+    }
+    // a scene with faults is read from its file at each load, and reports them each time
+    l.issues.clear();
+    l.content->buildScene(w, "Broken", [&](const platform::ContentIssue& i) { l.issues.push_back(i); });
+    EXPECT_EQ(l.issues.size(), 5u);
 }
 
 TEST(Content, EveryFaultNamesItsFileObjectPathAndField) {
