@@ -33,14 +33,15 @@ Pose relativePose(const SceneObject& body, const Vec3& bodyScale, const SceneObj
 
 void Physics::Impl::registerBody(Rigidbody& rb) {
     if (rb.handle_) return;
-    auto* b = new Rigidbody::Handle;
+    auto owned = std::make_unique<Rigidbody::Handle>();
+    Rigidbody::Handle* b = owned.get();
     b->impl = this;
     b->rb = &rb;
     b->id = nextId++;
     b->kinematic = rb.isKinematic;
     b->grouped = rb.isKinematic && rb.groupColliders;
     b->slot = bodies.size();
-    bodies.push_back(b);
+    bodies.push_back(std::move(owned));
     rb.handle_ = b;
     if (!bodyByObject.contains(&rb.object())) {
         bodyByObject[&rb.object()] = b;
@@ -66,19 +67,15 @@ void Physics::Impl::unregisterBody(Rigidbody::Handle* b) {
     std::erase(dirtyBodies, b);
     if (b->mapped) {
         bodyByObject.erase(&rb.object());
-        for (Rigidbody::Handle* other : bodies)  // another body of the same object takes over
-            if (other != b && &other->rb->object() == &rb.object()) {
-                bodyByObject[&rb.object()] = other;
+        for (auto& other : bodies)  // another body of the same object takes over
+            if (other.get() != b && &other->rb->object() == &rb.object()) {
+                bodyByObject[&rb.object()] = other.get();
                 other->mapped = true;
                 break;
             }
     }
-    Rigidbody::Handle* last = bodies.back();
-    bodies[b->slot] = last;
-    last->slot = b->slot;
-    bodies.pop_back();
+    const std::unique_ptr<Rigidbody::Handle> gone = takeSlot(bodies, b->slot);
     rb.handle_ = nullptr;
-    delete b;
 }
 
 /// The colliders at and below `root` attach to the nearest registered body again.

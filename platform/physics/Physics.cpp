@@ -31,12 +31,12 @@ uint64_t Physics::navSourceGeneration() const { return impl_->navGeneration; }
 
 namespace {
 /// The colliders navigation builds from, in registration order.
-std::vector<Collider::Handle*> navSources(const std::vector<Collider::Handle*>& colliders) {
+std::vector<Collider::Handle*> navSources(const std::vector<std::unique_ptr<Collider::Handle>>& colliders) {
     std::vector<Collider::Handle*> sources;
-    for (Collider::Handle* h : colliders)
+    for (const auto& h : colliders)
         if (h->placed && !h->inBody && h->kind != Kind::Character && h->kind != Kind::None &&
             !h->collider->navArea.empty())
-            sources.push_back(h);
+            sources.push_back(h.get());
     std::sort(sources.begin(), sources.end(), [](auto* a, auto* b) { return a->id < b->id; });
     return sources;
 }
@@ -76,16 +76,14 @@ Physics::Impl::Impl(World& w, Physics& p) : world(w), self(p), dispatcher(&confi
 }
 
 Physics::Impl::~Impl() {
-    for (Collider::Handle* h : colliders) {
+    for (auto& h : colliders) {
         unplace(*h);
         h->collider->handle_ = nullptr;
-        delete h;
     }
     colliders.clear();
-    for (Rigidbody::Handle* b : bodies) {
+    for (auto& b : bodies) {
         if (b->body && b->body->isInWorld()) dyn.removeRigidBody(b->body.get());
         b->rb->handle_ = nullptr;
-        delete b;
     }
     bodies.clear();
 }
@@ -154,7 +152,7 @@ void Physics::Impl::runSteppers(float dt) {
 }
 
 void Physics::Impl::writeBack() {
-    for (Rigidbody::Handle* b : bodies) {
+    for (auto& b : bodies) {
         if (b->kinematic || !b->body || !b->body->isInWorld()) continue;
         const btTransform& t = b->body->getWorldTransform();
         if (t == b->lastBt) continue;
