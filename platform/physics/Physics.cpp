@@ -222,4 +222,15 @@ void Physics::removeStepper(Stepper* s) {
         if (x == s) x = nullptr;
 }
 
+void registerPhysicsTypes(TypeRegistry& r) {
+    if (r.find("Collider")) return;  // already there (the engine's registration includes it)
+    r.add<Collider>("Collider");
+    r.add<BoxCollider>("BoxCollider");
+    r.add<SphereCollider>("SphereCollider");
+    r.add<CapsuleCollider>("CapsuleCollider");
+    r.add<TerrainCollider>("TerrainCollider");
+    r.add<Rigidbody>("Rigidbody");
+    r.add<CharacterController>("CharacterController");
+}
+
 }  // namespace platform

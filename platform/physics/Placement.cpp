@@ -310,16 +310,4 @@ void Physics::Impl::syncCollider(Collider::Handle& h) {
     settle(h);
 }
 
-// ------------------------------------------------------------------ components
-
-Collider::~Collider() {
-    if (handle_) handle_->impl->unregisterCollider(handle_);
-}
-
-void Collider::onEnabled() { Physics::of(world()).impl().registerCollider(*this); }
-
-void Collider::onDisabled() {
-    if (handle_) handle_->impl->unregisterCollider(handle_);
-}
-
 }  // namespace platform
