@@ -9,8 +9,9 @@
 #
 # "Changed", for clang-tidy: the files that differ between REV and the working tree. REV is
 # --base, else $STYLE_BASE, else the first parent of HEAD, so that on a clean clone of main the
-# check covers what the last commit (or merge) brought in. Without a parent (a shallow clone of
-# one commit) every source is checked. A changed header brings its own source pair along.
+# check covers what the last commit (or merge) brought in. A shallow clone fetches that parent;
+# without one at all (no remote to fetch it from) every source is checked, which is slow (about
+# 26 minutes of CPU). A changed header brings its own source pair along.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,8 +48,12 @@ fi
 status=0
 
 start=$(date +%s)
-if ! cpp_files | xargs -0 -P "$jobs" -n 16 "$format" --dry-run -Werror; then
-  echo "style.sh: files are not formatted as .clang-format says: run scripts/style.sh --apply" >&2
+# the names of the files whose format differs (clang-format --dry-run -Werror fails on them)
+unformatted=$(cpp_files | xargs -0 -P "$jobs" -n 1 sh -c '"$0" --dry-run -Werror "$1" 2> /dev/null || echo "$1"' "$format" | sort)
+if [ -n "$unformatted" ]; then
+  echo "$unformatted" | sed 's/^/  not formatted: /' >&2
+  echo "style.sh: $(echo "$unformatted" | wc -l) files are not formatted as .clang-format says:" \
+    "see \`$format --dry-run FILE\`, or format them all with scripts/style.sh --apply" >&2
   status=1
 fi
 echo "style.sh: format check of $(cpp_files | tr -cd '\0' | wc -c) files in $(($(date +%s) - start)) s"
@@ -58,7 +63,13 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 2
 fi
 
-if [ -z "$base" ] && git rev-parse -q --verify HEAD^1 > /dev/null; then base=HEAD^1; fi
+if [ -z "$base" ]; then
+  # a shallow clone of one commit has no parent to compare with: fetch it if there is a remote
+  if ! git rev-parse -q --verify HEAD^1 > /dev/null && [ "$(git rev-parse --is-shallow-repository)" = true ]; then
+    git fetch -q --deepen=1 2> /dev/null || true
+  fi
+  if git rev-parse -q --verify HEAD^1 > /dev/null; then base=HEAD^1; fi
+fi
 if [ -n "$base" ]; then
   changed=$( { git diff --name-only --diff-filter=d "$base" -- '*.cpp' '*.h'; git ls-files --others --exclude-standard -- '*.cpp' '*.h'; } | sort -u)
   what="changed since $(git rev-parse --short "$base")"

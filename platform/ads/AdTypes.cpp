@@ -32,7 +32,7 @@ AdSize AdSize::anchoredAdaptive(ScreenOrientation orientation, int widthDp, int 
     int w = widthDp == kFullWidth ? screenWidthDp : widthDp;
     bool landscape = orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
     // the anchored adaptive height grows with the width, within the network's limits
-    int h = std::clamp(static_cast<int>(w * (landscape ? 0.08f : 0.15f)), 50, 90);
+    int h = std::clamp(static_cast<int>(static_cast<float>(w) * (landscape ? 0.08f : 0.15f)), 50, 90);
     return {Kind::AnchoredAdaptive, w, h, orientation};
 }
 
