@@ -11,7 +11,8 @@
 # --base, else $STYLE_BASE, else the first parent of HEAD, so that on a clean clone of main the
 # check covers what the last commit (or merge) brought in. A shallow clone fetches that parent;
 # without one at all (no remote to fetch it from) every source is checked, which is slow (about
-# 26 minutes of CPU). A changed header brings its own source pair along.
+# 26 minutes of CPU). A changed header brings its own source pair along; a file whose change is
+# only its format is left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -76,6 +77,15 @@ if [ -n "$base" ]; then
 else
   changed=$(git ls-files -- '*.cpp')
   what="all (no parent commit to compare with)"
+fi
+
+# A file whose change is its format alone (the whole-tree format commit, a merge of one) needs no
+# new look: its base version, formatted, is what it is now.
+if [ -n "$base" ] && [ -n "$changed" ]; then
+  changed=$(echo "$changed" | tr '\n' '\0' | xargs -0 -P "$jobs" -n 1 sh -c '
+    if git cat-file -e "$1:$2" 2> /dev/null &&
+        git show "$1:$2" | "$0" --assume-filename="$2" | cmp -s - "$2"; then :; else echo "$2"; fi' \
+    "$format" "$base" | sort)
 fi
 
 # The sources to run clang-tidy on: the changed ones, and the source pair of a changed header,
