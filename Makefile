@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/main
 ASAN_BUILD ?= build/asan
 
-.PHONY: play test bench fuzz deps build build-asan build-game clean art package
+.PHONY: play test style bench fuzz deps build build-asan build-game clean art package
 
 deps:
 	@scripts/deps.sh
@@ -28,10 +28,17 @@ play: build-game
 package: build-game
 	cd $(BUILD) && cpack -G DEB
 
-# The whole suite in a normal build, then again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite in a normal build, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the style checks.
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+	scripts/style.sh --build $(BUILD) --jobs $(JOBS)
+
+# The tree formatted as .clang-format says, and clang-tidy clean on the sources changed since the
+# last commit's first parent (scripts/style.sh --apply formats everything).
+style: build
+	scripts/style.sh --build $(BUILD) --jobs $(JOBS)
 
 # The renderer's benchmark needs a window: without a display it runs under xvfb-run.
 bench: build

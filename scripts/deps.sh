@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libcli11-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libimgui-dev libstb-dev libtinygltf-dev
   xvfb xauth fonts-dejavu-core
+  clang-format-14 clang-tidy-14
 )
 
 missing=()

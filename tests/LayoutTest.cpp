@@ -78,7 +78,7 @@ struct Library {
 };
 
 const std::vector<Library>& libraries() {
-    auto prefix = [](std::vector<std::string> ps) {
+    auto prefix = [](const std::vector<std::string>& ps) {
         return [ps](const std::string& h) {
             return std::any_of(ps.begin(), ps.end(), [&](const std::string& p) { return h.rfind(p, 0) == 0; });
         };
@@ -181,6 +181,7 @@ TEST(Layout, FoldersFormNoCycle) {
         if (part.size() > 1) parts.push_back(part);
     };
     std::vector<std::string> folders;
+    folders.reserve(edges.size());
     for (auto& [f, out] : edges) folders.push_back(f);
     for (auto& f : folders)
         if (!index.count(f)) visit(f);

@@ -4,54 +4,6 @@
 
 namespace platform {
 
-const char* adPositionName(AdPosition p) {
-    switch (p) {
-        case AdPosition::Top: return "top";
-        case AdPosition::Bottom: return "bottom";
-        case AdPosition::TopLeft: return "top-left";
-        case AdPosition::TopRight: return "top-right";
-        case AdPosition::BottomLeft: return "bottom-left";
-        case AdPosition::BottomRight: return "bottom-right";
-        case AdPosition::Center: return "centre";
-    }
-    return "?";
-}
-
-const char* adKindName(AdKind k) {
-    switch (k) {
-        case AdKind::Banner: return "banner";
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::Rewarded: return "rewarded";
-        case AdKind::RewardedInterstitial: return "rewarded-interstitial";
-        case AdKind::AppOpen: return "app-open";
-    }
-    return "?";
-}
-
-AdSize AdSize::anchoredAdaptive(ScreenOrientation orientation, int widthDp, int screenWidthDp) {
-    int w = widthDp == kFullWidth ? screenWidthDp : widthDp;
-    bool landscape = orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
-    // the anchored adaptive height grows with the width, within the network's limits
-    int h = std::clamp(static_cast<int>(w * (landscape ? 0.08f : 0.15f)), 50, 90);
-    return {Kind::AnchoredAdaptive, w, h, orientation};
-}
-
-std::string AdObject::handleText() const {
-    return std::string(adKindName(kind_)) + " #" + std::to_string(id_) + " " + unitId_;
-}
-
-void BannerView::load(const AdRequest&) { network_->bannerLoad(*this); }
-void BannerView::show() { network_->bannerShow(*this); }
-void BannerView::hide() { network_->bannerHide(*this); }
-void BannerView::destroy() { network_->destroyAd(*this); }
-
-bool FullScreenAd::canShow() const { return network_->canShow(*this); }
-void FullScreenAd::destroy() { network_->destroyAd(*this); }
-void FullScreenAd::showWith(std::function<void(const Reward&)> reward) {
-    reward_ = std::move(reward);
-    network_->show(*this);
-}
-
 AdNetwork* adNetworkOf(World& world) { return world.findService<SimulatedAdNetwork>(); }
 
 SimulatedAdNetwork::SimulatedAdNetwork(World& world) : world_(world) {}

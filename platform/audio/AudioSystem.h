@@ -7,35 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Asset.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/World.h"
 
 namespace platform {
 
 class AudioSource;
-
-/// A sound clip of the content. The desktop back end synthesises it from `synth`.
-class AudioClip final : public Asset {
-public:
-    AudioClip(std::string name, float length, std::string synth = {})
-        : Asset(std::move(name)), length_(length), synth_(std::move(synth)) {}
-    const char* kind() const override { return "clip"; }
-    float length() const { return length_; }
-    const std::string& synth() const { return synth_; }
-
-private:
-    float length_;
-    std::string synth_;
-};
-
-class AudioBackend {
-public:
-    virtual ~AudioBackend() = default;
-    virtual void play(const AudioSource& source) = 0;
-    virtual void stop(const AudioSource& source) = 0;
-    virtual void playOneShot(const AudioSource& source, const AudioClip& clip, float volumeScale) = 0;
-    virtual void setListenerPaused(bool paused) = 0;
-};
 
 /// The world's sound: what its sources play, stop and fire once, whether the listener is paused,
 /// and the record of it all; a front end plugs its backend in to be heard. One per world, made on

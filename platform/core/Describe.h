@@ -325,7 +325,7 @@ struct ArrayField final : FieldInfo {
         for (size_t i = 0; i < v.asArray().size(); ++i) {
             E e{};
             if (!ValueTraits<E>::from(v.asArray()[i], e, err)) {
-                err = "element " + std::to_string(i) + " " + err;
+                err.insert(0, "element " + std::to_string(i) + " ");
                 return false;
             }
             out.push_back(std::move(e));
@@ -481,9 +481,9 @@ public:
     }
     /// A class-wide value (instance references and the like): driver only.
     template <class M>
-    TypeBuilder& staticField(std::string name, M* ptr) {
+    TypeBuilder& staticField(const std::string& name, M* ptr) {
         auto f = std::make_unique<detail::StaticField<M>>(ptr);
-        f->name = std::move(name);
+        f->name = name;
         f->kind = detail::ValueTraits<M>::kind;
         f->internal = true;
         f->isStatic = true;

@@ -21,7 +21,7 @@ inline void retain(Anchor* a) {
     if (a) ++a->refs;
 }
 inline void release(Anchor* a) {
-    if (a && --a->refs == 0) delete a;
+    if (a && --a->refs == 0) delete a;  // NOLINT(cppcoreguidelines-owning-memory): the last reference frees it
 }
 }  // namespace detail
 

@@ -64,7 +64,7 @@ Scheduler::~Scheduler() {
 detail::SequenceState* Scheduler::start(Component* owner, Sequence seq) {
     auto h = seq.release();
     if (!h) return nullptr;
-    auto* s = new detail::SequenceState;
+    auto* s = new detail::SequenceState;  // NOLINT(cppcoreguidelines-owning-memory): counted, freed by its last reference
     s->handle = h;
     s->scheduler = this;
     s->owner = owner;

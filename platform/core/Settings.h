@@ -17,7 +17,7 @@ public:
         auto it = values_.find(key);
         return it == values_.end() ? nullptr : &it->second;
     }
-    std::string getString(std::string_view key, std::string fallback = {}) const {
+    std::string getString(std::string_view key, const std::string& fallback = {}) const {
         const Value* v = find(key);
         return v && v->kind() == Value::Kind::String ? v->asString() : fallback;
     }

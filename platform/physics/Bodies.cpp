@@ -33,14 +33,15 @@ Pose relativePose(const SceneObject& body, const Vec3& bodyScale, const SceneObj
 
 void Physics::Impl::registerBody(Rigidbody& rb) {
     if (rb.handle_) return;
-    auto* b = new Rigidbody::Handle;
+    auto owned = std::make_unique<Rigidbody::Handle>();
+    Rigidbody::Handle* b = owned.get();
     b->impl = this;
     b->rb = &rb;
     b->id = nextId++;
     b->kinematic = rb.isKinematic;
     b->grouped = rb.isKinematic && rb.groupColliders;
     b->slot = bodies.size();
-    bodies.push_back(b);
+    bodies.push_back(std::move(owned));
     rb.handle_ = b;
     if (!bodyByObject.contains(&rb.object())) {
         bodyByObject[&rb.object()] = b;
@@ -66,19 +67,15 @@ void Physics::Impl::unregisterBody(Rigidbody::Handle* b) {
     std::erase(dirtyBodies, b);
     if (b->mapped) {
         bodyByObject.erase(&rb.object());
-        for (Rigidbody::Handle* other : bodies)  // another body of the same object takes over
-            if (other != b && &other->rb->object() == &rb.object()) {
-                bodyByObject[&rb.object()] = other;
+        for (auto& other : bodies)  // another body of the same object takes over
+            if (other.get() != b && &other->rb->object() == &rb.object()) {
+                bodyByObject[&rb.object()] = other.get();
                 other->mapped = true;
                 break;
             }
     }
-    Rigidbody::Handle* last = bodies.back();
-    bodies[b->slot] = last;
-    last->slot = b->slot;
-    bodies.pop_back();
+    const std::unique_ptr<Rigidbody::Handle> gone = takeSlot(bodies, b->slot);
     rb.handle_ = nullptr;
-    delete b;
 }
 
 /// The colliders at and below `root` attach to the nearest registered body again.
@@ -324,77 +321,6 @@ void Physics::Impl::syncBody(Rigidbody::Handle& b, bool parts) {
         if (!stepAhead && b.body->isInWorld()) dyn.updateSingleAabb(b.body.get());
     } else if (!moved && lastFrameStepped && b.body->getActivationState() == ACTIVE_TAG) {
         b.body->forceActivationState(ISLAND_SLEEPING);  // at rest: no box update at the step
-    }
-}
-
-// ------------------------------------------------------------------ components
-
-Rigidbody::~Rigidbody() {
-    if (handle_) handle_->impl->unregisterBody(handle_);
-}
-
-void Rigidbody::onEnabled() { Physics::of(world()).impl().registerBody(*this); }
-
-void Rigidbody::onDisabled() {
-    if (handle_) handle_->impl->unregisterBody(handle_);
-}
-
-Vec3 Rigidbody::velocity() const {
-    return handle_ && handle_->body ? fromBt(handle_->body->getLinearVelocity()) : velocity_;
-}
-
-Quat Rigidbody::simulatedRotation() const {
-    if (handle_ && handle_->body && handle_->body->isInWorld() && !handle_->kinematic)
-        return fromBt(handle_->body->getWorldTransform().getRotation());
-    return transform().rotation();
-}
-
-void Rigidbody::setVelocity(const Vec3& v) {
-    if (handle_ && handle_->body) {
-        handle_->body->setLinearVelocity(toBt(v));
-        handle_->body->activate(true);
-    } else {
-        velocity_ = v;
-    }
-}
-
-Vec3 Rigidbody::angularVelocity() const {
-    return handle_ && handle_->body ? fromBt(handle_->body->getAngularVelocity()) : angularVelocity_;
-}
-
-void Rigidbody::setAngularVelocity(const Vec3& v) {
-    if (handle_ && handle_->body) {
-        handle_->body->setAngularVelocity(toBt(v));
-        handle_->body->activate(true);
-    } else {
-        angularVelocity_ = v;
-    }
-}
-
-void Rigidbody::addForce(const Vec3& force) {
-    if (handle_ && handle_->body) {
-        handle_->body->applyCentralForce(toBt(force));
-        handle_->body->activate(true);
-    } else {
-        pendingForce_ += force;
-    }
-}
-
-void Rigidbody::addImpulse(const Vec3& impulse) {
-    if (handle_ && handle_->body) {
-        handle_->body->applyCentralImpulse(toBt(impulse));
-        handle_->body->activate(true);
-    } else {
-        pendingImpulse_ += impulse;
-    }
-}
-
-void Rigidbody::addTorque(const Vec3& torque) {
-    if (handle_ && handle_->body) {
-        handle_->body->applyTorque(toBt(torque));
-        handle_->body->activate(true);
-    } else {
-        pendingTorque_ += torque;
     }
 }
 

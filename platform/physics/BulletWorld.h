@@ -121,6 +121,18 @@ inline int childIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
     return info && info->m_shapePart == -1 ? info->m_triangleIndex : 0;
 }
 
+/// Takes the handle in `slot` out of a registration list; the last one moves into its place.
+template <class H>
+std::unique_ptr<H> takeSlot(std::vector<std::unique_ptr<H>>& list, size_t slot) {
+    std::unique_ptr<H> taken = std::move(list[slot]);
+    if (slot + 1 < list.size()) {
+        list[slot] = std::move(list.back());
+        list[slot]->slot = slot;
+    }
+    list.pop_back();
+    return taken;
+}
+
 inline Vec3 unit(const btVector3& v) {
     Vec3 n = fromBt(v).normalized();
     return n.sqrLength() > 0 ? n : Vec3::up();
@@ -155,13 +167,13 @@ struct Physics::Impl {
     btDiscreteDynamicsWorld dyn;
     PairFilter filter;
 
-    std::vector<Collider::Handle*> colliders;  // registered, any order (slots)
+    std::vector<std::unique_ptr<Collider::Handle>> colliders;  // registered, any order (slots)
     /// The placed colliders the step looks at (all but a grouped body's parts), in the order of
     /// `colliders`; made again after any collider is placed or unplaced. A herd's thousands of
     /// parts were otherwise passed over one by one every frame.
     std::vector<Collider::Handle*> stepColliders;
     bool stepCollidersStale = true;
-    std::vector<Rigidbody::Handle*> bodies;
+    std::vector<std::unique_ptr<Rigidbody::Handle>> bodies;
     std::unordered_map<const SceneObject*, Rigidbody::Handle*> bodyByObject;
     std::vector<Collider::Handle*> pending;  // registered, waiting to be placed
     std::vector<Collider::Handle*> terrains;  // placed heightfields: ray casts walk them themselves

@@ -128,4 +128,15 @@ uint32_t CharacterController::move(const Vec3& motion) {
     return flags;
 }
 
+void CharacterController::describe(TypeBuilder<CharacterController>& d) {
+    d.base<Collider>()
+        .engine()
+        .field("radius", &CharacterController::radius)
+        .field("height", &CharacterController::height)
+        .field("stepOffset", &CharacterController::stepOffset)
+        .field("slopeLimit", &CharacterController::slopeLimit)
+        .field("skinWidth", &CharacterController::skinWidth);
+    d.method("isGrounded", &CharacterController::isGrounded);
+}
+
 }  // namespace platform

@@ -34,6 +34,9 @@ struct ShapeDims {
 };
 ShapeDims dimsOf(Kind k, const Collider& c, const Vec3& scale);
 
+/// A point given along a capsule's axis and across it.
+Vec3 onAxis(int axis, float along, float p, float q);
+
 /// Where the shape sits in the world: its centre (a terrain's: the centre of its base) and its
 /// rotation (a character stays upright).
 Pose shapeFrame(Kind k, const Collider& c, const Pose& object, const ShapeDims& d);
@@ -43,6 +46,8 @@ int terrainResolution(const TerrainCollider& t);
 
 /// World-space triangles of the shape (3 vertices each), wound outward.
 void appendTriangles(Kind k, const Collider& c, const Pose& object, std::vector<Vec3>& out);
+/// A digest of a height grid (a terrain's, generated or its own).
+uint64_t digestOfHeights(const std::vector<float>& g);
 /// A digest of what appendTriangles makes the shape's triangles from: equal digests, equal triangles.
 uint64_t shapeDigest(Kind k, const Collider& c, const Pose& object);
 

@@ -31,12 +31,12 @@ uint64_t Physics::navSourceGeneration() const { return impl_->navGeneration; }
 
 namespace {
 /// The colliders navigation builds from, in registration order.
-std::vector<Collider::Handle*> navSources(const std::vector<Collider::Handle*>& colliders) {
+std::vector<Collider::Handle*> navSources(const std::vector<std::unique_ptr<Collider::Handle>>& colliders) {
     std::vector<Collider::Handle*> sources;
-    for (Collider::Handle* h : colliders)
+    for (const auto& h : colliders)
         if (h->placed && !h->inBody && h->kind != Kind::Character && h->kind != Kind::None &&
             !h->collider->navArea.empty())
-            sources.push_back(h);
+            sources.push_back(h.get());
     std::sort(sources.begin(), sources.end(), [](auto* a, auto* b) { return a->id < b->id; });
     return sources;
 }
@@ -76,18 +76,16 @@ Physics::Impl::Impl(World& w, Physics& p) : world(w), self(p), dispatcher(&confi
 }
 
 Physics::Impl::~Impl() {
-    for (Collider::Handle* h : colliders) {
+    for (auto& h : colliders) {
         unplace(*h);
         h->collider->handle_ = nullptr;
-        delete h;
     }
     colliders.clear();
     stepColliders.clear();
     stepCollidersStale = true;
-    for (Rigidbody::Handle* b : bodies) {
+    for (auto& b : bodies) {
         if (b->body && b->body->isInWorld()) dyn.removeRigidBody(b->body.get());
         b->rb->handle_ = nullptr;
-        delete b;
     }
     bodies.clear();
 }
@@ -115,8 +113,8 @@ void Physics::Impl::step(World& w) {
         // a grouped body's parts are looked at when they are pushed (syncNow), not here: a
         // herd's thousands of them each frame were the largest part of its step
         stepColliders.clear();
-        for (Collider::Handle* h : colliders)
-            if (h->placed && !(h->inBody && h->owner->grouped)) stepColliders.push_back(h);
+        for (const auto& h : colliders)
+            if (h->placed && !(h->inBody && h->owner->grouped)) stepColliders.push_back(h.get());
         stepCollidersStale = false;
     }
     // by index: syncing one may place it again (it stays in the list; the list is made anew
@@ -161,7 +159,7 @@ void Physics::Impl::runSteppers(float dt) {
 }
 
 void Physics::Impl::writeBack() {
-    for (Rigidbody::Handle* b : bodies) {
+    for (auto& b : bodies) {
         if (b->kinematic || !b->body || !b->body->isInWorld()) continue;
         const btTransform& t = b->body->getWorldTransform();
         if (t == b->lastBt) continue;
@@ -229,6 +227,17 @@ void Physics::removeStepper(Stepper* s) {
     s->stepping_ = nullptr;
     for (Stepper*& x : impl_->steppers)
         if (x == s) x = nullptr;
+}
+
+void registerPhysicsTypes(TypeRegistry& r) {
+    if (r.find("Collider")) return;  // already there (the engine's registration includes it)
+    r.add<Collider>("Collider");
+    r.add<BoxCollider>("BoxCollider");
+    r.add<SphereCollider>("SphereCollider");
+    r.add<CapsuleCollider>("CapsuleCollider");
+    r.add<TerrainCollider>("TerrainCollider");
+    r.add<Rigidbody>("Rigidbody");
+    r.add<CharacterController>("CharacterController");
 }
 
 }  // namespace platform

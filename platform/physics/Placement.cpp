@@ -51,13 +51,14 @@ ShapeKey shapeKeyOf(Kind k, const Collider& c) {
 
 void Physics::Impl::registerCollider(Collider& c) {
     if (c.handle_) return;
-    auto* h = new Collider::Handle;
+    auto owned = std::make_unique<Collider::Handle>();
+    Collider::Handle* h = owned.get();
     h->impl = this;
     h->collider = &c;
     h->id = nextId++;
     h->kind = physics_internal::kindOf(c);
     h->slot = colliders.size();
-    colliders.push_back(h);
+    colliders.push_back(std::move(owned));
     c.handle_ = h;
     h->nav = !c.navArea.empty();
     h->navArea = c.navArea;
@@ -71,12 +72,8 @@ void Physics::Impl::unregisterCollider(Collider::Handle* h) {
     unplace(*h);
     std::erase(pending, h);
     stepCollidersStale = true;
-    Collider::Handle* last = colliders.back();
-    colliders[h->slot] = last;
-    last->slot = h->slot;
-    colliders.pop_back();
+    const std::unique_ptr<Collider::Handle> gone = takeSlot(colliders, h->slot);
     h->collider->handle_ = nullptr;
-    delete h;
 }
 
 void Physics::Impl::place(Collider::Handle& h) {
@@ -314,18 +311,6 @@ void Physics::Impl::syncCollider(Collider::Handle& h) {
         return;
     }
     settle(h);
-}
-
-// ------------------------------------------------------------------ components
-
-Collider::~Collider() {
-    if (handle_) handle_->impl->unregisterCollider(handle_);
-}
-
-void Collider::onEnabled() { Physics::of(world()).impl().registerCollider(*this); }
-
-void Collider::onDisabled() {
-    if (handle_) handle_->impl->unregisterCollider(handle_);
 }
 
 }  // namespace platform

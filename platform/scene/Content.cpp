@@ -81,6 +81,7 @@ bool readContentFile(const std::string& path, std::string& text, std::string& er
 // Builds the document in one pass, as the library's own reader does, and notes each key that an
 // object holds twice (JSON keeps the last one silently) with the object's name or component type.
 // Every value is touched once: large arrays read in linear time.
+// NOLINTNEXTLINE(bugprone-exception-escape): only the json value's own destructor could throw
 class DocumentReader {
 public:
     json root;
@@ -117,7 +118,7 @@ public:
                 owner = "the object \"" + n->get<std::string>() + "\"";
             else if (auto t = o.node->find("type"); t != o.node->end() && t->is_string())
                 owner = "a " + t->get<std::string>() + " entry";
-            notes.push_back("the key \"" + key + "\" appears more than once in " + owner + "; the last one is used");
+            notes.push_back(std::string("the key \"").append(key).append("\" appears more than once in ").append(owner).append("; the last one is used"));
         }
         open_.pop_back();
         return true;

@@ -32,7 +32,7 @@ struct SequenceState {
     uint32_t refs = 1;            // the scheduler, the owner and SequenceRef handles
 };
 inline void releaseSequenceState(SequenceState* s) {
-    if (s && --s->refs == 0) delete s;
+    if (s && --s->refs == 0) delete s;  // NOLINT(cppcoreguidelines-owning-memory): the last reference frees it
 }
 }  // namespace detail
 

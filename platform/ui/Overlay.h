@@ -8,29 +8,13 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/ui/GUISkin.h"
 #include "platform/ui/Widgets.h"
 
 namespace platform {
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
-};
-
-struct GUIStyle {
-    int32_t fontSize = 12;
-    Color normalTextColor{1, 1, 1, 1};
-    TextAnchor alignment = TextAnchor::UpperLeft;
-};
-
-/// A skin of the content: the look its label style starts from.
-class GUISkin final : public Asset {
-public:
-    GUISkin(std::string name, GUIStyle label) : Asset(std::move(name)), label_(label) {}
-    const char* kind() const override { return "skin"; }
-    const GUIStyle& label() const { return label_; }
-
-private:
-    GUIStyle label_;
 };
 
 class Overlay final : public Service {

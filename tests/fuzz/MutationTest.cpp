@@ -370,7 +370,7 @@ Mutation mutateScript(const std::string& seed, Rng& rng) {
                 const size_t end = l.find_first_not_of("0123456789.", digit);
                 const std::string& with = rng.pick(huge);
                 l.replace(digit, (end == std::string::npos ? l.size() : end) - digit, with);
-                return {Kind::HugeNumber, joined(), " -> " + with + where};
+                return {Kind::HugeNumber, joined(), std::string(" -> ").append(with).append(where)};
             }
             break;
         }

@@ -190,7 +190,7 @@ inline GltfBuilder skinnedBar() {
     b.m.skins.push_back(skin);
 
     const float h = 0.70710678f;
-    auto clip = [&](const std::string& name, int node, std::vector<float> times, std::vector<float> rotations) {
+    auto clip = [&](const std::string& name, int node, const std::vector<float>& times, const std::vector<float>& rotations) {
         tinygltf::Animation a;
         a.name = name;
         tinygltf::AnimationSampler s;

@@ -211,7 +211,7 @@ TEST_F(SqliteStoreTest, DamagedFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
              sqlite3_close(db);
              ASSERT_GT(root, 1);
              std::string bytes = readFile(p);
-             for (size_t i = 0; i < 4096; ++i) bytes[(root - 1) * 4096 + i] = static_cast<char>(0xA5 ^ (i & 0xff));
+             for (size_t i = 0; i < 4096; ++i) bytes[static_cast<size_t>(root - 1) * 4096 + i] = static_cast<char>(0xA5 ^ (i & 0xff));
              writeFile(p, bytes);
          },
          "integrity check failed"},
@@ -343,6 +343,7 @@ TEST_F(SqliteStoreTest, EachDamagedFileGetsItsOwnName) {
     const auto aside = damagedFiles();
     ASSERT_EQ(aside.size(), 3u);
     std::vector<std::string> contents;
+    contents.reserve(aside.size());
     for (const auto& file : aside) contents.push_back(readFile(file));
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"junk 0", "junk 1", "junk 2"}));
