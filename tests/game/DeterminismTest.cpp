@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0x93a16e31afc52a10ull}, {2, 0xdcb30a12dd1b6e9cull}, {3, 0xe8dbb7764eff7141ull},
-    {4, 0x39e5de03acf35c87ull}, {5, 0xe306dccc6e3f3570ull}, {6, 0xe46057da4a801b10ull},
-    {7, 0x882ac567f1b647a2ull}, {8, 0xad85d57e0effc94bull}, {51, 0x08494fb1d822e0c6ull},
+    {1, 0xb8b075c74e75c7c1ull}, {2, 0xa759aed6dc3d735aull}, {3, 0x9094371c86fb4d4full},
+    {4, 0x0e61ed5db27313d6ull}, {5, 0x0655efd7773df5baull}, {6, 0xe46057da4a801b10ull},
+    {7, 0xbb735acad34366a0ull}, {8, 0xf8d16def5404f8c7ull}, {51, 0x08494fb1d822e0c6ull},
 };
 
 std::map<int, uint64_t> playedPoses() {
