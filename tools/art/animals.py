@@ -756,7 +756,8 @@ def rabbit():
 
 def pointed_ear(base, length, width, s, colour, inner, tilt=20, lean=-15, turn=0, leaf=False):
     """An erect pointed ear: a thin leaf from its base on the skull to its tip, its hollow facing
-    forward, tilted out by `tilt` degrees, leaning back by `lean` and its hollow turned out by `turn`.
+    forward, leaning back by `lean`. A positive `tilt` (degrees) leans it toward the middle and a
+    positive `turn` turns its hollow inward; negative values set it out to the side.
     A `leaf` ear (a deer's) is narrow at the root and widest a third of the way up, not a triangle."""
     def half(t):
         if leaf:
