@@ -154,9 +154,16 @@ void AnimalPetrol::onFrame() {
     if (!MoveToWard || !runsToAGoal(Levelno)) return;
     SceneObject* goal = MoveTo.get();
     if (!goal) {
-        sceneFault("MoveTo", "no goal to run to; the animal stays still");
+        if (hadGoal_) {
+            // the prey it ran at was shot and is gone: the run ends where it stands
+            MoveToWard = false;
+            setParam(ani.get(), "Run", false);
+        } else {
+            sceneFault("MoveTo", "no goal to run to; the animal stays still");
+        }
         return;
     }
+    hadGoal_ = true;
     if (!stepToward(*goal, "Run")) return;
     MoveToWard = false;
     setParam(ani.get(), "Run", false);

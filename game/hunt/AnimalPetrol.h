@@ -55,6 +55,7 @@ private:
     int32_t Levelno = -1;
     platform::Ref<platform::StateMachine> prey_;  // the state machine of the animal a lion caught
     platform::Ref<platform::NavAgent> agent_;      // the animal's own agent, if it has one
+    bool hadGoal_ = false;  // a goal was there once: one gone since was taken (shot) on the way
 };
 
 }  // namespace game

@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0xb3490981815f368eull}, {2, 0xf4370d71c7f6e078ull}, {3, 0xc65abb4753fee6adull},
-    {4, 0x0c9778334444a6d1ull}, {5, 0x97cfe5a6c32721feull}, {6, 0x86ed85a4eb5b110cull},
-    {7, 0xb78622109184dd9aull}, {8, 0x505002618eac2b48ull}, {51, 0xfafd3658fa7aad6cull},
+    {1, 0xb1259e5d717abcf7ull}, {2, 0x7198d93b3d4e1cf0ull}, {3, 0xc99e4f7c7fc1f005ull},
+    {4, 0x39a3063e431536fbull}, {5, 0x3d3c4705e8525182ull}, {6, 0x86ed85a4eb5b110cull},
+    {7, 0xd954bb620fa40abaull}, {8, 0x96d2ec78b2d36f6aull}, {51, 0xfafd3658fa7aad6cull},
 };
 
 std::map<int, uint64_t> playedPoses() {

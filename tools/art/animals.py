@@ -78,19 +78,19 @@ def attack_pounce(sp, p, rest, t, T, pose):
 # ---------------------------------------------------------------- deer
 
 DEER_POINTS = {
-    "pelvis": (0, -0.52, 1.0), "loin": (0, -0.12, 1.0), "chest": (0, 0.34, 0.98),
-    "neck0": (0, 0.58, 1.1), "neck1": (0, 0.72, 1.32), "head": (0, 0.82, 1.52),
-    "snout": (0, 0.98, 1.47), "nose": (0, 1.07, 1.42),
-    "tail0": (0, -0.68, 1.0), "tail1": (0, -0.73, 0.92), "tail2": (0, -0.75, 0.82),
-    "hip_L": (0.12, -0.54, 0.86), "knee_L": (0.13, -0.40, 0.62), "hock_L": (0.11, -0.64, 0.42),
+    "pelvis": (0, -0.52, 0.95), "loin": (0, -0.12, 0.95), "chest": (0, 0.34, 0.93),
+    "neck0": (0, 0.55, 1.03), "neck1": (0, 0.65, 1.19), "head": (0, 0.74, 1.35),
+    "snout": (0, 0.88, 1.3), "nose": (0, 0.96, 1.25),
+    "tail0": (0, -0.68, 0.95), "tail1": (0, -0.73, 0.87), "tail2": (0, -0.75, 0.78),
+    "hip_L": (0.12, -0.54, 0.81), "knee_L": (0.13, -0.40, 0.58), "hock_L": (0.11, -0.64, 0.40),
     "hoof_L": (0.1, -0.6, 0.03),
-    "sho_L": (0.12, 0.44, 0.84), "elbow_L": (0.12, 0.32, 0.62), "wrist_L": (0.1, 0.34, 0.33),
+    "sho_L": (0.12, 0.44, 0.79), "elbow_L": (0.12, 0.32, 0.58), "wrist_L": (0.1, 0.34, 0.31),
     "fhoof_L": (0.1, 0.36, 0.03),
-    "ear_L": (0.16, 0.74, 1.68), "ear0_L": (0.05, 0.77, 1.58),
+    "ear_L": (0.19, 0.65, 1.5), "ear0_L": (0.065, 0.69, 1.42),
 }
 DEER_RADIUS = {
     "pelvis": (0.16, 0.19), "loin": (0.17, 0.22), "chest": (0.17, 0.24),
-    "neck0": (0.13, 0.17), "neck1": (0.085, 0.1), "head": (0.08, 0.09),
+    "neck0": (0.13, 0.17), "neck1": (0.1, 0.12), "head": (0.08, 0.09),
     "snout": (0.055, 0.06), "nose": (0.035, 0.038),
     "tail0": (0.05, 0.035), "tail1": (0.055, 0.03), "tail2": (0.03, 0.02),
     "hip_L": (0.11, 0.16), "knee_L": (0.065, 0.08), "hock_L": (0.03, 0.035), "hoof_L": (0.025, 0.03),
@@ -99,7 +99,7 @@ DEER_RADIUS = {
 }
 
 
-def deer_paint(coat, belly, dark, rump=(0.93, 0.9, 0.84)):
+def deer_paint(coat, belly, dark, rump=(0.93, 0.9, 0.84), mane=None):
     def fn(q, n, p):
         x, f, u = q
         if u < 0.06:
@@ -113,9 +113,12 @@ def deer_paint(coat, belly, dark, rump=(0.93, 0.9, 0.84)):
             return rump  # the white rump patch and the tail's underside
         if u < 0.4 and abs(x) > 0.04:
             return mix(coat, (0.5, 0.45, 0.4), 0.35)  # greyer lower legs
-        if n[2] < -0.55 and 0.55 < u < 1.0:
+        if mane and p["neck0"][1] - 0.12 < f < p["head"][1] and p["sho_L"][2] + 0.05 < u < p["head"][2]:
+            # a stag's dark shaggy neck, throat and all, darkening forward of the shoulder
+            return mix(coat, mane, min(1.0, (f - p["neck0"][1] + 0.12) / 0.14))
+        if n[2] < -0.55 and 0.45 < u < 0.95:
             return mix(coat, belly, 0.8)
-        if f > p["neck0"][1] + 0.05 and n[2] < -0.3 and n[1] > 0.2 and u > 1.1:
+        if f > p["neck0"][1] + 0.05 and n[2] < -0.3 and n[1] > 0.2 and u > p["neck0"][2]:
             return mix(coat, belly, 0.55)  # throat
         if near(q, p["snout"], 0.07) and n[2] < 0.3:
             return mix(coat, belly, 0.5)
@@ -126,21 +129,22 @@ def deer_paint(coat, belly, dark, rump=(0.93, 0.9, 0.84)):
 
 
 # the deer's body as lofted sections (fwd, up, half width, above, below[, squareness]): a barrel
-# chest deeper than the tucked belly, a narrow waist, round haunches over the hind legs
+# chest as deep as half the height at the withers, a belly tucked up behind it, round haunches
+# over the hind legs
 DEER_BODY = [
-    (-0.74, 1.06, 0.03, 0.03, 0.03), (-0.7, 1.06, 0.1, 0.09, 0.13), (-0.61, 1.05, 0.15, 0.12, 0.22),
-    (-0.48, 1.03, 0.16, 0.13, 0.24), (-0.33, 1.01, 0.14, 0.13, 0.19), (-0.14, 1.0, 0.135, 0.13, 0.17),
-    (0.08, 0.99, 0.165, 0.14, 0.26), (0.28, 1.0, 0.175, 0.16, 0.32), (0.44, 1.03, 0.15, 0.17, 0.3),
-    (0.55, 1.08, 0.12, 0.12, 0.2)]
-# the neck rising from the withers and thinning to the throat latch, then the long head: a
-# rounded skull, the face tapering to a slim muzzle and the dark nose
+    (-0.74, 1.0, 0.03, 0.03, 0.03), (-0.7, 1.0, 0.11, 0.09, 0.15), (-0.61, 0.99, 0.165, 0.12, 0.25),
+    (-0.48, 0.97, 0.175, 0.13, 0.28), (-0.33, 0.95, 0.16, 0.13, 0.25), (-0.14, 0.94, 0.16, 0.13, 0.27),
+    (0.08, 0.93, 0.185, 0.14, 0.35), (0.28, 0.93, 0.185, 0.15, 0.39), (0.44, 0.96, 0.155, 0.16, 0.35),
+    (0.54, 1.01, 0.12, 0.12, 0.22)]
+# a short, thick neck rising from the withers and the brisket at about 50 degrees to the throat
+# latch, then a compact head: a rounded skull, the face tapering to the muzzle and the dark nose
 DEER_NECK = [
-    (0.38, 1.02, 0.13, 0.16, 0.24), (0.54, 1.12, 0.11, 0.13, 0.16), (0.64, 1.25, 0.08, 0.09, 0.11),
-    (0.72, 1.38, 0.065, 0.07, 0.08), (0.78, 1.49, 0.06, 0.065, 0.065), (0.8, 1.53, 0.04, 0.04, 0.04)]
+    (0.33, 0.95, 0.14, 0.12, 0.3), (0.48, 1.02, 0.13, 0.13, 0.23), (0.59, 1.14, 0.105, 0.125, 0.16),
+    (0.66, 1.24, 0.09, 0.1, 0.125), (0.71, 1.32, 0.075, 0.08, 0.095), (0.73, 1.37, 0.05, 0.05, 0.05)]
 DEER_HEAD = [
-    (0.75, 1.55, 0.04, 0.04, 0.04), (0.78, 1.555, 0.07, 0.06, 0.07), (0.86, 1.54, 0.072, 0.055, 0.07),
-    (0.94, 1.5, 0.05, 0.04, 0.055), (1.01, 1.46, 0.038, 0.032, 0.045), (1.07, 1.43, 0.032, 0.028, 0.035),
-    (1.09, 1.42, 0.015, 0.015, 0.015)]
+    (0.68, 1.38, 0.04, 0.04, 0.04), (0.71, 1.385, 0.075, 0.065, 0.075), (0.79, 1.37, 0.075, 0.058, 0.075),
+    (0.86, 1.33, 0.053, 0.043, 0.058), (0.92, 1.295, 0.04, 0.034, 0.047), (0.97, 1.265, 0.033, 0.029, 0.036),
+    (0.99, 1.255, 0.015, 0.015, 0.015)]
 
 
 def scaled_st(stations, k, width=1.0):
@@ -151,17 +155,17 @@ def scaled_st(stations, k, width=1.0):
             for s in stations]
 
 
-def deer_spec(k=1.0, coat=(0.58, 0.38, 0.22), antlers=False, neck=1.0):
+def deer_spec(k=1.0, coat=(0.58, 0.38, 0.22), antlers=False, neck=1.0, body=1.0):
     # the skin makes the slender legs (a knobbed knee and hock, fine cannons, small hooves) and
     # the tail; the spine is thin and lies inside the lofts
     r = dict(DEER_RADIUS, pelvis=0.08, loin=0.08, chest=0.08, neck0=0.06, neck1=0.045, head=0.035,
-             snout=0.025, nose=0.018, hip_L=(0.1, 0.14), knee_L=(0.06, 0.07), hock_L=(0.032, 0.04),
-             hoof_L=(0.024, 0.03), sho_L=(0.075, 0.09), elbow_L=(0.048, 0.055), wrist_L=(0.03, 0.033),
+             snout=0.025, nose=0.018, hip_L=(0.11, 0.16), knee_L=(0.066, 0.08), hock_L=(0.033, 0.042),
+             hoof_L=(0.025, 0.031), sho_L=(0.085, 0.11), elbow_L=(0.056, 0.065), wrist_L=(0.031, 0.034),
              fhoof_L=(0.024, 0.03))
     sp = {
         "k": k,
         "points": scaled(DEER_POINTS, k), "radius": scaled_r(r, k),
-        "lofts": [scaled_st(DEER_BODY, k), scaled_st(DEER_NECK, k, neck), scaled_st(DEER_HEAD, k)],
+        "lofts": [scaled_st(DEER_BODY, k, body), scaled_st(DEER_NECK, k, neck), scaled_st(DEER_HEAD, k)],
         "voxel": 0.009 * k, "triangles": 3400, "smooth": 0.5, "smooth_repeat": 4,
         "paint": deer_paint(coat, (0.9, 0.84, 0.74), (0.15, 0.12, 0.1)),
         "gaits": {
@@ -178,11 +182,11 @@ def deer_spec(k=1.0, coat=(0.58, 0.38, 0.22), antlers=False, neck=1.0):
         "tail_idle": 0,
         # big ears held out to the sides: with the long neck, what reads as a deer far off
         "unskinned": ["ear_L", "ear0_L"],
-        "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.2 * k, 0.13 * k, 1, coat, (0.8, 0.7, 0.6), tilt=48,
-                                         lean=-10, turn=25), "ear_L"),
-                  (lambda p: pointed_ear(p["ear0_R"], 0.2 * k, 0.13 * k, -1, coat, (0.8, 0.7, 0.6), tilt=48,
-                                         lean=-10, turn=25), "ear_R"),
-                  (lambda p: eyes((0.07 * k, 0.87 * k, p["head"][2] + 0.02 * k), 0.014 * k), "head")],
+        "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.22 * k, 0.11 * k, 1, coat, (0.8, 0.7, 0.6), tilt=-50,
+                                         lean=-15, turn=-30, leaf=True), "ear_L"),
+                  (lambda p: pointed_ear(p["ear0_R"], 0.22 * k, 0.11 * k, -1, coat, (0.8, 0.7, 0.6), tilt=-50,
+                                         lean=-15, turn=-30, leaf=True), "ear_R"),
+                  (lambda p: eyes((0.07 * k, p["head"][1] + 0.05 * k, p["head"][2] + 0.02 * k), 0.014 * k), "head")],
     }
     return sp
 
@@ -261,9 +265,9 @@ def antlers(p, k, spread=1.0):
 
 def stag():
     k = 1.15
-    # a rutting stag's thick neck and shaggy throat
-    sp = deer_spec(k=k, coat=(0.46, 0.3, 0.18), neck=1.3)
-    sp["paint"] = deer_paint((0.46, 0.3, 0.18), (0.78, 0.7, 0.58), (0.12, 0.1, 0.08))
+    # a rutting red stag: a heavier barrel and a thick neck with a shaggy mane under the throat
+    sp = deer_spec(k=k, coat=(0.46, 0.3, 0.18), neck=1.45, body=1.08)
+    sp["paint"] = deer_paint((0.46, 0.3, 0.18), (0.78, 0.7, 0.58), (0.12, 0.1, 0.08), mane=(0.3, 0.22, 0.15))
     sp["parts"].append((lambda p: antlers(p, k), "head"))
     sp["gaits"]["Run"]["speed"] = 7.0 * k
     return Q.build("stag", sp)
@@ -363,13 +367,15 @@ def bear():
     return Q.build("bear", sp)
 
 
-LION_P = {"pelvis": (0, -0.6, 0.9), "loin": (0, -0.15, 0.85), "chest": (0, 0.35, 0.92), "neck0": (0, 0.6, 0.98),
-          "neck1": (0, 0.76, 1.0), "head": (0, 0.88, 0.98), "snout": (0, 1.04, 0.9), "nose": (0, 1.11, 0.88),
+LION_P = {"pelvis": (0, -0.6, 0.9), "loin": (0, -0.15, 0.86), "chest": (0, 0.35, 0.93), "neck0": (0, 0.6, 1.0),
+          "neck1": (0, 0.76, 1.05), "head": (0, 0.88, 1.05), "snout": (0, 1.03, 0.98), "nose": (0, 1.1, 0.96),
           "tail0": (0, -0.8, 0.9), "tail1": (0, -1.15, 0.62), "tail2": (0, -1.42, 0.42),
-          "hip_L": (0.14, -0.6, 0.78), "knee_L": (0.15, -0.42, 0.52), "hock_L": (0.13, -0.7, 0.25),
-          "hoof_L": (0.13, -0.62, 0.04),
-          "sho_L": (0.15, 0.45, 0.75), "elbow_L": (0.15, 0.3, 0.5), "wrist_L": (0.14, 0.36, 0.12),
-          "fhoof_L": (0.14, 0.43, 0.04), "ear_L": (0.12, 0.84, 1.12)}
+          # standing square: the hind cannon upright under the hock, the foreleg a column from
+          # the elbow to the paw
+          "hip_L": (0.14, -0.58, 0.8), "knee_L": (0.15, -0.44, 0.55), "hock_L": (0.13, -0.67, 0.28),
+          "hoof_L": (0.13, -0.64, 0.04),
+          "sho_L": (0.15, 0.45, 0.78), "elbow_L": (0.15, 0.33, 0.52), "wrist_L": (0.14, 0.35, 0.13),
+          "fhoof_L": (0.14, 0.39, 0.04), "ear_L": (0.12, 0.84, 1.19)}
 LION_R = {"pelvis": (0.19, 0.23), "loin": (0.18, 0.22), "chest": (0.21, 0.29), "neck0": (0.17, 0.2),
           "neck1": (0.14, 0.16), "head": (0.13, 0.14), "snout": (0.085, 0.08), "nose": (0.055, 0.05),
           "tail0": 0.05, "tail1": 0.03, "tail2": 0.045,
@@ -392,8 +398,8 @@ def cat_gaits(k):
 def mane(p, k):
     """A male lion's mane: a shaggy collar of dark hair from the shoulders over the neck to the
     back of the cheeks, paler at the face."""
-    st = [(0.4, 0.98, 0.15, 0.16, 0.2), (0.54, 1.02, 0.24, 0.27, 0.31), (0.68, 1.03, 0.27, 0.29, 0.33),
-          (0.79, 1.01, 0.26, 0.28, 0.31), (0.85, 0.99, 0.21, 0.23, 0.26), (0.87, 0.98, 0.12, 0.13, 0.13)]
+    st = [(0.4, 0.99, 0.15, 0.16, 0.2), (0.54, 1.05, 0.24, 0.27, 0.31), (0.68, 1.08, 0.27, 0.29, 0.33),
+          (0.79, 1.08, 0.26, 0.28, 0.31), (0.85, 1.06, 0.21, 0.23, 0.26), (0.87, 1.05, 0.12, 0.13, 0.13)]
     ob = A.loft("mane", [(f * k, u * k, w * k, a * k, b * k) for f, u, w, a, b in st], segments=22, steps=3)
     A.jitter(ob, 0.022 * k, 90)
     dark, tawny = (0.22, 0.12, 0.05), (0.5, 0.32, 0.14)
@@ -403,18 +409,18 @@ def mane(p, k):
 
 
 def lion_like(name, k, maned, coat=(0.7, 0.5, 0.27)):
-    P = dict(LION_P, ear0_L=(0.09, 0.81, 1.12), ear_L=(0.11, 0.79, 1.2))
+    P = dict(LION_P, ear0_L=(0.09, 0.81, 1.19), ear_L=(0.11, 0.79, 1.27))
     R = dict(LION_R, pelvis=0.1, loin=0.1, chest=0.1, neck0=0.09, neck1=0.08, head=0.07, snout=0.04, nose=0.03,
              sho_L=(0.13, 0.16), elbow_L=(0.09, 0.1), wrist_L=0.062, fhoof_L=(0.07, 0.045),
              hip_L=(0.13, 0.17), knee_L=(0.085, 0.095))
     body = [  # a lean cat: deep chest, tucked belly, the back nearly level
         (-0.84, 0.84, 0.05, 0.05, 0.05), (-0.78, 0.85, 0.14, 0.13, 0.16), (-0.62, 0.86, 0.18, 0.16, 0.22),
         (-0.35, 0.84, 0.18, 0.15, 0.2), (-0.05, 0.85, 0.19, 0.17, 0.25), (0.25, 0.87, 0.2, 0.2, 0.3),
-        (0.45, 0.9, 0.19, 0.2, 0.29), (0.62, 0.95, 0.14, 0.15, 0.2), (0.74, 0.98, 0.11, 0.12, 0.15)]
-    head = [  # a round skull, a broad, blunt muzzle
-        (0.7, 1.0, 0.1, 0.11, 0.12), (0.8, 1.01, 0.145, 0.14, 0.14), (0.91, 0.99, 0.14, 0.125, 0.13),
-        (1.0, 0.94, 0.105, 0.085, 0.11), (1.07, 0.91, 0.085, 0.07, 0.095), (1.12, 0.9, 0.055, 0.05, 0.065),
-        (1.14, 0.9, 0.028, 0.028, 0.032)]
+        (0.45, 0.91, 0.19, 0.2, 0.29), (0.62, 0.97, 0.14, 0.15, 0.2), (0.74, 1.02, 0.11, 0.12, 0.15)]
+    head = [  # a round skull, a broad, blunt muzzle; held up at the level of the withers
+        (0.7, 1.07, 0.1, 0.11, 0.12), (0.8, 1.08, 0.145, 0.14, 0.14), (0.91, 1.06, 0.14, 0.125, 0.13),
+        (1.0, 1.02, 0.105, 0.085, 0.11), (1.07, 0.99, 0.085, 0.07, 0.095), (1.12, 0.98, 0.055, 0.05, 0.065),
+        (1.14, 0.98, 0.028, 0.028, 0.032)]
 
     def sc(st, grow=1.0):  # grow: the sections of a male's bigger head
         return [(f * k, u * k, w * k * grow, a * k * grow, b * k * grow) for f, u, w, a, b in st]
@@ -748,12 +754,19 @@ def rabbit():
     return Q.build("rabbit", sp)
 
 
-def pointed_ear(base, length, width, s, colour, inner, tilt=20, lean=-15, turn=0):
+def pointed_ear(base, length, width, s, colour, inner, tilt=20, lean=-15, turn=0, leaf=False):
     """An erect pointed ear: a thin leaf from its base on the skull to its tip, its hollow facing
-    forward, tilted out by `tilt` degrees, leaning back by `lean` and its hollow turned out by `turn`."""
-    st = [(0.0, length * t, width * 0.5 * (1 - t) ** 0.8 + 0.004, 0.012 * (1 - t) + 0.003, 0.012 * (1 - t) + 0.003)
+    forward, leaning back by `lean`. A positive `tilt` (degrees) leans it toward the middle and a
+    positive `turn` turns its hollow inward; negative values set it out to the side.
+    A `leaf` ear (a deer's) is narrow at the root and widest a third of the way up, not a triangle."""
+    def half(t):
+        if leaf:
+            return width * 0.5 * {0.0: 0.55, 0.25: 1.0, 0.5: 0.92, 0.75: 0.6, 1.0: 0.06}[t] + 0.004
+        return width * 0.5 * (1 - t) ** 0.8 + 0.004
+    st = [(0.0, length * t, half(t), 0.012 * (1 - t) + 0.003, 0.012 * (1 - t) + 0.003)
           for t in (0.0, 0.25, 0.5, 0.75, 1.0)]
-    ob = A.loft("ear", [(-0.004, 0.0, width * 0.45, 0.01, 0.01)] + st[1:], segments=8, steps=1)
+    root = width * (0.25 if leaf else 0.45)
+    ob = A.loft("ear", [(-0.004, 0.0, root, 0.01, 0.01)] + st[1:], segments=8, steps=1)
     A.transform(ob, Matrix.Translation(A.V(*base)) @ A.model_rot(lean, s * tilt, s * turn))
     A.paint(ob, lambda q, n, i: inner if n[1] > 0.6 else colour, noise=0.05)
     return ob

@@ -168,4 +168,25 @@ TEST_F(Hunt, ALionThatCatchesItsPreyStopsItAndPulsesItsDeath) {
     EXPECT_TRUE(gm->isFail);
 }
 
+TEST_F(Hunt, ALionWhosePreyIsShotOnTheWayStopsWithoutAFault) {
+    makeLevel(1);
+    SceneObject* stag = animal("Stag", {30, 0, 0}, "Stag");
+    stag->addComponent<AnimalPetrol>()->speed = 0;
+    SceneObject* lion = animal("Lion", {0, 0, 0});
+    auto* lionPatrol = lion->addComponent<AnimalPetrol>();
+    lionPatrol->isLion = true;
+    lionPatrol->speed = 10;
+    lionPatrol->Distance = 2;
+    gm->GameManagerUIFunc("OK");
+    seconds(9);  // on its way
+    ASSERT_TRUE(lionPatrol->moving());
+    const size_t warned = w->warnings().lines().size();
+    w->destroy(stag);  // the player's wrong shot took it
+    seconds(1);
+    EXPECT_FALSE(lionPatrol->moving());
+    EXPECT_FALSE(lion->getComponent<StateMachine>()->getBool("Run"));
+    EXPECT_FALSE(lion->getComponent<StateMachine>()->getBool("Attack"));
+    EXPECT_EQ(w->warnings().lines().size(), warned);  // not a fault of the scene
+}
+
 }  // namespace
