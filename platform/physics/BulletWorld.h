@@ -87,6 +87,7 @@ struct Rigidbody::Handle {
     size_t slot = 0;
     bool kinematic = false;
     bool grouped = false;  // kinematic, its colliders one compound (Rigidbody::groupColliders)
+    bool onWheels = false;  // a vehicle's chassis: held over the terrains by its wheels' rays, so it never touches them
     bool mapped = false;  // the one body of its object that colliders attach to
 
     std::vector<Collider::Handle*> members;   // every collider moving with it

@@ -31,8 +31,8 @@ struct Run {
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
     {1, 0xb1259e5d717abcf7ull}, {2, 0x7198d93b3d4e1cf0ull}, {3, 0xc99e4f7c7fc1f005ull},
-    {4, 0x39a3063e431536fbull}, {5, 0x3d3c4705e8525182ull}, {6, 0x86ed85a4eb5b110cull},
-    {7, 0xd954bb620fa40abaull}, {8, 0x96d2ec78b2d36f6aull}, {51, 0xfafd3658fa7aad6cull},
+    {4, 0x39a3063e431536fbull}, {5, 0x76ee70cb9344aef0ull}, {6, 0xf93a5aefc9031a06ull},
+    {7, 0xd954bb620fa40abaull}, {8, 0xb16fc099e00c51abull}, {51, 0xfafd3658fa7aad6cull},
 };
 
 std::map<int, uint64_t> playedPoses() {
