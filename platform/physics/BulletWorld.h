@@ -267,7 +267,15 @@ struct Physics::Impl {
         bool triggers;
         bool terrains = true;  // false: heightfields are left to rayTerrain
         bool proxy(const btCollisionObject* o) const {
-            if (o->getUserIndex() == kTagBody) return true;  // its children are checked one by one
+            if (o->getUserIndex() == kTagBody) {
+                // its children are checked one by one, once the ray is inside its box: a body
+                // none of whose parts the ray may hit is passed over before (a car's wheel rays
+                // start inside its own box, and testing that each time was most of their cost)
+                const auto* b = static_cast<const Rigidbody::Handle*>(o->getUserPointer());
+                for (const Collider::Handle* c : b->children)
+                    if ((triggers || !c->collider->isTrigger) && (layerBit(c->collider->layer) & mask)) return true;
+                return false;
+            }
             if (o->getUserIndex() != kTagCollider) return false;
             auto* h = static_cast<const Collider::Handle*>(o->getUserPointer());
             if (!terrains && h->kind == Kind::Terrain) return false;
