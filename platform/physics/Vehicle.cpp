@@ -15,8 +15,8 @@ float toward(float v, float target, float step) {
 
 /// Where the rays of a vehicle's wheels look: the ground and what stands on it, never the car
 /// itself, its riders, the animals or the player.
-constexpr uint32_t kWheelRays = kDefaultRaycastLayers & ~(1u << layers::kVehicle) & ~(1u << layers::kAnimal) &
-                                ~(1u << layers::kPlayer);
+constexpr uint32_t kWheelRays =
+    kDefaultRaycastLayers & ~(1u << layers::kVehicle) & ~(1u << layers::kAnimal) & ~(1u << layers::kPlayer);
 }  // namespace
 
 bool Vehicle::suspend(btRigidBody& rb) {
