@@ -682,6 +682,28 @@ struct SceneRenderer::Impl {
         if (bounds.radius <= 0) bounds.radius = 1e30f;
         else if (animated) bounds.radius *= 1.5f;
         stats.models++;
+        // A still model the woods already draw as cards (a tree of the scene's own, standing among
+        // them) takes its cards as they do when it is small on the screen and beyond the reach
+        // of the shadows (cards cast none)
+        if (!animated && !r.firstPerson && bounds.radius > 0) {
+            const float dist = Vec3::distance(bounds.centre, eye);
+            const float pixels = bounds.radius * lodFocal / std::max(dist, 1e-3f);
+            auto it = impostors.find(gm);
+            if (pixels < kImpostorPixels * 1.25f && it != impostors.end() && it->second &&
+                (!r.castShadows || dist > quality.shadowDistance)) {
+                GpuModel* imp = it->second.get();
+                const float presence = std::clamp((kImpostorPixels * 1.25f - pixels) / (kImpostorPixels * 0.25f), 0.0f, 1.0f);
+                const GpuPrimitive& prim = imp->meshes()[0][0];
+                ModelBatch& b = modelBatches[{&prim, 2}];
+                b.model = imp;
+                b.primitive = &prim;
+                b.castShadows = false;
+                b.plant = true;
+                b.instances.push_back(instanceOf(base, {tint.r, tint.g, tint.b, presence}));
+                b.bounds.push_back(bounds);
+                if (presence >= 1) return true;
+            }
+        }
         if (r.firstPerson)
             if (const int m = md.findNode("muzzle"); m >= 0) effects.muzzleDrawnAt((base * (*nodes)[static_cast<size_t>(m)]).transformPoint({}));
         for (size_t n = 0; n < md.nodes.size(); ++n) {
