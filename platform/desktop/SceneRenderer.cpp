@@ -119,11 +119,11 @@ struct GpuMesh {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
                      GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, px)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, px)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, nx)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, r)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                      m.indices.data(), GL_STATIC_DRAW);
@@ -846,7 +846,7 @@ struct SceneRenderer::Impl {
             ModelTexture atlas;
             atlas.width = 2 * kCellW;
             atlas.height = kCellH;
-            atlas.rgba.resize(static_cast<size_t>(atlas.width * atlas.height * 4));
+            atlas.rgba.resize(static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height) * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, atlas.width, atlas.height, GL_RGBA, GL_UNSIGNED_BYTE, atlas.rgba.data());
             fillTransparent(atlas.rgba);
@@ -942,7 +942,7 @@ struct SceneRenderer::Impl {
                         // the hunting ground, where a tree's shape is all that reads: they take it
                         // at twice the size a model does.
                         const float pixels = bounds.radius * lodFocal / std::max(dist, 1e-3f);
-                        const bool far = pixels < (woods ? 2 : 1) * kFarPixels;
+                        const bool far = pixels < (woods ? 2.0f : 1.0f) * kFarPixels;
                         // a tree far off: its cards, dithered in over the model's last stretch
                         if (woods && pixels < kImpostorPixels * 1.25f)
                             if (GpuModel* imp = impostorOf(*gm)) {
@@ -1391,7 +1391,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
             auto flush = [&] {
                 if (!runCount) return;
                 glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(runFirst * sizeof(uint32_t)));
+                               glOffset(runFirst * sizeof(uint32_t)));
                 d.stats.drawCalls++;
                 d.stats.triangles += runCount / 3;
                 runCount = 0;
