@@ -166,11 +166,11 @@ struct Effects::Impl {
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, x)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, u)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, r)));
         glBindVertexArray(0);
         return true;
     }
@@ -494,7 +494,7 @@ void HitMarkers::paint(float x, float y, float scale) const {
     // it holds, then fades over its last half; a kill's ticks open out a little as they go
     const float a = std::min(1.0f, strength_ * 2);
     const float s = std::max(0.6f, scale);
-    const float gap = (kill ? 15 + 6 * (1 - strength_) : 13) * s, length = (kill ? 17 : 11) * s, thick = (kill ? 3.5f : 2.5f) * s;
+    const float gap = (kill ? 15 + 6 * (1 - strength_) : 13.0f) * s, length = (kill ? 17.0f : 11.0f) * s, thick = (kill ? 3.5f : 2.5f) * s;
     const ImU32 edge = IM_COL32(0, 0, 0, static_cast<int>(170 * a));
     const ImU32 fill = kill ? IM_COL32(235, 40, 30, static_cast<int>(255 * a)) : IM_COL32(255, 255, 255, static_cast<int>(255 * a));
     for (int i = 0; i < 4; ++i) {

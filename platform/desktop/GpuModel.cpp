@@ -14,13 +14,13 @@ void bindInstanceAttributes(GLuint buffer) {
     for (GLuint i = 0; i < 5; ++i) {
         glEnableVertexAttribArray(6 + i);
         glVertexAttribPointer(6 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(static_cast<uintptr_t>(i * 4 * sizeof(float))));
+                              glOffset(size_t{i} * 4 * sizeof(float)));
         glVertexAttribDivisor(6 + i, 1);
     }
     for (GLuint i = 0; i < 3; ++i) {
         glEnableVertexAttribArray(11 + i);
         glVertexAttribPointer(11 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(offsetof(Instance, normal) + i * 3 * sizeof(float)));
+                              glOffset(offsetof(Instance, normal) + size_t{i} * 3 * sizeof(float)));
         glVertexAttribDivisor(11 + i, 1);
     }
 }
@@ -74,7 +74,7 @@ void GpuModel::upload(const ModelData& data, GLuint instanceBuffer) {
             auto vertexLayout = [&] {
                 auto attr = [&](GLuint loc, GLint n, GLenum type, size_t offset) {
                     glEnableVertexAttribArray(loc);
-                    glVertexAttribPointer(loc, n, type, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+                    glVertexAttribPointer(loc, n, type, GL_FALSE, stride, glOffset(offset));
                 };
                 attr(0, 3, GL_FLOAT, offsetof(ModelVertex, position));
                 attr(1, 3, GL_FLOAT, offsetof(ModelVertex, normal));

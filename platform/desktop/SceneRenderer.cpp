@@ -119,11 +119,11 @@ struct GpuMesh {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
                      GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, px)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, px)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, nx)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, r)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                      m.indices.data(), GL_STATIC_DRAW);
@@ -439,10 +439,24 @@ struct SceneRenderer::Impl {
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          targetW == width && targetH == height ? GL_NEAREST : GL_LINEAR);
+        const GLenum filter = targetW == width && targetH == height ? GL_NEAREST : GL_LINEAR;
+        if (lensSquare[2] > 0) {
+            // through the scope only the lens's square holds the world: the rest of the window
+            // is black, cleared rather than scaled up
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            const int x0 = std::clamp(lensSquare[0], 0, targetW), y0 = std::clamp(lensSquare[1], 0, targetH);
+            const int x1 = std::clamp(lensSquare[0] + lensSquare[2], 0, targetW), y1 = std::clamp(lensSquare[1] + lensSquare[3], 0, targetH);
+            const double sx = static_cast<double>(width) / targetW, sy = static_cast<double>(height) / targetH;
+            glBlitFramebuffer(x0, y0, x1, y1, static_cast<GLint>(std::lround(x0 * sx)), static_cast<GLint>(std::lround(y0 * sy)),
+                              static_cast<GLint>(std::lround(x1 * sx)), static_cast<GLint>(std::lround(y1 * sy)), GL_COLOR_BUFFER_BIT,
+                              filter);
+        } else {
+            glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    int lensSquare[4] = {0, 0, 0, 0};  // the scope's lens in the drawn view (x, y, w, h); w 0: the whole view
 
     int capsuleKey(const Vec3& size) {
         float d = std::max(1e-3f, std::fabs(size.x)), h = std::fabs(size.y);
@@ -682,6 +696,28 @@ struct SceneRenderer::Impl {
         if (bounds.radius <= 0) bounds.radius = 1e30f;
         else if (animated) bounds.radius *= 1.5f;
         stats.models++;
+        // A still model the woods already draw as cards (a tree of the scene's own, standing among
+        // them) takes its cards as they do when it is small on the screen and beyond the reach
+        // of the shadows (cards cast none)
+        if (!animated && !r.firstPerson && bounds.radius > 0) {
+            const float dist = Vec3::distance(bounds.centre, eye);
+            const float pixels = bounds.radius * lodFocal / std::max(dist, 1e-3f);
+            auto it = impostors.find(gm);
+            if (pixels < kImpostorPixels * 1.25f && it != impostors.end() && it->second &&
+                (!r.castShadows || dist > quality.shadowDistance)) {
+                GpuModel* imp = it->second.get();
+                const float presence = std::clamp((kImpostorPixels * 1.25f - pixels) / (kImpostorPixels * 0.25f), 0.0f, 1.0f);
+                const GpuPrimitive& prim = imp->meshes()[0][0];
+                ModelBatch& b = modelBatches[{&prim, 2}];
+                b.model = imp;
+                b.primitive = &prim;
+                b.castShadows = false;
+                b.plant = true;
+                b.instances.push_back(instanceOf(base, {tint.r, tint.g, tint.b, presence}));
+                b.bounds.push_back(bounds);
+                if (presence >= 1) return true;
+            }
+        }
         if (r.firstPerson)
             if (const int m = md.findNode("muzzle"); m >= 0) effects.muzzleDrawnAt((base * (*nodes)[static_cast<size_t>(m)]).transformPoint({}));
         for (size_t n = 0; n < md.nodes.size(); ++n) {
@@ -810,7 +846,7 @@ struct SceneRenderer::Impl {
             ModelTexture atlas;
             atlas.width = 2 * kCellW;
             atlas.height = kCellH;
-            atlas.rgba.resize(static_cast<size_t>(atlas.width * atlas.height * 4));
+            atlas.rgba.resize(static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height) * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, atlas.width, atlas.height, GL_RGBA, GL_UNSIGNED_BYTE, atlas.rgba.data());
             fillTransparent(atlas.rgba);
@@ -906,7 +942,7 @@ struct SceneRenderer::Impl {
                         // the hunting ground, where a tree's shape is all that reads: they take it
                         // at twice the size a model does.
                         const float pixels = bounds.radius * lodFocal / std::max(dist, 1e-3f);
-                        const bool far = pixels < (woods ? 2 : 1) * kFarPixels;
+                        const bool far = pixels < (woods ? 2.0f : 1.0f) * kFarPixels;
                         // a tree far off: its cards, dithered in over the model's last stretch
                         if (woods && pixels < kImpostorPixels * 1.25f)
                             if (GpuModel* imp = impostorOf(*gm)) {
@@ -1290,7 +1326,11 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
         const int r = static_cast<int>(std::ceil(scopeLensRadius(width, height) * s)) + 2;
         glScissor(w / 2 - r, h / 2 - r, 2 * r, 2 * r);
         glEnable(GL_SCISSOR_TEST);
+        d.lensSquare[0] = w / 2 - r;
+        d.lensSquare[1] = h / 2 - r;
+        d.lensSquare[2] = d.lensSquare[3] = 2 * r;
     } else {
+        d.lensSquare[2] = 0;
         glClearColor(env->fogColor.r, env->fogColor.g, env->fogColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -1351,7 +1391,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
             auto flush = [&] {
                 if (!runCount) return;
                 glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(runFirst * sizeof(uint32_t)));
+                               glOffset(runFirst * sizeof(uint32_t)));
                 d.stats.drawCalls++;
                 d.stats.triangles += runCount / 3;
                 runCount = 0;

@@ -300,18 +300,31 @@ void main() {
 }
 )";
 
+// The ground's height share, slope, light and distance change slowly across its triangles (a
+// couple of metres each), so they are found a vertex at a time: a pixel is left with its two
+// detail samples, the blend of the layers and the shadow's one lookup.
 const char* kTerrainVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
-out vec3 vNormal;
+uniform vec2 uHeightRange; // base and height of the terrain
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 out vec3 vWorld;
+out vec3 vAmbient;
+out vec3 vSun;
+out vec3 vShape;  // height share, slope, distance from the eye
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = mat3(uModel) * aNormal;
+    vec3 n = normalize(mat3(uModel) * aNormal);
     passShadow(w.xyz, aNormal);
+    vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vSun = uSunColor * max(dot(n, -uSunDir), 0.0);
+    vShape = vec3(clamp((w.y - uHeightRange.x) / max(uHeightRange.y, 0.001), 0.0, 1.0), 1.0 - n.y, length(w.xyz - uEye));
     gl_Position = uViewProj * w;
 }
 )";
@@ -319,8 +332,10 @@ void main() {
 // Layers by height and slope over two scales of one tiling detail texture: its red, green,
 // blue and alpha hold four unrelated noises (grass blades, dry stalks, earth, rock).
 const char* kTerrainFS = R"(
-in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vShape;
 uniform sampler2D uDetail;
 uniform vec3 uGrass;
 uniform vec3 uDry;
@@ -328,17 +343,23 @@ uniform vec3 uEarth;
 uniform vec3 uRock;
 uniform vec3 uSnow;
 uniform vec4 uAmounts;     // dry, earth, snow, snow line
-uniform vec2 uHeightRange; // base and height of the terrain
 uniform float uCloseUp;    // 0, or up to 1 for a ground seen close up: sharper fine detail near the eye
 out vec4 outColor;
+// the sun's share where the shadow map reaches (one texel compared), faded out at its end
+float groundShadow(float d) {
+    if (uCascades == 0) return 1.0;
+    bool far = uCascades > 1 && d > uCascadeSplit;
+    vec3 s = far ? vShadow1 : vShadow0;
+    float part = 1.0 / float(uCascades), from = far ? part : 0.0;
+    if (d > uShadowFar || s.z >= 1.0 || s.x < from || s.x > from + part || s.y < 0.0 || s.y > 1.0) return 1.0;
+    return mix(texture(uShadowMap, s), 1.0, smoothstep(uShadowFar * 0.85, uShadowFar, d));
+}
 void main() {
-    vec3 n = normalize(vNormal);
-    float h = clamp((vWorld.y - uHeightRange.x) / max(uHeightRange.y, 0.001), 0.0, 1.0);
-    float slope = 1.0 - n.y;
+    float h = vShape.x, slope = vShape.y;
     vec4 fine = texture(uDetail, vWorld.xz * 0.31, -uCloseUp);
     if (uCloseUp > 0.0) {
         // within a few metres the fine scale is magnified into soft blots: a finer one over it
-        float near = uCloseUp * (1.0 - smoothstep(4.0, 14.0, distance(uEye.xz, vWorld.xz)));
+        float near = uCloseUp * (1.0 - smoothstep(4.0, 14.0, vShape.z));
         if (near > 0.0) fine = clamp(fine + (texture(uDetail, vWorld.xz * 1.7) - 0.5) * (0.8 * near), 0.0, 1.0);
     }
     vec4 broad = texture(uDetail, vWorld.xz * 0.021);
@@ -359,7 +380,8 @@ void main() {
     c = mix(c, snow, clamp(wSnow, 0.0, 1.0));
     float wRock = smoothstep(0.16, 0.3, slope + (fine.a - 0.5) * 0.12);
     c = mix(c, rock, wRock);
-    outColor = vec4(toSrgb(fogged(lightSurface(c, n, vWorld))), 1.0);
+    vec3 lit = c * (vAmbient + vSun * groundShadow(vShape.z));
+    outColor = vec4(toSrgb(fogged(lit)), 1.0);
 }
 )";
 
@@ -405,18 +427,10 @@ void main() {
 }
 )";
 
+// The sky as a grid across the screen, its colour found a vertex at a time (the gradient and the
+// sun's glow change slowly across a cell); a pixel only looks for the sun's disc, and only when
+// the sun is in view.
 const char* kSkyVS = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
-}
-)";
-
-// Sky colours are screen colours already: written as they are.
-const char* kSkyFS = R"(
-in vec2 vNdc;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
@@ -426,17 +440,45 @@ uniform vec3 uHorizon;
 uniform vec3 uFogColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-out vec4 outColor;
+uniform ivec2 uCells;
+out vec3 vColor;
+out vec3 vDir;
 void main() {
-    vec3 d = normalize(uForward + uRight * vNdc.x * uTan.x + uUp * vNdc.y * uTan.y);
+    // six corners a cell, the cells row after row
+    int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
+    int cx = cell - (cell / uCells.x) * uCells.x, cy = cell / uCells.x;
+    int ox = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int oy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 p = vec2(float(cx + ox) / float(uCells.x), float(cy + oy) / float(uCells.y)) * 2.0 - 1.0;
+    // the direction before it is normalised is linear across the screen: the pixel's is exact
+    vDir = uForward + uRight * p.x * uTan.x + uUp * p.y * uTan.y;
+    vec3 d = normalize(vDir);
     vec3 c;
     float up = clamp(d.y * 1.4, 0.0, 1.0);
     if (d.y >= 0.0) c = mix(uHorizon, uTop, up * (2.0 - up));
     else c = mix(uHorizon, uFogColor, clamp(-d.y * 6.0, 0.0, 1.0));
-    // the sun: a bright disc in a wide glow (powers by squaring: cheap on a software renderer)
+    // the sun's wide glow (powers by squaring)
     float s = max(dot(d, -uSunDir), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s12 = s8 * s4;
-    c += uSunColor * (smoothstep(0.9993, 0.9997, s) * 2.0 + s12 * 0.12);
+    vColor = c + uSunColor * (s12 * 0.12);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
+}
+)";
+
+// Sky colours are screen colours already: written as they are.
+const char* kSkyFS = R"(
+in vec3 vColor;
+in vec3 vDir;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uSunInView;
+out vec4 outColor;
+void main() {
+    vec3 c = vColor;
+    if (uSunInView != 0) {
+        float s = dot(vDir, -uSunDir) * inversesqrt(dot(vDir, vDir));
+        c += uSunColor * (smoothstep(0.9993, 0.9997, s) * 2.0);
+    }
     outColor = vec4(c, 1.0);
 }
 )";

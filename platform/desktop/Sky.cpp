@@ -6,6 +6,11 @@
 
 namespace platform::desktop {
 
+namespace {
+// cells of the sky's grid across the screen, about 40 pixels each at 1280x720
+constexpr int kCellsX = 32, kCellsY = 18;
+}  // namespace
+
 SkyRenderer::~SkyRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
@@ -33,8 +38,16 @@ void SkyRenderer::draw(const Environment& env, const Vec3& sun, const Quat& rota
     glUniform3f(program_.uniform("uFogColor"), env.fogColor.r, env.fogColor.g, env.fogColor.b);
     glUniform3f(program_.uniform("uSunDir"), sun.x, sun.y, sun.z);
     glUniform3f(program_.uniform("uSunColor"), env.sunColor.r, env.sunColor.g, env.sunColor.b);
+    // the sun's disc is looked for only when it can be on the screen: its direction inside the
+    // view's corners, a little wider
+    const Vec3 toSun{-sun.x, -sun.y, -sun.z};
+    const float f = Vec3::dot(toSun, fwd);
+    const float rx = std::fabs(Vec3::dot(toSun, right)), ry = std::fabs(Vec3::dot(toSun, up));
+    const bool sunInView = f > 0 && rx <= (tanY * aspect + 0.05f) * f && ry <= (tanY + 0.05f) * f;
+    glUniform1i(program_.uniform("uSunInView"), sunInView ? 1 : 0);
+    glUniform2i(program_.uniform("uCells"), kCellsX, kCellsY);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kCellsX * kCellsY * 6);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }

@@ -12,7 +12,8 @@ Color SpritePixels::at(float u, float v) const {
     const int x = std::clamp(static_cast<int>(u * static_cast<float>(width)), 0, width - 1);
     const int y = std::clamp(static_cast<int>(v * static_cast<float>(height)), 0, height - 1);
     const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    const auto unit = [](uint8_t c) { return static_cast<float>(c) / 255.0f; };
+    return {unit(p[0]), unit(p[1]), unit(p[2]), unit(p[3])};
 }
 
 const SpritePixels* SpriteImages::pixels(const Sprite& sprite) {

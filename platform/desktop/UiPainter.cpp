@@ -18,6 +18,11 @@ namespace platform::desktop {
 
 namespace {
 
+/// The overlay's name for a GL texture: ImGui carries it as a pointer-sized id.
+ImTextureID textureId(unsigned int texture) {
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));  // NOLINT(performance-no-int-to-ptr): ImGui's API
+}
+
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 
 ImU32 rgba(const Color& c, float alphaScale = 1) {
@@ -102,7 +107,7 @@ Box grown(const Box& b, float k) {
 void addImage(ImDrawList* dl, unsigned tex, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
               ImU32 col) {
     if (x1 <= x0 || y1 <= y0) return;
-    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), ImVec2(x0, y0), ImVec2(x1, y1), ImVec2(u0, v0),
+    dl->AddImage(textureId(tex), ImVec2(x0, y0), ImVec2(x1, y1), ImVec2(u0, v0),
                  ImVec2(u1, v1), col);
 }
 
@@ -236,7 +241,7 @@ void UiPainter::paintImage(const UiItem& it, const Box& box, const Color& c, flo
                 const float a = it.rotation * 3.14159265f / 180.0f, ca = std::cos(a), sa = std::sin(a);
                 const float cx = b.centerX(), cy = b.centerY(), hw = b.w * 0.5f, hh = b.h * 0.5f;
                 auto corner = [&](float x, float y) { return ImVec2(cx + x * ca - y * sa, cy + x * sa + y * ca); };
-                dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex->id)), corner(-hw, -hh),
+                dl->AddImageQuad(textureId(tex->id), corner(-hw, -hh),
                                  corner(hw, -hh), corner(hw, hh), corner(-hw, hh), ImVec2(0, 0), ImVec2(1, 0),
                                  ImVec2(1, 1), ImVec2(0, 1), col);
                 return;
