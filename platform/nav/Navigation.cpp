@@ -353,7 +353,7 @@ struct Navigation::Impl {
         float d = 0;
         Vec3 prev = from;
         for (int i = 0; i < ag->ncorners; ++i) {
-            const Vec3 c = toVec(&ag->cornerVerts[i * 3]);
+            const Vec3 c = toVec(&ag->cornerVerts[static_cast<ptrdiff_t>(i) * 3]);
             d += Vec3::distance(prev, c);
             prev = c;
         }
