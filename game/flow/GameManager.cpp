@@ -214,7 +214,7 @@ void GameManager::showSummary() {
         if (Image* star = StarImages[i].get()) star->sprite = static_cast<int32_t>(i) < stars ? StarOn : StarOff;
 }
 
-void GameManager::GameManagerUIFunc(std::string Btn_name) {
+void GameManager::GameManagerUIFunc(const std::string& Btn_name) {
     if (Btn_name == "Restart") {
         world().loadScene(world().activeSceneName());
     } else if (Btn_name == "Menu") {
