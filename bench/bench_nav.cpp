@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/EngineTypes.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "cli/Driver.h"
 #include "platform/kit/Kit.h"
 #include "platform/model/HitboxRig.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 

@@ -71,13 +71,7 @@ void ScoreManager::onOverlay(platform::Overlay& overlay) {
     float h = static_cast<float>(overlay.screenHeight());
     // below the aim point, never over it: the hunter is still looking through the reticle; while
     // the bullet camera watches the fall (the animal below the middle), low on the screen
-    bool riding = false;
-    if (const platform::TypeInfo* type = world().types().find("MyFollowBullet")) {
-        const std::vector<platform::Component*> rigs = world().componentsOf(*type);
-        riding = std::any_of(rigs.begin(), rigs.end(), [](platform::Component* c) {
-            return c->isActiveAndEnabled() && static_cast<MyFollowBullet*>(c)->following();
-        });
-    }
+    const bool riding = MyFollowBullet::anyFollowing();
     const float top = riding ? h * 0.82f - 50 : h * 0.5f + kKillLineBelow;
     overlay.label({w * 0.5f - 150, top, 300, 100},
                   hitType + " " + std::to_string(static_cast<int64_t>(std::floor(lastestDistance))) + " M.\n+" +

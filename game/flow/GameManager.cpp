@@ -164,6 +164,7 @@ void GameManager::LevelComp() {
         kit.setScopeZoomed(false);
     }
     showSummary();
+    if (endsCampaign(Levelno)) showCampaignEnd();
     show(CompletePanal, true, "CompletePanal");
     hidePauseFor(PausePanal, CompletePanal);
     isComp = true;
@@ -214,6 +215,13 @@ void GameManager::showSummary() {
         if (Image* star = StarImages[i].get()) star->sprite = static_cast<int32_t>(i) < stars ? StarOn : StarOff;
 }
 
+void GameManager::showCampaignEnd() {
+    if (CompleteTitle && !CampaignTitle.empty()) CompleteTitle->text = CampaignTitle;
+    if (NextText && !CampaignNext.empty()) NextText->text = CampaignNext;
+    if (SceneObject* line = CampaignLine.get()) line->setActive(true);
+    else sceneFault("CampaignLine", "is not set; the campaign's end is not told");
+}
+
 void GameManager::GameManagerUIFunc(const std::string& Btn_name) {
     if (Btn_name == "Restart") {
         world().loadScene(world().activeSceneName());
@@ -242,7 +250,9 @@ void GameManager::GameManagerUIFunc(const std::string& Btn_name) {
     } else if (Btn_name == "Later") {
         show(RatePanal, false, "RatePanal");
     } else if (Btn_name == "Next") {
-        world().store().writeInt(progress::kContinue, 1);
+        // after the campaign's last win there is no next level: the title screen follows, not
+        // the mode selection a finished mode goes back to
+        if (!campaignComplete()) world().store().writeInt(progress::kContinue, 1);
         world().loadScene("MainMenu");
     } else if (Btn_name == "OK") {
         show(InstructionPanal, false, "InstructionPanal");
@@ -256,6 +266,8 @@ void GameManager::GameManagerUIFunc(const std::string& Btn_name) {
 
 // Levelno - 50 taken as unsigned is at most 25 just for levels 50 to 75.
 bool GameManager::ridesJeep(int32_t level) { return static_cast<uint32_t>(level) - 50u <= 25u; }
+
+bool GameManager::endsCampaign(int32_t level) { return level == progress::kLevels - 1; }
 
 void GameManager::levelNeeds(LevelScene& s) {
     GameManager* gm = s.findAnywhere<GameManager>();
@@ -323,6 +335,11 @@ void GameManager::describe(platform::TypeBuilder<GameManager>& d) {
         .field("StarImages", &GameManager::StarImages)
         .field("StarOn", &GameManager::StarOn)
         .field("StarOff", &GameManager::StarOff)
+        .field("CompleteTitle", &GameManager::CompleteTitle)
+        .field("CampaignLine", &GameManager::CampaignLine)
+        .field("NextText", &GameManager::NextText)
+        .field("CampaignTitle", &GameManager::CampaignTitle)
+        .field("CampaignNext", &GameManager::CampaignNext)
         .internal("failCause", &GameManager::failCause)
         .internal("stars", &GameManager::stars);
     d.method("LevelComp", &GameManager::LevelComp)
@@ -331,7 +348,8 @@ void GameManager::describe(platform::TypeBuilder<GameManager>& d) {
         .method("GameManagerUIFunc", &GameManager::GameManagerUIFunc)
         .method("GetLeftMinutes", &GameManager::GetLeftMinutes)
         .method("GetLeftSeconds", &GameManager::GetLeftSeconds)
-        .method("levelStarted", &GameManager::levelStarted);
+        .method("levelStarted", &GameManager::levelStarted)
+        .method("campaignComplete", &GameManager::campaignComplete);
 }
 
 }  // namespace game

@@ -71,6 +71,14 @@ public:
     const platform::Sprite* StarOn = nullptr;
     const platform::Sprite* StarOff = nullptr;
 
+    // The last level's win ends the campaign: the panel says so under its own title, and its
+    // "Next" (which has no level to go on to) becomes the way back to the title screen.
+    platform::Ref<platform::Text> CompleteTitle;
+    platform::Ref<platform::SceneObject> CampaignLine;  ///< shown on the campaign's end only
+    platform::Ref<platform::Text> NextText;
+    std::string CampaignTitle;
+    std::string CampaignNext;
+
     // Scene references that no operation reads.
     platform::Ref<platform::SceneObject> Car;
     platform::Ref<platform::Transform> CarStgPt;
@@ -109,6 +117,10 @@ public:
 
     /// Levels 50 to 75 (as the store numbers them) are driven in the jeep.
     static bool ridesJeep(int32_t level);
+    /// The level (counted from 0) whose win ends the campaign: the last of the last mode.
+    static bool endsCampaign(int32_t level);
+    /// The level won was the campaign's last: its panel tells the player the campaign is over.
+    bool campaignComplete() const { return isComp && endsCampaign(Levelno); }
     /// What a level needs of the scene: its content root, its instruction, the jeep it rides.
     static void levelNeeds(LevelScene& scene);
 
@@ -123,6 +135,7 @@ private:
     void show(const platform::Ref<platform::SceneObject>& panel, bool shown, const char* field);
     void showFailReason();
     void showSummary();
+    void showCampaignEnd();
 
     platform::Ref<platform::Transform> FPSPlayerStPt;
     int32_t m_startingMinutes = 1;

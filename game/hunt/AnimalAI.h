@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/anim/Animation.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
 #include "platform/core/Describe.h"
 

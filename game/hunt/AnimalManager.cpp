@@ -6,6 +6,7 @@
 #include "game/hunt/Hit_Body.h"
 #include "platform/anim/Animation.h"
 #include "platform/kit/Kit.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/flow/GameManager.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
 
 namespace game {

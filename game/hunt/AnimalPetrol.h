@@ -7,6 +7,7 @@
 
 #include "game/checks/LevelScene.h"
 #include "platform/anim/Animation.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
 #include "platform/core/Describe.h"
 

@@ -56,7 +56,7 @@ bool MyFollowBullet::longKillShot(const SceneObject& bullet) const {
 }
 
 platform::Sequence MyFollowBullet::KillCam(Ref<SceneObject> bullet) {
-    m_following = true;
+    setFollowing(true);
     platform::Rifle* rifle = platform::ShootingKit::of(world()).rifle();
     const bool scoped = rifle && rifle->zoomed();
     if (scoped) rifle->toggleZoom();  // the scope's lens is the rifle's, not this camera's
@@ -95,9 +95,16 @@ platform::Sequence MyFollowBullet::KillCam(Ref<SceneObject> bullet) {
         if (world().timeScale() >= 0.5f) rifle->toggleZoom();
         else if (gm) gm->scopeOnResume = true;
     }
-    m_following = false;
+    setFollowing(false);
     m_skip = false;
 }
+
+void MyFollowBullet::setFollowing(bool on) {
+    if (on != m_following) s_following += on ? 1 : -1;
+    m_following = on;
+}
+
+MyFollowBullet::~MyFollowBullet() { setFollowing(false); }
 
 void MyFollowBullet::Skip() {
     if (m_following) m_skip = true;
@@ -110,7 +117,7 @@ void MyFollowBullet::showSight() {
 
 void MyFollowBullet::onDisabled() {
     if (!m_following) return;
-    m_following = false;
+    setFollowing(false);
     showSight();
     if (auto* cam = getComponent<platform::Camera>()) cam->setEnabled(false);
     if (world().timeScale() == SlowMotion) world().setTimeScale(1);

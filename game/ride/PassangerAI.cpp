@@ -29,8 +29,9 @@ void PassangerAI::onFrame() {
         return;
     }
     platform::Transform& t = transform();
-    t.setPosition(platform::Vec3::moveTowards(t.position(), point->position(), Speed * world().deltaTime()));
-    if (platform::Vec3::distance(t.position(), point->position()) <= PointDistance) {
+    const platform::Vec3 goal = walkGoal();
+    t.setPosition(platform::Vec3::moveTowards(t.position(), goal, Speed * world().deltaTime()));
+    if (platform::Vec3::distance(t.position(), goal) <= PointDistance) {
         if (Boy) Boy->setActive(false);
         else sceneFault("Boy", "is not set; the passenger is not hidden on arrival");
     }
@@ -44,6 +45,12 @@ void PassangerAI::onLateFrame() {
     }
 }
 
+platform::Vec3 PassangerAI::walkGoal() const {
+    const platform::Vec3 p = MoveToPoint->position();
+    if (!mirrored_) return p;
+    return p - carAhead_ * (2.0f * platform::Vec3::dot(p - carAt_, carAhead_));
+}
+
 void PassangerAI::MoveTowards() {
     if (!MoveToCube) {
         // out of the car first: it walks from beside the car, not through it
@@ -52,6 +59,23 @@ void PassangerAI::MoveTowards() {
             transform().setRotation(out->rotation());
         }
         seated(false);
+        // the car's heading is the seats' rack's (a seat itself may face sideways)
+        const platform::Transform* seat = Seat.get();
+        const platform::SceneObject* rack = seat ? seat->object().parent() : nullptr;
+        if (rack && MoveToPoint) {
+            platform::Vec3 ahead = rack->transform().forward();
+            ahead.y = 0;
+            if (ahead.length() > 1e-4f) {
+                carAt_ = transform().position();
+                carAhead_ = ahead.normalized();
+                mirrored_ = platform::Vec3::dot(MoveToPoint->position() - carAt_, carAhead_) < 0;
+            }
+        }
+        if (MoveToPoint) {
+            platform::Vec3 goal = walkGoal();
+            goal.y = transform().position().y;
+            if (platform::Vec3::distance(goal, transform().position()) > 1e-3f) transform().lookAt(goal);
+        }
     }
     MoveToCube = true;
 }

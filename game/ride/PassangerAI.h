@@ -1,6 +1,7 @@
 // A passenger of an escort level: it rides in its seat in the car, seated, until it is told to
-// go, then steps out beside the car, walks in a straight line to its point, and its figure is
-// hidden when it arrives.
+// go, then steps out beside the car, walks in a straight line to its point, facing it, and its
+// figure is hidden when it arrives. A point behind the car (where the chase camera is) is walked
+// to mirrored ahead of it: the player watches him go, not his back walking into the lens.
 #pragma once
 
 #include "platform/anim/Animation.h"
@@ -35,7 +36,12 @@ public:
 private:
     /// The figure's clip: "Sit" while riding, none (walk or idle as it moves) once it is out.
     void seated(bool on);
+    /// Where the walk ends: its point, or that point mirrored ahead of the car it left.
+    platform::Vec3 walkGoal() const;
     bool MoveToCube = false;
+    bool mirrored_ = false;      // the walk goes to the point mirrored ahead of the car
+    platform::Vec3 carAt_{};     // the step-out point and the car's heading there, for the mirror
+    platform::Vec3 carAhead_{};
     platform::Ref<platform::StateMachine> anim;
 };
 

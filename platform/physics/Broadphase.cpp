@@ -9,6 +9,7 @@ namespace platform::physics_internal {
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     Info ia = info(a), ib = info(b);
     if (ia.owner && ia.owner == ib.owner) return false;  // parts of one rigid body
+    if ((ia.onWheels && ib.terrain) || (ib.onWheels && ia.terrain)) return false;  // the wheels carry it there
     // a trigger pair counts when something in it moves, even while everything sleeps
     if (ia.trigger || ib.trigger) return ia.mobile || ib.mobile;
     return btCollisionDispatcher::needsCollision(a, b);
@@ -17,11 +18,11 @@ bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObj
 Dispatcher::Info Dispatcher::info(const btCollisionObject* o) {
     if (o->getUserIndex() == kTagBody) {
         auto* b = static_cast<Rigidbody::Handle*>(o->getUserPointer());
-        return {b->id, false, true};
+        return {b->id, false, true, b->onWheels, false};
     }
     if (o->getUserIndex() == kTagCollider) {
         auto* h = static_cast<Collider::Handle*>(o->getUserPointer());
-        return {h->owner ? h->owner->id : 0u, h->trigger, h->mobile};
+        return {h->owner ? h->owner->id : 0u, h->trigger, h->mobile, false, h->kind == Kind::Terrain};
     }
     return {};
 }

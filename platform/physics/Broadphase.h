@@ -20,6 +20,8 @@ public:
         uint32_t owner = 0;
         bool trigger = false;
         bool mobile = false;
+        bool onWheels = false;  // a vehicle's body, which its wheels keep off the terrains
+        bool terrain = false;
     };
     static Info info(const btCollisionObject* o);
 };

@@ -87,6 +87,7 @@ struct Rigidbody::Handle {
     size_t slot = 0;
     bool kinematic = false;
     bool grouped = false;  // kinematic, its colliders one compound (Rigidbody::groupColliders)
+    bool onWheels = false;  // a vehicle's chassis: held over the terrains by its wheels' rays, so it never touches them
     bool mapped = false;  // the one body of its object that colliders attach to
 
     std::vector<Collider::Handle*> members;   // every collider moving with it
@@ -266,7 +267,15 @@ struct Physics::Impl {
         bool triggers;
         bool terrains = true;  // false: heightfields are left to rayTerrain
         bool proxy(const btCollisionObject* o) const {
-            if (o->getUserIndex() == kTagBody) return true;  // its children are checked one by one
+            if (o->getUserIndex() == kTagBody) {
+                // its children are checked one by one, once the ray is inside its box: a body
+                // none of whose parts the ray may hit is passed over before (a car's wheel rays
+                // start inside its own box, and testing that each time was most of their cost)
+                const auto* b = static_cast<const Rigidbody::Handle*>(o->getUserPointer());
+                for (const Collider::Handle* c : b->children)
+                    if ((triggers || !c->collider->isTrigger) && (layerBit(c->collider->layer) & mask)) return true;
+                return false;
+            }
             if (o->getUserIndex() != kTagCollider) return false;
             auto* h = static_cast<const Collider::Handle*>(o->getUserPointer());
             if (!terrains && h->kind == Kind::Terrain) return false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/BulletWorld.h"
+
 namespace platform {
 
 namespace {
@@ -10,7 +12,48 @@ float toward(float v, float target, float step) {
     if (v < target) return std::min(v + step, target);
     return std::max(v - step, target);
 }
+
+/// Where the rays of a vehicle's wheels look: the ground and what stands on it, never the car
+/// itself, its riders, the animals or the player.
+constexpr uint32_t kWheelRays =
+    kDefaultRaycastLayers & ~(1u << layers::kVehicle) & ~(1u << layers::kAnimal) & ~(1u << layers::kPlayer);
 }  // namespace
+
+bool Vehicle::suspend(btRigidBody& rb) {
+    const btTransform& tr = rb.getWorldTransform();
+    const btVector3 up = tr.getBasis().getColumn(1);
+    const btScalar mass = rb.getInvMass() > 0 ? 1 / rb.getInvMass() : 0;
+    if (mass <= 0) return false;
+    Physics* physics = stepping();
+    if (!physics) return false;
+    bool bearing = false;
+    const float omega = 2 * 3.14159265f * std::max(springFrequency, 0.1f);
+    const float gravity = std::max(-physics->gravity.y, 0.0f);
+    // unloaded, each spring is longer than at rest by what a quarter of the weight presses it in
+    const float natural = rideHeight + gravity / (omega * omega);
+    const float reach = rideHeight + std::max(suspensionTravel, 0.0f);
+    // the last fifth of the way to the chassis's floor is the bump stop: four times as stiff
+    const float stop = rideHeight * 0.2f;
+    const float stopOmega = omega * 4;
+    const btScalar share = mass / 4;
+    for (int k = 0; k < 4; ++k) {
+        const btVector3 corner((k & 1 ? 0.5f : -0.5f) * wheelTrack, 0, (k & 2 ? 0.5f : -0.5f) * wheelBase);
+        // cast from a ride height over the corner, so a wheel pressed in to the floor still finds the ground
+        const btVector3 anchor = tr * corner;
+        const Vec3 from = fromBt(anchor + up * rideHeight);
+        RaycastHit hit;
+        if (!physics->raycast(from, fromBt(-up), rideHeight + reach, hit, kWheelRays)) continue;
+        const float length = hit.distance - rideHeight;  // from the corner down to the ground
+        const btVector3 rel = anchor - tr.getOrigin();
+        const float rising = static_cast<float>(rb.getVelocityInLocalPoint(rel).dot(up));
+        float accel = omega * omega * (natural - length) - 2 * springDamping * omega * rising;
+        if (length < stop) accel += stopOmega * stopOmega * (stop - length) - 2 * springDamping * stopOmega * rising;
+        if (accel <= 0) continue;  // a spring pushes, never pulls the car down
+        rb.applyForce(up * (share * accel), rel);
+        bearing = true;
+    }
+    return bearing;
+}
 
 bool Vehicle::driven() const {
     SceneObject* d = driver.get();
@@ -30,6 +73,8 @@ void Vehicle::onEnabled() { Physics::of(world()).addStepper(this); }
 
 void Vehicle::onDisabled() {
     if (Physics* p = stepping()) p->removeStepper(this);
+    // a car left without its drive sits on the ground with its box again
+    if (auto* body = getComponent<Rigidbody>(); body && body->handle()) body->handle()->onWheels = false;
 }
 
 void Vehicle::fixedStep(float dt) {
@@ -57,18 +102,36 @@ void Vehicle::fixedStep(float dt) {
         throttle = steer = 0;
         brake = 1;
     }
+    Rigidbody::Handle* h = body->handle();
+    btRigidBody* rb = h && h->body && h->body->isInWorld() && !h->kinematic ? h->body.get() : nullptr;
+    bool grounded = false;
+    if (rb) {
+        h->onWheels = true;
+        grounded = suspend(*rb);
+    }
     const float t = std::clamp(throttle, -1.0f, 1.0f);
     if (t > 0) s = std::min(s + t * acceleration * dt, std::max(s, maxSpeed));
     else if (t < 0) s = std::max(s + t * acceleration * dt, std::min(s, -reverseSpeed));
     else s = toward(s, 0, rollingDrag * dt);
     if (brake > 0) s = toward(s, 0, std::clamp(brake, 0.0f, 1.0f) * brakeDeceleration * dt);
     side = toward(side, 0, grip * std::max(std::fabs(side), 1.0f) * dt);
+    if (grounded) {
+        // the ground's friction against the way it moves, as a box sliding on it would feel
+        const float moving = std::sqrt(s * s + side * side);
+        const float left = std::max(moving - groundDrag * dt, 0.0f);
+        if (moving > 0) {
+            s *= left / moving;
+            side *= left / moving;
+        }
+    }
 
     // steering bites with speed, and turns the other way when backing up
     const float bite = std::clamp(s / 5.0f, -1.0f, 1.0f);
     const float yawRate = std::clamp(steer, -1.0f, 1.0f) * turnRate * bite;
     body->setVelocity(forward * s + right * side + Vec3{0, v.y, 0});
-    body->setAngularVelocity({0, yawRate * 3.14159265f / 180.0f, 0});
+    // the springs tilt it over the ground's shape; the steering alone turns it
+    const Vec3 spin = body->angularVelocity();
+    body->setAngularVelocity({spin.x, yawRate * 3.14159265f / 180.0f, spin.z});
 }
 
 void Vehicle::describe(TypeBuilder<Vehicle>& d) {
@@ -83,6 +146,13 @@ void Vehicle::describe(TypeBuilder<Vehicle>& d) {
         .field("rollingDrag", &Vehicle::rollingDrag)
         .field("turnRate", &Vehicle::turnRate)
         .field("grip", &Vehicle::grip)
+        .field("wheelTrack", &Vehicle::wheelTrack)
+        .field("wheelBase", &Vehicle::wheelBase)
+        .field("rideHeight", &Vehicle::rideHeight)
+        .field("suspensionTravel", &Vehicle::suspensionTravel)
+        .field("springFrequency", &Vehicle::springFrequency)
+        .field("springDamping", &Vehicle::springDamping)
+        .field("groundDrag", &Vehicle::groundDrag)
         .field("driver", &Vehicle::driver);
     d.method("speed", &Vehicle::speed).method("driven", &Vehicle::driven);
 }

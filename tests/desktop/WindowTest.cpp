@@ -247,9 +247,10 @@ TEST(Window, TheShowcasesStageKeepsItsCoverOffTheCamerasLine) {
     fs::remove_all(dir);
 }
 
-// The rider's view from the jeep reads as a jeep: the seat ahead is in its own tan canvas, not the
-// near-black of the stand-in box's colour over the model, and nothing dark (a roll bar, the
-// windscreen's glass) lies across the view above the bonnet.
+// The rider's view from the jeep reads as a jeep: its bonnet ahead is in its own olive, not the
+// near-black of the stand-in box's colour over the model; nothing dark (a roll bar, the
+// windscreen's glass) lies across the view above the bonnet; and the rider sees over the driver:
+// his cap and head sit low at the left, under the horizon, not across the left third of the view.
 TEST(Window, TheJeepsRiderLooksOutOverItsBonnetAtItsOwnColours) {
     if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path dir = freshDir("jeep");
@@ -260,9 +261,14 @@ TEST(Window, TheJeepsRiderLooksOutOverItsBonnetAtItsOwnColours) {
     ASSERT_EQ(run(command), 0) << slurp(out);
     Picture ride(shots / "ride.png");
     ASSERT_TRUE(ride.loaded());
-    // the front seat's back before the rider, low in the middle: lit brown
-    const int seat = ride.count(520, 600, 700, 700, [](Rgb c) { return c.r > 45 && c.r > c.b + 15; });
-    EXPECT_GT(seat, 180 * 100 / 2);
+    // the bonnet before the rider, low in the middle: lit olive
+    const int bonnet = ride.count(380, 560, 700, 595, [](Rgb c) {
+        return c.r > 60 && c.g > 60 && c.b + 20 < c.r && c.r + c.g + c.b < 380;
+    });
+    EXPECT_GT(bonnet, 320 * 35 / 2);
+    // the left third above the horizon: no dark cap or hair of the driver's
+    const int driver = ride.count(0, 150, 430, 400, [](Rgb c) { return c.r + c.g + c.b < 150; });
+    EXPECT_LT(driver, 430 * 250 / 100);
     // across the view from the horizon up, where the bar used to run: no near-black band
     const int dark = ride.count(300, 150, 1000, 420, [](Rgb c) { return c.r + c.g + c.b < 90; });
     EXPECT_LT(dark, 700 * 270 / 100);

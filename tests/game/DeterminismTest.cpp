@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0xb1259e5d717abcf7ull}, {2, 0x7198d93b3d4e1cf0ull}, {3, 0xc99e4f7c7fc1f005ull},
-    {4, 0x39a3063e431536fbull}, {5, 0x3d3c4705e8525182ull}, {6, 0x86ed85a4eb5b110cull},
-    {7, 0xd954bb620fa40abaull}, {8, 0x96d2ec78b2d36f6aull}, {51, 0xfafd3658fa7aad6cull},
+    {1, 0xcb4d5c637342b7a2ull}, {2, 0xf0d7f18e96c1de40ull}, {3, 0x40c843a72629169bull},
+    {4, 0x19ec6b780d39e829ull}, {5, 0x6908724f05c34194ull}, {6, 0x11e764ef8dde62ffull},
+    {7, 0x74ba3e40dc7b709bull}, {8, 0x72a461c517731457ull}, {51, 0x9271103fc968cc90ull},
 };
 
 std::map<int, uint64_t> playedPoses() {

@@ -399,7 +399,7 @@ def mane(p, k):
     """A male lion's mane: a shaggy collar of dark hair from the shoulders over the neck to the
     back of the cheeks, paler at the face."""
     st = [(0.4, 0.99, 0.15, 0.16, 0.2), (0.54, 1.05, 0.24, 0.27, 0.31), (0.68, 1.08, 0.27, 0.29, 0.33),
-          (0.79, 1.08, 0.26, 0.28, 0.31), (0.85, 1.06, 0.21, 0.23, 0.26), (0.87, 1.05, 0.12, 0.13, 0.13)]
+          (0.79, 1.08, 0.26, 0.28, 0.31), (0.86, 1.06, 0.23, 0.25, 0.27), (0.91, 1.04, 0.19, 0.2, 0.21), (0.94, 1.03, 0.15, 0.15, 0.16)]
     ob = A.loft("mane", [(f * k, u * k, w * k, a * k, b * k) for f, u, w, a, b in st], segments=22, steps=3)
     A.jitter(ob, 0.022 * k, 90)
     dark, tawny = (0.22, 0.12, 0.05), (0.5, 0.32, 0.14)
@@ -419,8 +419,8 @@ def lion_like(name, k, maned, coat=(0.7, 0.5, 0.27)):
         (0.45, 0.91, 0.19, 0.2, 0.29), (0.62, 0.97, 0.14, 0.15, 0.2), (0.74, 1.02, 0.11, 0.12, 0.15)]
     head = [  # a round skull, a broad, blunt muzzle; held up at the level of the withers
         (0.7, 1.07, 0.1, 0.11, 0.12), (0.8, 1.08, 0.145, 0.14, 0.14), (0.91, 1.06, 0.14, 0.125, 0.13),
-        (1.0, 1.02, 0.105, 0.085, 0.11), (1.07, 0.99, 0.085, 0.07, 0.095), (1.12, 0.98, 0.055, 0.05, 0.065),
-        (1.14, 0.98, 0.028, 0.028, 0.032)]
+        (0.97, 1.035, 0.125, 0.105, 0.12), (1.03, 1.01, 0.1, 0.08, 0.1), (1.08, 0.99, 0.078, 0.066, 0.085),
+        (1.12, 0.98, 0.055, 0.05, 0.065), (1.14, 0.98, 0.028, 0.028, 0.032)]
 
     def sc(st, grow=1.0):  # grow: the sections of a male's bigger head
         return [(f * k, u * k, w * k * grow, a * k * grow, b * k * grow) for f, u, w, a, b in st]
@@ -478,9 +478,9 @@ def wolf():
     sp = {"k": k, "points": P, "radius": R, "unskinned": ["ear_L", "ear0_L"], "lofts": [body, head],
           "voxel": 0.008, "triangles": 3400, "smooth": 0.5, "smooth_repeat": 4,
           # tall pointed ears standing on the skull: the wolf's mark beside a lion's round ones
-          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.15, 0.12, 1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
+          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.16, 0.12, 1, ear, (0.7, 0.66, 0.6), tilt=-12, lean=-5, turn=-10),
                      "ear_L"),
-                    (lambda p: pointed_ear(p["ear0_R"], 0.15, 0.12, -1, ear, (0.7, 0.66, 0.6), tilt=18, lean=-5, turn=40),
+                    (lambda p: pointed_ear(p["ear0_R"], 0.16, 0.12, -1, ear, (0.7, 0.66, 0.6), tilt=-12, lean=-5, turn=-10),
                      "ear_R"),
                     (lambda p: eyes((0.055, 0.7, p["head"][2] + 0.035), 0.01, (0.35, 0.25, 0.05)), "head")],
           "paint": simple_paint(grey, (0.82, 0.8, 0.75), (0.2, 0.19, 0.17), legs=(0.62, 0.58, 0.52),
@@ -735,9 +735,9 @@ def rabbit():
     sp = {"k": 0.3, "points": P, "radius": R, "unskinned": ["ear_L", "ear0_L"], "lofts": [body, head],
           "voxel": 0.0035, "triangles": 2600, "smooth": 0.5, "smooth_repeat": 4,
           # the long ears, upright and leaning back: what tells a rabbit at any range
-          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.11, 0.05, 1, coat, (0.8, 0.66, 0.6), tilt=10, lean=-20),
+          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.125, 0.055, 1, coat, (0.8, 0.66, 0.6), tilt=-10, lean=-20),
                      "ear_L"),
-                    (lambda p: pointed_ear(p["ear0_R"], 0.11, 0.05, -1, coat, (0.8, 0.66, 0.6), tilt=10, lean=-20),
+                    (lambda p: pointed_ear(p["ear0_R"], 0.125, 0.055, -1, coat, (0.8, 0.66, 0.6), tilt=-10, lean=-20),
                      "ear_R"),
                     (lambda p: eyes((0.033, 0.21, p["head"][2] + 0.012), 0.009), "head")],
           "paint": simple_paint(coat, (0.92, 0.9, 0.85), (0.5, 0.42, 0.34), nose=(0.4, 0.3, 0.3),
@@ -841,8 +841,8 @@ def boar():
           "smooth": 0.5, "smooth_repeat": 4, "unskinned": ["ear_L", "ear0_L"],
           "paint": simple_paint(coat, (0.22, 0.18, 0.15), (0.08, 0.07, 0.06), nose=(0.32, 0.24, 0.22),
                                 legs=(0.15, 0.12, 0.1), extra=extra),
-          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.1, 0.07, 1, ear, (0.2, 0.15, 0.13)), "ear_L"),
-                    (lambda p: pointed_ear(p["ear0_R"], 0.1, 0.07, -1, ear, (0.2, 0.15, 0.13)), "ear_R"),
+          "parts": [(lambda p: pointed_ear(p["ear0_L"], 0.13, 0.09, 1, ear, (0.2, 0.15, 0.13), tilt=-35), "ear_L"),
+                    (lambda p: pointed_ear(p["ear0_R"], 0.13, 0.09, -1, ear, (0.2, 0.15, 0.13), tilt=-35), "ear_R"),
                     # the crest in two, each riding its own bone of the back as it flexes
                     (lambda p: bristle_crest([(0.6, 0.74), (0.45, 0.88), (0.26, 0.93)], 0.06, 10, dark), "chest"),
                     (lambda p: bristle_crest([(0.28, 0.93), (0.05, 0.87), (-0.2, 0.8)], 0.06, 10, dark), "spine"),

@@ -522,9 +522,10 @@ def car():
 # on the ground under the chassis), and the driver's seat, front left: tops of the cushions.
 JEEP_SEAT = (0.45, 1.31, -1.0)
 JEEP_DRIVER_SEAT = (-0.45, 1.31, 0.1)
-# A seated rider's eyes over the cushion (the rifle shouldered; the roll bar stands behind the
-# back seats, out of the view), the hunter's 1.7 m over its feet.
-SEATED_EYE = 0.6
+# The rider's eyes over the back seat's cushion: he rides half standing, rifle shouldered, so
+# that he sees over the driver's head and shoulder ahead of him rather than into his back (the
+# roll bar stands behind the back seats, out of the view); the hunter's 1.7 m over its feet.
+SEATED_EYE = 1.05
 EYE_HEIGHT = 1.7
 
 
@@ -611,8 +612,9 @@ def canvas():
                          "HandOverMessage": "OUT OF THE CAR: THE HUNT IS ON FOOT",
                          "HandOverMessages": [L.hand_over(i) for i in range(LEVEL_ROOTS)],
                          "MessageSeconds": 3.5}, children=[
-            # above the car, below the gate's line
-            chip("Message", (0.5, 0.5), (820, 70), text("", 32, GOLD), position=(0, -160), active=False)]),
+            # in the band between the car and the driving hint: the gate ahead, its marker and
+            # the arch stand above the car in the chase view, and stay clear
+            chip("Message", (0.5, 1), (820, 64), text("", 30, GOLD), position=(0, -186), active=False)]),
         fill("RccCarPanel", children=[
             chip("CarBar", (0.5, 1), (560, 64), position=(0, -56), children=[
                 ui("Title", (0, 0.5), (100, 40), text("CAR", 24, CREAM), position=(60, 0)),
@@ -641,6 +643,9 @@ def canvas():
                 for k in range(3)]),
             stat("Kills", "KILLS", -270), stat("BestShot", "BEST SHOT", -90), stat("TimeLeft", "TIME LEFT", 90),
             stat("Score", "SCORE", 270),
+            # told only when the last level is won, between the summary and the buttons
+            ui("Campaign", (0.5, 0.5), (720, 44),
+               text("ALL 75 HUNTS WON. THE RESERVE IS YOURS, RANGER.", 26, GOLD), position=(0, 94), active=False),
             button("Next", (0.5, 0.5), "NEXT", "Next", size=(240, 80), icon_sprite="next", position=(0, 160),
                    focus_first=True),
             button("Restart", (0.5, 0.5), "RESTART", "Restart", size=(220, 70), style="secondary", icon_sprite="restart",
@@ -714,6 +719,11 @@ def scene():
         "StarImages": [f"Canvas/CompletePanel/Stars/Star{k}" for k in range(3)],
         "StarOn": "star_on",
         "StarOff": "star_off",
+        "CompleteTitle": "Canvas/CompletePanel/Title",
+        "CampaignLine": "Canvas/CompletePanel/Campaign",
+        "NextText": "Canvas/CompletePanel/Next/Label",
+        "CampaignTitle": "CAMPAIGN COMPLETE",
+        "CampaignNext": "FINISH",
     }]}
     objects = [
         manager,            # first: its set-up gives the level number the others read

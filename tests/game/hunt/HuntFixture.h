@@ -16,6 +16,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/core/Renderer.h"
 #include "platform/kit/Kit.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "tests/game/GameWorld.h"

@@ -15,6 +15,7 @@
 #include "game/ride/UsmenMove.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/UIRect.h"
 #include "tests/game/GameWorld.h"
 
 using namespace platform;
@@ -226,6 +227,53 @@ TEST_F(Ride, ARiderSitsInItsSeatAndGetsOutOnItsFeet) {
     EXPECT_EQ(look->clip, "");  // out of the car it walks to its point, then idles
 }
 
+// A ranger whose point lies behind the car (toward the chase camera) walks to it mirrored ahead
+// of the car, at the same distance aside; one whose point is ahead walks straight to it. Either
+// way he faces where he walks.
+TEST_F(Ride, ADroppedRangerWalksAheadOfTheCarNotBackIntoTheCamera) {
+    struct Case {
+        Vec3 point;
+        Vec3 goal;
+    } cases[] = {{{8, 0, -6}, {8, 0, 6}}, {{8, 0, 6}, {8, 0, 6}}, {{-3, 0, -10}, {-3, 0, 10}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point.z);
+        // the car at the origin, turned to face +x: its seats' rack turns with it
+        SceneObject* rack = w->createObject("Seats");
+        rack->transform().setRotation(Quat::euler(0, 90, 0));
+        SceneObject* seat = w->createObject("Seat");
+        seat->setParent(rack, false);
+        seat->transform().setLocalRotation(Quat::euler(0, 90, 0));  // a seat facing the side
+        SceneObject* out = w->createObject("Out");
+        out->transform().setPosition({0, 0, 2});
+        SceneObject* point = w->createObject("Point");
+        // the cases are in the car's frame (z ahead, x to its right): turned onto the world's
+        point->transform().setPosition({c.point.z, 0, -c.point.x});
+        auto p = w->createDetached("Ranger");
+        auto* rider = p->addComponent<PassangerAI>();
+        rider->Speed = 6;
+        rider->PointDistance = 0.5f;
+        rider->MoveToPoint = Ref<Transform>(&point->transform());
+        rider->Seat = Ref<Transform>(&seat->transform());
+        rider->StepOut = Ref<Transform>(&out->transform());
+        SceneObject* figure = w->createObject("Figure");
+        rider->Boy = Ref<SceneObject>(figure);
+        SceneObject* ranger = w->place(std::move(p));
+        frames(1);
+        rider->MoveTowards();
+        const Vec3 goal{c.goal.z, 0, -c.goal.x};
+        const Vec3 from = ranger->transform().position();
+        EXPECT_GT(Vec3::dot(ranger->transform().forward(), (goal - from).normalized()), 0.999f);
+        frames(30);
+        // half a second at 6 m/s along the way to his goal
+        EXPECT_NEAR(Vec3::distance(ranger->transform().position(), from + (goal - from).normalized() * 3), 0, 0.05f);
+        EXPECT_GT(ranger->transform().position().x, 0);  // ahead of the car
+        frames(240);
+        EXPECT_FALSE(figure->activeSelf());  // arrived, out of sight
+        for (SceneObject* o : {rack, out, point, ranger}) w->destroy(o);
+        frames(1);
+    }
+}
+
 // The poacher waits for the player's "OK": the level cannot be lost while its instruction is up.
 // From then on, one that stands at the camp fails the level in the first frame, and only once.
 TEST_F(Ride, AWalkerSetsOffWithTheLevelAndAtTheCubeFailsItInItsFirstFrameAndOnlyOnce) {
@@ -334,6 +382,16 @@ TEST(RideView, EachGatesMarkerStaysInTheChaseViewAsTheCarComesUpToIt) {
     auto* view = cam->getComponent<Camera>();
     ASSERT_TRUE(rig && view);
     const float carY = car->transform().position().y;
+    // the drive's message plate (in the 1280x720 layout, a share of the screen): no part of the
+    // gate ahead, its marker or its arch, may fall behind it
+    SceneObject* message = w->findPath("Canvas/RideHud/Message");
+    ASSERT_NE(message, nullptr);
+    const auto* plate = message->getComponent<UIRect>();
+    ASSERT_NE(plate, nullptr);
+    ASSERT_EQ(plate->anchorMin, plate->anchorMax);
+    const float px = (plate->anchorMin.x * 1280 + plate->position.x - plate->pivot.x * plate->size.x) / 1280;
+    const float py = (plate->anchorMin.y * 720 + plate->position.y - plate->pivot.y * plate->size.y) / 720;
+    const float pw = plate->size.x / 1280, ph = plate->size.y / 720;
     int gates = 0;
     for (int k = 0;; ++k) {
         SceneObject* marker = w->findPath("Levels/Level10/Route/Gate" + std::to_string(k) + "/Marker");
@@ -342,7 +400,10 @@ TEST(RideView, EachGatesMarkerStaysInTheChaseViewAsTheCarComesUpToIt) {
         const auto* cone = marker->getComponent<Renderer>();
         ASSERT_NE(cone, nullptr);
         const Vec3 m = marker->transform().position(), half{0, cone->size.y * 0.5f, 0};
-        for (float d : {25.0f, 15.0f, 10.0f, 6.0f, 3.0f}) {
+        const Vec3 g = marker->parent()->transform().position();
+        const Vec3 arch[] = {m + half, m - half, g + Vec3{-5, 0, 0}, g + Vec3{5, 0, 0}, g + Vec3{-5, 4, 0},
+                             g + Vec3{5, 4, 0}, g + Vec3{0, 4, 0}};
+        for (float d : {60.0f, 40.0f, 25.0f, 15.0f, 10.0f, 6.0f, 3.0f}) {
             SCOPED_TRACE("gate " + std::to_string(k) + ", the car " + std::to_string(d) + " m before it");
             const Vec3 carAt{m.x, carY, m.z - d};  // driving straight at it, along +z
             cam->transform().setPosition(carAt - Vec3::forward() * rig->distance + Vec3{0, rig->height, 0});
@@ -352,6 +413,12 @@ TEST(RideView, EachGatesMarkerStaysInTheChaseViewAsTheCarComesUpToIt) {
                 EXPECT_GT(v.z, 0);
                 EXPECT_GT(v.y, 0.12f);  // below the timer across the top
                 EXPECT_LT(v.y, 0.98f);
+            }
+            for (const Vec3& p : arch) {
+                const Vec3 v = view->viewportPoint(p);
+                const bool covered = v.x > px && v.x < px + pw && v.y > py && v.y < py + ph;
+                EXPECT_FALSE(covered) << "the message plate covers (" << p.x << ", " << p.y << ", " << p.z
+                                      << ") at " << v.x << ", " << v.y;
             }
         }
     }

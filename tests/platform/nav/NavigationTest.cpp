@@ -14,6 +14,8 @@
 
 #include "platform/EngineTypes.h"
 #include "platform/core/Hash.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMeshSettings.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 

@@ -856,3 +856,48 @@ TEST(VehicleStep, TheSameInputDrivesTheSamePathAtAnyFrameRate) {
         EXPECT_NEAR(p.heading, at60.heading, 0.2f) << fps << " fps";
     }
 }
+
+// A car rides on its wheels' rays: over rolling ground its body stays at its ride height above
+// the ground under it (never sinking in, never thrown off), the box itself never meets the
+// terrain's triangles, and it still stops against a wall.
+TEST(VehicleStep, TheWheelsCarryTheCarOverTheGroundAndTheBoxStillHitsWalls) {
+    auto w = makeWorld();
+    auto* ground = w->createObject("hills")->addComponent<TerrainCollider>();
+    ground->size = {300, 6, 300};
+    ground->resolution = 65;
+    ground->seed = 11;
+    ground->roughness = 0.3f;
+    const float startY = ground->heightAt(0, 0) + 0.8f;
+    BoxCollider* body = box(*w, "car", {0, startY, 0}, {2, 1.2f, 4.2f});
+    body->center = {0, 0.2f, 0};
+    body->layer = layers::kVehicle;
+    body->object().addComponent<Rigidbody>()->mass = 1200;
+    auto* car = body->object().addComponent<Vehicle>();
+    const auto before = physics_internal::boxTerrainCounts();
+    for (int i = 0; i < 60; ++i) w->runFrame(1.0f / 60);
+    const Vec3 rest = car->transform().position();
+    EXPECT_NEAR(rest.y - ground->heightAt(rest.x, rest.z), car->rideHeight, 0.05f);
+    car->throttle = 1;
+    car->steer = 0.3f;
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 600; ++i) {
+        w->runFrame(1.0f / 60);
+        const Vec3 p = car->transform().position();
+        const float above = p.y - ground->heightAt(p.x, p.z);
+        lowest = std::min(lowest, above);
+        highest = std::max(highest, above);
+    }
+    EXPECT_GT(Vec3::distance(car->transform().position(), rest), 60.0f);
+    EXPECT_GT(lowest, 0.15f);  // the floor never reached the ground
+    EXPECT_LT(highest, 1.2f);
+    EXPECT_GT(car->transform().up().y, 0.8f);  // on its wheels
+    EXPECT_EQ(physics_internal::boxTerrainCounts().triangles, before.triangles);
+
+    // a block in its way stops it
+    car->steer = 0;
+    const Vec3 at = car->transform().position();
+    const Vec3 ahead = car->transform().forward();
+    box(*w, "block", at + ahead * 12 + Vec3{0, 1, 0}, {8, 8, 8});
+    for (int i = 0; i < 180; ++i) w->runFrame(1.0f / 60);
+    EXPECT_LT(Vec3::dot(car->transform().position() - at, ahead), 8.0f);
+}
