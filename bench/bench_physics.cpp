@@ -73,6 +73,7 @@ void BM_StepIdleKinematicColliders(benchmark::State& state) {
     auto w = makeWorld();
     const auto n = static_cast<int>(state.range(0));
     std::vector<BoxCollider*> boxes;
+    boxes.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) boxes.push_back(addBox(*w, i, 1));
     w->runFrame(1.0f / 60);
     for (auto* b : boxes) b->transform().translate({0, 0.5f, 0});  // each moved once: kinematic
@@ -89,6 +90,7 @@ void BM_StepMovingColliders(benchmark::State& state) {
     t->size = {200, 20, 200};
     const auto n = static_cast<int>(state.range(0));
     std::vector<BoxCollider*> boxes;
+    boxes.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) boxes.push_back(addBox(*w, i, 22));
     w->runFrame(1.0f / 60);
     float phase = 0;

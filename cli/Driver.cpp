@@ -73,7 +73,7 @@ bool parseInt(const std::string& s, int64_t& out) { return platform::scriptWhole
 bool parseFloat(const std::string& s, double& out) { return platform::scriptNumber(s, out); }
 
 bool isObjectSelector(const std::string& s) {
-    return s.rfind("@", 0) == 0 || s.rfind("obj:", 0) == 0 || s.rfind("name:", 0) == 0 || s.rfind("tag:", 0) == 0 ||
+    return s.rfind('@', 0) == 0 || s.rfind("obj:", 0) == 0 || s.rfind("name:", 0) == 0 || s.rfind("tag:", 0) == 0 ||
            s.rfind("path:", 0) == 0;
 }
 
@@ -238,7 +238,7 @@ Component& DriverContext::component(const std::string& selector) {
 }
 
 SceneObject* DriverContext::tryObject(const std::string& s) {
-    if (s.rfind("@", 0) == 0) {
+    if (s.rfind('@', 0) == 0) {
         Value v = read(s.substr(1));
         return v.referencedObject();
     }

@@ -120,6 +120,7 @@ void checkRiggedBody(const platform::SceneObject& top, const std::string& file, 
             platform::sampleClip(*drawn, clip, clip.duration * 0.5f, poses.back().pose);
         }
         std::vector<platform::DrawnBody> bodies;
+        bodies.reserve(poses.size());
         for (const Posed& p : poses) bodies.emplace_back(*drawn, p.pose);
         for (auto& c : o.children()) {
             auto* f = c->getComponent<platform::BoneFollower>();

@@ -173,7 +173,7 @@ void AdsManager::showBannerSlot(size_t index, const char* operation) {
     }
 }
 
-Ref<platform::BannerView> AdsManager::showAdmobBanner(Ref<platform::BannerView> view, size_t index) {
+Ref<platform::BannerView> AdsManager::showAdmobBanner(const Ref<platform::BannerView>& view, size_t index) {
     note("showAdmobBanner");
     if (lowMemory()) return {};
     AdNetwork* n = network("showAdmobBanner");
@@ -332,7 +332,7 @@ void AdsManager::loadInterstitialAdCustom(int slot, const std::string& adUnit) {
     AdNetwork* n = network("loadInterstitialAdCustom");
     if (!n) return;
     Ref<AdsManager> self(this);
-    n->loadInterstitial(adUnit, CreateAdRequest(), [self, slot](Ref<platform::InterstitialAd> ad, const platform::AdError* error) {
+    n->loadInterstitial(adUnit, CreateAdRequest(), [self, slot](const Ref<platform::InterstitialAd>& ad, const platform::AdError* error) {
         AdsManager* m = self.get();
         if (!m || error || !ad) return;  // a failed load leaves the slot as it is
         keepLoaded(m->interstitial(slot), ad);
@@ -404,7 +404,7 @@ void AdsManager::loadAdmobRewardedInterstitial() {
     if (!n) return;
     Ref<AdsManager> self(this);
     n->loadRewardedInterstitial(ShowTestAds ? kTestRewardedInterstitialId : admobRewardedInterstitialID, CreateAdRequest(),
-                                [self](Ref<platform::RewardedInterstitialAd> ad, const platform::AdError* error) {
+                                [self](const Ref<platform::RewardedInterstitialAd>& ad, const platform::AdError* error) {
                                     AdsManager* m = self.get();
                                     if (!m || error || !ad) return;
                                     keepLoaded(m->rewardedInterstitialAD, ad);
@@ -446,7 +446,7 @@ void AdsManager::LoadVideoAD() {
     if (!n) return;
     Ref<AdsManager> self(this);
     n->loadRewarded(ShowTestAds ? kTestRewardedId : admobRewardedVideoID, CreateAdRequest(),
-                    [self](Ref<platform::RewardedAd> ad, const platform::AdError* error) {
+                    [self](const Ref<platform::RewardedAd>& ad, const platform::AdError* error) {
                         AdsManager* m = self.get();
                         if (!m || error || !ad) return;
                         keepLoaded(m->videoAD, ad);
@@ -517,7 +517,7 @@ void AdsManager::LoadAppOpenAd() {
     if (!n) return;
     Ref<AdsManager> self(this);
     n->loadAppOpen(ShowTestAds ? kTestAppOpenId : appOpenAdID, screenOrientation, CreateAdRequest(),
-                   [self](Ref<platform::AppOpenAd> ad, const platform::AdError* error) {
+                   [self](const Ref<platform::AppOpenAd>& ad, const platform::AdError* error) {
                        AdsManager* m = self.get();
                        if (!m || error || !ad) return;
                        keepLoaded(m->thisAppOpenAd, ad);

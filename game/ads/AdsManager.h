@@ -206,7 +206,7 @@ private:
 
     // banners
     void showBannerSlot(size_t slot, const char* operation);
-    platform::Ref<platform::BannerView> showAdmobBanner(platform::Ref<platform::BannerView> view, size_t slot);
+    platform::Ref<platform::BannerView> showAdmobBanner(const platform::Ref<platform::BannerView>& view, size_t slot);
     void ListenToAdEvents(const platform::Ref<platform::BannerView>& view);
     void changeBannerBools(const platform::BannerView* view, bool state);
     void hideGroup(const char* operation, std::initializer_list<int> slotNumbers);

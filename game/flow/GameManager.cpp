@@ -222,7 +222,7 @@ void GameManager::showCampaignEnd() {
     else sceneFault("CampaignLine", "is not set; the campaign's end is not told");
 }
 
-void GameManager::GameManagerUIFunc(std::string Btn_name) {
+void GameManager::GameManagerUIFunc(const std::string& Btn_name) {
     if (Btn_name == "Restart") {
         world().loadScene(world().activeSceneName());
     } else if (Btn_name == "Menu") {

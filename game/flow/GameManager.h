@@ -107,7 +107,7 @@ public:
     /// report that shows the panel sets the reason; later ones change nothing.
     void LevelFailedFor(int32_t cause);
     /// Every button of the level's screens passes its name here.
-    void GameManagerUIFunc(std::string Btn_name);
+    void GameManagerUIFunc(const std::string& Btn_name);
 
     int32_t GetLeftMinutes() const;
     int32_t GetLeftSeconds() const;

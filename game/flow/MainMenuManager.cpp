@@ -76,7 +76,7 @@ void MainMenuManager::onStart() {
 
 // ------------------------------------------------------------------ the dispatcher
 
-void MainMenuManager::MainMenuFunc(std::string btn_name) {
+void MainMenuManager::MainMenuFunc(const std::string& btn_name) {
     playClick();
     if (btn_name == "Play") {
         setActive(MainCanvas, false, "MainCanvas");

@@ -56,7 +56,7 @@ public:
     void onFrame() override;
 
     /// Every button of the menu passes its name here; the click sound plays first.
-    void MainMenuFunc(std::string btn_name);
+    void MainMenuFunc(const std::string& btn_name);
     /// A level button: stores the level and loads the gameplay scene a second later.
     void Level(int32_t level);
     /// The delayed step of `Level`.

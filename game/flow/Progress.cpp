@@ -56,7 +56,7 @@ void readLadder(platform::Store& store, size_t buttonCount,
                 const std::function<void(size_t, bool)>& setInteractable) {
     for (size_t i = 0; i < buttonCount; ++i) setInteractable(i, false);
     for (int k = 1; k <= kModes; ++k) {
-        const size_t b = static_cast<size_t>(kLevelsPerMode * (k - 1));
+        const size_t b = static_cast<size_t>(kLevelsPerMode) * (k - 1);
         if (store.readInt(modeKey(k)) < 1) continue;
         // the key is read again after every button; past the end of the list nothing is left to open
         for (int32_t enabled = 0; enabled < store.readInt(modeKey(k)); ++enabled) {

@@ -52,7 +52,7 @@ void checkInstruction(const GameManager& gm, const LevelScene& s, const std::set
         for (const std::string& animal : animals)
             if (wordNames(word, animal) && !here.count(animal) && reported.insert(animal).second)
                 out.push_back({gm.object().path(), LevelScene::at("Instruction", n),
-                               "names " + word + ", but level " + std::to_string(n + 1) + " places no " + animal});
+                               ("names " + word + ", but level " + std::to_string(n + 1) + " places no ").append(animal)});
 }
 
 }  // namespace

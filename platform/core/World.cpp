@@ -376,6 +376,7 @@ std::unique_ptr<SceneObject> World::cloneDetached(SceneObject& original) {
 std::vector<std::unique_ptr<SceneObject>> World::cloneScene(const std::vector<SceneObject*>& roots) {
     const uint32_t epoch = ++cloneEpoch_;
     std::vector<std::unique_ptr<SceneObject>> out;
+    out.reserve(roots.size());
     for (SceneObject* r : roots) out.push_back(cloneTree(*r, epoch));
     for (SceneObject* r : roots) copyFields(*r, epoch);
     for (SceneObject* r : roots)

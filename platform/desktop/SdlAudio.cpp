@@ -207,7 +207,7 @@ void SdlAudio::setStepped(bool stepped) {
 void SdlAudio::advance(float seconds) {
     if (!impl_->device || !impl_->stepped || seconds <= 0) return;
     impl_->steppedTime += seconds;
-    impl_->steppedOwed += seconds * impl_->rate;
+    impl_->steppedOwed += seconds * static_cast<float>(impl_->rate);
     const auto frames = static_cast<size_t>(impl_->steppedOwed);
     impl_->steppedOwed -= static_cast<double>(frames);
     if (frames == 0) return;

@@ -68,22 +68,22 @@ struct Reader {
                 float f = 0;
                 switch (a.componentType) {
                     case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&f, q, 4); break;
-                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: f = a.normalized ? *q / 255.0f : *q; break;
+                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: f = a.normalized ? static_cast<float>(*q) / 255.0f : static_cast<float>(*q); break;
                     case TINYGLTF_COMPONENT_TYPE_BYTE: {
                         auto s = static_cast<int8_t>(*q);
-                        f = a.normalized ? std::max(s / 127.0f, -1.0f) : s;
+                        f = a.normalized ? std::max(static_cast<float>(s) / 127.0f, -1.0f) : static_cast<float>(s);
                         break;
                     }
                     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
                         uint16_t s;
                         std::memcpy(&s, q, 2);
-                        f = a.normalized ? s / 65535.0f : s;
+                        f = a.normalized ? static_cast<float>(s) / 65535.0f : static_cast<float>(s);
                         break;
                     }
                     case TINYGLTF_COMPONENT_TYPE_SHORT: {
                         int16_t s;
                         std::memcpy(&s, q, 2);
-                        f = a.normalized ? std::max(s / 32767.0f, -1.0f) : s;
+                        f = a.normalized ? std::max(static_cast<float>(s) / 32767.0f, -1.0f) : static_cast<float>(s);
                         break;
                     }
                     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {

@@ -41,7 +41,7 @@ std::vector<uint32_t> clusterTriangles(const std::vector<ModelVertex>& vertices,
 
 std::vector<uint32_t> coarseLevel(const std::vector<ModelVertex>& vertices, const std::vector<uint32_t>& indices,
                                   float diagonal, float share) {
-    if (indices.size() < 3 * 64 || !(diagonal > 0)) return {};
+    if (indices.size() < size_t{3} * 64 || !(diagonal > 0)) return {};
     for (float cells : {40.0f, 28.0f, 20.0f}) {
         std::vector<uint32_t> coarse = clusterTriangles(vertices, indices, diagonal / cells);
         if (coarse.size() >= 3 && static_cast<float>(coarse.size()) <= share * static_cast<float>(indices.size()))

@@ -361,7 +361,7 @@ NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Naviga
             in.areas.push_back(area);
         }
         if (obstacle && n > 0) {
-            std::vector<Vec3> hull = hullXZ(std::vector<Vec3>(m.triangles.begin(), m.triangles.begin() + n * 3));
+            std::vector<Vec3> hull = hullXZ(std::vector<Vec3>(m.triangles.begin(), m.triangles.begin() + static_cast<std::ptrdiff_t>(n * 3)));
             if (hull.empty()) continue;
             Obstacle ob;
             ob.hmin = ob.hmax = m.triangles[0].y;
@@ -416,8 +416,8 @@ NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Naviga
     std::vector<TileJob> jobs(static_cast<size_t>(tilesX * tilesY));
     for (int y = 0; y < tilesY; ++y)
         for (int x = 0; x < tilesX; ++x) {
-            jobs[static_cast<size_t>(y * tilesX + x)].tx = x;
-            jobs[static_cast<size_t>(y * tilesX + x)].ty = y;
+            jobs[static_cast<size_t>(y) * tilesX + x].tx = x;
+            jobs[static_cast<size_t>(y) * tilesX + x].ty = y;
         }
     auto tileRange = [&](float lo, float hi, float origin, int count, int& first, int& last) {
         first = std::max(0, static_cast<int>(std::floor((lo - border - origin) / tileWorld)));
@@ -432,7 +432,7 @@ NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Naviga
         tileRange(x0, x1, in.bmin[0], tilesX, fx, lx);
         tileRange(z0, z1, in.bmin[2], tilesY, fz, lz);
         for (int y = fz; y <= lz; ++y)
-            for (int x = fx; x <= lx; ++x) jobs[static_cast<size_t>(y * tilesX + x)].tris.push_back(static_cast<uint32_t>(t));
+            for (int x = fx; x <= lx; ++x) jobs[static_cast<size_t>(y) * tilesX + x].tris.push_back(static_cast<uint32_t>(t));
     }
     for (size_t i = 0; i < in.obstacles.size(); ++i) {
         const Obstacle& ob = in.obstacles[i];
@@ -440,7 +440,7 @@ NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Naviga
         tileRange(ob.minX, ob.maxX, in.bmin[0], tilesX, fx, lx);
         tileRange(ob.minZ, ob.maxZ, in.bmin[2], tilesY, fz, lz);
         for (int y = fz; y <= lz; ++y)
-            for (int x = fx; x <= lx; ++x) jobs[static_cast<size_t>(y * tilesX + x)].obstacles.push_back(static_cast<uint32_t>(i));
+            for (int x = fx; x <= lx; ++x) jobs[static_cast<size_t>(y) * tilesX + x].obstacles.push_back(static_cast<uint32_t>(i));
     }
 
     std::atomic<size_t> next{0};

@@ -218,11 +218,11 @@ public:
             }
             const FieldInfo* f = t->findField(k);
             if (!f) {
-                warn(pathOf(at), type + "." + k, "no field of that name on " + type + "; it is ignored");
+                warn(pathOf(at), (type + ".").append(k), "no field of that name on " + type + "; it is ignored");
                 continue;
             }
             if (f->internal) {
-                warn(pathOf(at), type + "." + k, "is private state that scene files cannot set; it is ignored");
+                warn(pathOf(at), (type + ".").append(k), "is private state that scene files cannot set; it is ignored");
                 continue;
             }
             deferred_.push_back({Ref<Component>(comp), f, &v, at, needsResolving(f->kind)});
@@ -686,6 +686,7 @@ bool Content::buildScene(World& world, std::string_view name, const std::functio
     for (auto& oj : (*doc)["objects"])
         if (auto o = b.object(oj, nullptr, 0)) roots.push_back(std::move(o));
     std::vector<SceneObject*> raw;
+    raw.reserve(roots.size());
     for (auto& r : roots) raw.push_back(r.get());
     b.setSceneRoots(raw);
     b.resolve();

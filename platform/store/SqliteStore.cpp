@@ -408,7 +408,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
                 return nullptr;
             }
             removeSidecars(path);
-            message = "The progress store " + path + " was damaged (" + found.what + "); it was moved to " + dest +
+            message = ("The progress store " + path + " was damaged (" + found.what + "); it was moved to ").append(dest) +
                       " and the game starts with fresh progress.";
             continue;
         }

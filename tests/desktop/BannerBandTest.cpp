@@ -71,7 +71,7 @@ struct Screens {
             EXPECT_EQ(shown.size(), banners) << screen << " at " << ww << "x" << wh;
             // a device's notice (a link that cannot open: a long line) keeps clear of the
             // buttons a press can reach and of the banners for its few seconds
-            const Box notice = noticeBox(f, std::min(0.8f * ww, 760 * f.scale), 44 * f.scale, 16 * f.scale);
+            const Box notice = noticeBox(f, std::min(0.8f * static_cast<float>(ww), 760 * f.scale), 44 * f.scale, 16 * f.scale);
             for (const UiTarget& t : f.targets) {
                 const UiTarget* top = targetAt(f, t.box.centerX(), t.box.centerY());
                 const bool button = t.kind == UiTarget::Kind::Ui && t.button && t.button->isActiveAndEnabled() && top &&

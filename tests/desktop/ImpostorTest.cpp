@@ -35,7 +35,7 @@ TEST(Impostor, ACardShowsEachPointWhereItsPictureDrewItAndThePictureHoldsTheWhol
                 EXPECT_LE(std::fabs(ndc.z), 1.0f) << side;
             }
             // the card's texture coordinates, interpolated from its own corners over its quad
-            const ModelVertex* v = &p.vertices[static_cast<size_t>(side * 4)];
+            const ModelVertex* v = &p.vertices[static_cast<size_t>(side) * 4];
             auto pos = [](const ModelVertex& a) { return Vec3{a.position[0], a.position[1], a.position[2]}; };
             const Vec3 o = pos(v[0]), across = pos(v[1]) - o, up = pos(v[3]) - o;
             for (float s : {0.1f, 0.5f, 0.83f})

@@ -253,8 +253,8 @@ TEST(Layout, BannersSitAtTheirAnchorsInTheirSizeAndTheCloseButtonTopRight) {
     }
     // a full-width banner stays inside the window at any scale
     AdSize wide = AdSize::anchoredAdaptive(ScreenOrientation::LandscapeLeft, AdSize::kFullWidth, 1280);
-    expectBox(desktop::bannerBox(AdPosition::Bottom, wide, 1280, 720, 2), 0, 720 - wide.height * 2.0f, 1280,
-              wide.height * 2.0f);
+    expectBox(desktop::bannerBox(AdPosition::Bottom, wide, 1280, 720, 2), 0, 720 - static_cast<float>(wide.height) * 2.0f, 1280,
+              static_cast<float>(wide.height) * 2.0f);
     expectBox(desktop::adCloseBox(1280, 720, 1), 1216, 16, 48, 48);
 }
 

@@ -82,7 +82,7 @@ void screen(float x, float y, float z, int& px, int& py) {
 
 // The content: the scene "View" and the models.
 fs::path writeContent(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("hunt-models-window-" + name + "-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("hunt-models-window-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "models");

@@ -163,12 +163,12 @@ TEST(Sound, TheMixerLoopsStopsWithoutAClickPausesAndFollowsTheVolume) {
     Mixer mixer(kRate);
     mixer.play(&a, clip, true, 1.0f);
     mixer.play(&b, clip, false, 1.0f);
-    std::vector<float> out(2 * 2000);
+    std::vector<float> out(size_t{2} * 2000);
     mixer.mix(out.data(), 2000);
     EXPECT_TRUE(mixer.playing(&a));
     EXPECT_FALSE(mixer.playing(&b));  // a clip that does not loop ends
     EXPECT_EQ(mixer.voices(), 1u);
-    EXPECT_GT(out[2 * 1999], 0.3f);    // the loop still sounds past its length
+    EXPECT_GT(out[size_t{2} * 1999], 0.3f);    // the loop still sounds past its length
 
     // stopping fades out over milliseconds: no step between samples is a click
     mixer.stop(&a);
@@ -176,7 +176,7 @@ TEST(Sound, TheMixerLoopsStopsWithoutAClickPausesAndFollowsTheVolume) {
     float worst = 0;
     for (size_t i = 2; i < out.size(); i += 2) worst = std::max(worst, std::fabs(out[i] - out[i - 2]));
     EXPECT_LT(worst, 0.01f);
-    EXPECT_EQ(out[2 * 1999], 0);
+    EXPECT_EQ(out[size_t{2} * 1999], 0);
     EXPECT_EQ(mixer.voices(), 0u);
 
     // paused: silent, and the sound holds its place until the listener resumes
@@ -186,7 +186,7 @@ TEST(Sound, TheMixerLoopsStopsWithoutAClickPausesAndFollowsTheVolume) {
     auto r = std::make_shared<const Samples>(ramp);
     held.play(&a, r, false, 1);
     straight.play(&a, r, false, 1);
-    std::vector<float> x(2 * 1000), y(2 * 1000);
+    std::vector<float> x(size_t{2} * 1000), y(size_t{2} * 1000);
     held.mix(x.data(), 1000);
     straight.mix(y.data(), 1000);
     held.setPaused(true);
@@ -218,10 +218,10 @@ TEST(Sound, OneShotsPlayOverTheVoiceAndEachEarHasItsOwnGain) {
     mixer.play(&a, steady, true, Gain{1, 0});  // heard on the left only
     mixer.playOneShot(&a, shortOne, Gain{1, 0}, 1);
     mixer.playOneShot(&a, shortOne, Gain{0, 1}, 0.5f);  // a second one does not cut the first
-    std::vector<float> out(2 * 480);
+    std::vector<float> out(size_t{2} * 480);
     mixer.mix(out.data(), 480);
     const float master = out[0] / (0.5f + 0.25f);  // the mixer's own level
-    EXPECT_NEAR(out[2 * 100], master * (0.5f + 0.25f), 1e-5f);   // left: the voice and the first one-shot
+    EXPECT_NEAR(out[size_t{2} * 100], master * (0.5f + 0.25f), 1e-5f);   // left: the voice and the first one-shot
     EXPECT_NEAR(out[2 * 100 + 1], master * 0.25f * 0.5f, 1e-5f);  // right: the second, at half
     EXPECT_EQ(mixer.voices(), 3u);
     EXPECT_NEAR(mixer.takePeak(), master * 0.75f, 1e-5f);
@@ -233,8 +233,8 @@ TEST(Sound, OneShotsPlayOverTheVoiceAndEachEarHasItsOwnGain) {
     EXPECT_FALSE(mixer.playing(&a));
     EXPECT_TRUE(mixer.sounding(&a));
     mixer.mix(out.data(), 480);
-    EXPECT_NEAR(out[2 * 470], master * 0.25f * (0.5f + 0.25f), 1e-5f);  // both one-shots, the second at half
-    EXPECT_NEAR(out[2 * 470 + 1], out[2 * 470], 1e-5f);
+    EXPECT_NEAR(out[size_t{2} * 470], master * 0.25f * (0.5f + 0.25f), 1e-5f);  // both one-shots, the second at half
+    EXPECT_NEAR(out[2 * 470 + 1], out[size_t{2} * 470], 1e-5f);
     mixer.stopAll(&a);
     mixer.mix(out.data(), 480);
     EXPECT_FALSE(mixer.sounding(&a));
@@ -303,7 +303,7 @@ TEST(Sound, AVoicePlayedFasterSoundsHigherAndTheBedDucksUnderAGunshot) {
     Mixer mixer(kRate);
     mixer.play(&a, tone, true, 1.0f);
     mixer.setPitch(&a, 1.5f);
-    std::vector<float> out(2 * 24000);
+    std::vector<float> out(size_t{2} * 24000);
     mixer.mix(out.data(), 24000);
     Samples left(24000);
     for (size_t i = 0; i < left.size(); ++i) left[i] = out[2 * i];
@@ -314,14 +314,14 @@ TEST(Sound, AVoicePlayedFasterSoundsHigherAndTheBedDucksUnderAGunshot) {
     Mixer mix(kRate);
     mix.play(&music, steady, true, 1.0f);
     mix.setBed(&music, true);
-    std::vector<float> block(2 * 480);
+    std::vector<float> block(size_t{2} * 480);
     mix.mix(block.data(), 480);
-    const float normal = block[2 * 470];
+    const float normal = block[size_t{2} * 470];
     ASSERT_GT(normal, 0.1f);
     mix.duck(0.3f, 1.0f);
     mix.playOneShot(&gun, steady, Gain{1, 1});
     mix.mix(block.data(), 480);  // 10 ms after the shot
-    EXPECT_NEAR(block[2 * 470], normal * 0.3f + normal, 1e-3f);  // the ducked bed and the full shot
+    EXPECT_NEAR(block[size_t{2} * 470], normal * 0.3f + normal, 1e-3f);  // the ducked bed and the full shot
     EXPECT_LT(mix.duckLevel(), 0.31f);
     for (int k = 0; k < 50; ++k) mix.mix(block.data(), 480);  // half a second on: rising
     EXPECT_GT(mix.duckLevel(), 0.4f);
@@ -330,7 +330,7 @@ TEST(Sound, AVoicePlayedFasterSoundsHigherAndTheBedDucksUnderAGunshot) {
     EXPECT_FLOAT_EQ(mix.duckLevel(), 1.0f);
     mix.stopAll(&gun);
     for (int k = 0; k < 2; ++k) mix.mix(block.data(), 480);
-    EXPECT_NEAR(block[2 * 470], normal, 1e-4f);
+    EXPECT_NEAR(block[size_t{2} * 470], normal, 1e-4f);
 }
 
 // A scripted run's sound keeps to its steps: the paused device mixes nothing on its own however

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "cli/Autoplay.h"
 #include "cli/Runtime.h"
@@ -195,44 +196,44 @@ std::vector<Case> cases() {
         {"UnbrokenPatrol", "", nullptr, 14, {}, {}},
         {"UnbrokenJeep", "", nullptr, 56, {}, {}},
         // ---- references to nothing
-        {"LevelRootMissing", kGameplay, [](std::string s) { return setElement(s, "Levels", 3, R"("Levels/Gone")"); }, 4, {},
+        {"LevelRootMissing", kGameplay, [](std::string s) { return setElement(std::move(s), "Levels", 3, R"("Levels/Gone")"); }, 4, {},
          {"GameManager: GameManager.Levels[3]: no object at path \"Levels/Gone\"", "GameManager on GameManager: Levels[3]:"}},
         {"InstructionTextMissing", kGameplay,
-         [](std::string s) { return setValue(s, "InstructionText", R"("Canvas/InstructionPanel/Gone")"); }, 1, {},
+         [](std::string s) { return setValue(std::move(s), "InstructionText", R"("Canvas/InstructionPanel/Gone")"); }, 1, {},
          {"GameManager: GameManager.InstructionText: no object at path", "GameManager on GameManager: InstructionText:"}},
-        {"SpawnGroupMissing", kGameplay, [](std::string s) { return setElement(s, "SpwanPoint", 0, R"("Levels/Level01/Gone")"); },
+        {"SpawnGroupMissing", kGameplay, [](std::string s) { return setElement(std::move(s), "SpwanPoint", 0, R"("Levels/Level01/Gone")"); },
          1, {}, {"AnimalManager: AnimalManager.SpwanPoint[0]: no object at path", "AnimalManager on AnimalManager: SpwanPoint[0]:"}},
         {"TemplateEntryMissing", kGameplay,
-         [](std::string s) { return setElement(s, "Level1Enemys", 2, R"({"template": "Gone"})"); }, 1, {},
+         [](std::string s) { return setElement(std::move(s), "Level1Enemys", 2, R"({"template": "Gone"})"); }, 1, {},
          {"AnimalManager: AnimalManager.Level1Enemys[2]: no template named \"Gone\"",
           "AnimalManager on AnimalManager: Level1Enemys[2]:"}},
-        {"RouteMissing", kGameplay, [](std::string s) { return setElement(s, "CheckPoint", 0, R"("Levels/Level05/Gone")"); }, 5, {},
+        {"RouteMissing", kGameplay, [](std::string s) { return setElement(std::move(s), "CheckPoint", 0, R"("Levels/Level05/Gone")"); }, 5, {},
          {"Levels/Level05/Path: MyPathManager.CheckPoint[0]: no object at path",
           "MyPathManager on Levels/Level05/Path: CheckPoint[0]:"}},
         // ---- arrays shorter than the levels they serve
-        {"KillCountsShort", kGameplay, [](std::string s) { return cutArray(s, "KillCounts", 2); }, 3, {},
+        {"KillCountsShort", kGameplay, [](std::string s) { return cutArray(std::move(s), "KillCounts", 2); }, 3, {},
          {"AnimalManager on AnimalManager: KillCounts[2]:"}},
-        {"FirstCheckShortOnLevel1", kGameplay, [](std::string s) { return cutArray(s, "FirstCheck", 0); }, 1, {},
+        {"FirstCheckShortOnLevel1", kGameplay, [](std::string s) { return cutArray(std::move(s), "FirstCheck", 0); }, 1, {},
          {"AnimalManager on AnimalManager: FirstCheck/SecondCheck[0]:"}},
-        {"SecondCheckShortOnLevel4", kGameplay, [](std::string s) { return cutArray(s, "SecondCheck", 3); }, 4, {},
+        {"SecondCheckShortOnLevel4", kGameplay, [](std::string s) { return cutArray(std::move(s), "SecondCheck", 3); }, 4, {},
          {"AnimalManager on AnimalManager: FirstCheck/SecondCheck[3]:"}},
-        {"TotalPassangersShort", kGameplay, [](std::string s) { return cutArray(s, "TotalPassangers", 5); }, 6, {},
+        {"TotalPassangersShort", kGameplay, [](std::string s) { return cutArray(std::move(s), "TotalPassangers", 5); }, 6, {},
          {"PassangerManager on Levels/Level06/Passengers: TotalPassangers[5]:"}},
-        {"InstructionShort", kGameplay, [](std::string s) { return cutArray(s, "Instruction", 10); }, 12, {},
+        {"InstructionShort", kGameplay, [](std::string s) { return cutArray(std::move(s), "Instruction", 10); }, 12, {},
          {"GameManager on GameManager: Instruction[11]:"}},
         // ---- tags the game searches for
         {"NoStartingPoint", kGameplay,
-         [](std::string s) { return replaceText(s, R"("tag": "FPSStartingPoint")", R"("tag": "Untagged")"); }, 1, {},
+         [](std::string s) { return replaceText(std::move(s), R"("tag": "FPSStartingPoint")", R"("tag": "Untagged")"); }, 1, {},
          {"GameManager on GameManager: FPSPlayerStPt:"}},
-        {"NoWayPointCircuit", kGameplay, [](std::string s) { return replaceText(s, R"("tag": "WayPoint")", R"("tag": "Untagged")"); },
+        {"NoWayPointCircuit", kGameplay, [](std::string s) { return replaceText(std::move(s), R"("tag": "WayPoint")", R"("tag": "Untagged")"); },
          1, {}, {": MoveTo: no active object is tagged \"WayPoint\""}},
         {"GateWithoutCheckPointTag", kGameplay,
-         [](std::string s) { return replaceText(s, R"("tag": "CheckPoint")", R"("tag": "Untagged")"); }, 5, {},
+         [](std::string s) { return replaceText(std::move(s), R"("tag": "CheckPoint")", R"("tag": "Untagged")"); }, 5, {},
          {"MyPathManager on Levels/Level05/Path: CheckPoint[0]: the checkpoint Levels/Level05/Route/Gate0"}},
-        {"NoDropZone", kGameplay, [](std::string s) { return replaceText(s, R"("tag": "Drop")", R"("tag": "Untagged")"); }, 5, {},
+        {"NoDropZone", kGameplay, [](std::string s) { return replaceText(std::move(s), R"("tag": "Drop")", R"("tag": "Untagged")"); }, 5, {},
          {"MyPathManager on Levels/Level05/Path: Drop:"}},
         {"QuarryTemplateWithoutHuntTag", "templates/Deer.json",
-         [](std::string s) { return setValue(s, "tag", R"("Untagged")"); }, 3, {},
+         [](std::string s) { return setValue(std::move(s), "tag", R"("Untagged")"); }, 3, {},
          {"AnimalManager on AnimalManager: KillCounts[2]:", "Deer"}},
         // ---- a store that says something the scene does not hold
         {"StoredLevelZero", "", nullptr, 1, {{"Levels_no", 0}}, {"GameManager on GameManager: Levels[-1]:"}},
@@ -244,23 +245,23 @@ std::vector<Case> cases() {
          {"GameManager on GameManager: Enviroments[-2147483648]:"}},
         // ---- components and fields the engine does not know or cannot read
         {"UnknownComponentType", kGameplay,
-         [](std::string s) { return replaceText(s, R"("type": "FPSDisplay")", R"("type": "FpsDisplay")"); }, 1, {},
+         [](std::string s) { return replaceText(std::move(s), R"("type": "FPSDisplay")", R"("type": "FpsDisplay")"); }, 1, {},
          {"FrameRate: FpsDisplay: unknown component type \"FpsDisplay\""}},
-        {"LevelsNotAnArray", kGameplay, [](std::string s) { return setValue(s, "Levels", R"("Levels/Level01")"); }, 1, {},
+        {"LevelsNotAnArray", kGameplay, [](std::string s) { return setValue(std::move(s), "Levels", R"("Levels/Level01")"); }, 1, {},
          {"GameManager: GameManager.Levels: must be an array", "GameManager on GameManager: Levels[0]:"}},
-        {"KillCountAsText", kGameplay, [](std::string s) { return setElement(s, "KillCounts", 2, R"("three")"); }, 3, {},
+        {"KillCountAsText", kGameplay, [](std::string s) { return setElement(std::move(s), "KillCounts", 2, R"("three")"); }, 3, {},
          {"AnimalManager: AnimalManager.KillCounts[2]: expects elements of kind int"}},
-        {"SpeedAsText", "templates/Deer.json", [](std::string s) { return setValue(s, "speed", R"("fast")"); }, 3, {},
+        {"SpeedAsText", "templates/Deer.json", [](std::string s) { return setValue(std::move(s), "speed", R"("fast")"); }, 3, {},
          {"templates/Deer.json: Deer: AnimalAI.speed: expects a value of kind float"}},
         // ---- the menu
-        {"MenuLevelButtonMissing", kMenu, [](std::string s) { return setElement(s, "Levelbtns", 2, R"("Canvas/Gone")"); }, 1, {},
+        {"MenuLevelButtonMissing", kMenu, [](std::string s) { return setElement(std::move(s), "Levelbtns", 2, R"("Canvas/Gone")"); }, 1, {},
          {"MenuManager: MainMenuManager.Levelbtns[2]: no object at path", "MainMenuManager on MenuManager: Levelbtns[2]:"}},
-        {"MenuClickSoundMissing", kMenu, [](std::string s) { return setValue(s, "Click", R"("Gone")"); }, 1, {},
+        {"MenuClickSoundMissing", kMenu, [](std::string s) { return setValue(std::move(s), "Click", R"("Gone")"); }, 1, {},
          {"MenuManager: MainMenuManager.Click: no object at path", "MainMenuManager on MenuManager: Click:"}},
-        {"MenuShowcaseEntryMissing", kMenu, [](std::string s) { return setElement(s, "Vehicles", 0, R"("Showcase/Gone")"); }, 1,
+        {"MenuShowcaseEntryMissing", kMenu, [](std::string s) { return setElement(std::move(s), "Vehicles", 0, R"("Showcase/Gone")"); }, 1,
          {}, {"MenuManager: MainMenuManager.Vehicles[0]: no object at path", "MainMenuManager on MenuManager: Vehicles[0]:"}},
         {"MenuUnknownComponentType", kMenu,
-         [](std::string s) { return replaceText(s, R"("type": "AudioSource")", R"("type": "AudioSauce")"); }, 1, {},
+         [](std::string s) { return replaceText(std::move(s), R"("type": "AudioSource")", R"("type": "AudioSauce")"); }, 1, {},
          {"MenuManager: AudioSauce: unknown component type"}},
     };
 }
@@ -372,67 +373,67 @@ std::vector<ContentCase> contentCases() {
     const std::string deer = "templates/Deer.json", carcass = "templates/DeerCarcass.json";
     return {
         // templates that hold themselves: a stack overflow, an exponential tree, or nothing said
-        {"TemplateRefersToItself", deer, [](std::string s) { return setValue(s, "deadBodies", R"([{"template": "Deer"}])"); },
+        {"TemplateRefersToItself", deer, [](std::string s) { return setValue(std::move(s), "deadBodies", R"([{"template": "Deer"}])"); },
          "templates/Deer.json: Deer: DamageManager.deadBodies[0]: refers to the template \"Deer\" while it is being built "
          "(Deer -> Deer): a template cannot hold itself; the reference stays empty",
          1, "completed"},
         {"TemplateIncludesItselfSixTimes", deer,
-         [](std::string s) { return replaceText(s, R"("children": [)", "\"children\": [" + sixTimes(R"("template": "Deer")")); },
+         [](std::string s) { return replaceText(std::move(s), R"("children": [)", "\"children\": [" + sixTimes(R"("template": "Deer")")); },
          "templates/Deer.json: Deer/Again5: template: the template \"Deer\" would hold itself (Deer -> Deer); an empty object stands in",
          1, "completed"},
         {"TemplatesIncludeEachOther", carcass,
-         [](std::string s) { return replaceText(s, R"("components": [)", R"("children": [{"name": "Back", "template": "Deer"}], "components": [)"); },
+         [](std::string s) { return replaceText(std::move(s), R"("components": [)", R"("children": [{"name": "Back", "template": "Deer"}], "components": [)"); },
          "templates/DeerCarcass.json: DeerCarcass/Back: template: the template \"Deer\" would hold itself (Deer -> DeerCarcass -> Deer)",
          1, "completed"},
         {"TemplatesReferToEachOther", carcass,
          [](std::string s) {
-             return replaceText(s, R"("components": [)", R"("components": [{"type": "DamageManager", "deadBodies": [{"template": "Deer"}]}, )");
+             return replaceText(std::move(s), R"("components": [)", R"("components": [{"type": "DamageManager", "deadBodies": [{"template": "Deer"}]}, )");
          },
          "templates/DeerCarcass.json: DeerCarcass: DamageManager.deadBodies[0]: refers to the template \"Deer\" while it is being "
          "built (Deer -> DeerCarcass -> Deer)",
          1, "completed"},
         // the menu cannot load the level: the bot waited for ever
-        {"IndexWithoutGamePlay", "index.json", [](std::string s) { return cutArray(s, "scenes", 2); },
+        {"IndexWithoutGamePlay", "index.json", [](std::string s) { return cutArray(std::move(s), "scenes", 2); },
          "index.json: scenes: no scene \"GamePlay\": the menu's level buttons load it by name", 1,
          "the menu did not load level 1 within 10 s"},
         // numbers far out of range: the sound worker aborted, the hit points overflowed
-        {"ClipFarTooLong", "assets.json", [](std::string s) { return setValue(s, "length", "3e38"); },
+        {"ClipFarTooLong", "assets.json", [](std::string s) { return setValue(std::move(s), "length", "3e38"); },
          ": clip: is not a valid entry: its length 3e+38 is outside 0 to 600 seconds", 1, "completed"},
-        {"DamageFarTooLarge", deer, [](std::string s) { return setValue(s, "DamageMult", "1e8"); },
+        {"DamageFarTooLarge", deer, [](std::string s) { return setValue(std::move(s), "DamageMult", "1e8"); },
          // the first body part with a multiplier, whichever that is: "templates/Deer.json: Deer/Hitboxes/..."
          ": Hit_Body.DamageMult: 100000000.0 is beyond a million, far outside what the game uses; the field keeps its default",
          1, "completed"},
-        {"PositionFarAway", kGameplay, [](std::string s) { return setValue(s, "position", "[3e38, -3e38, 0]"); },
+        {"PositionFarAway", kGameplay, [](std::string s) { return setValue(std::move(s), "position", "[3e38, -3e38, 0]"); },
          "scenes/GamePlay.json: Levels/Level01/Spawns/Spawn0: position: must be an array of three numbers, each within a million", 1,
          "played"},
         // names in the index that lead out of the content folder, or to a device
-        {"AssetsOutsideTheFolder", "index.json", [](std::string s) { return setValue(s, "assets", R"("../../../../etc/passwd")"); },
+        {"AssetsOutsideTheFolder", "index.json", [](std::string s) { return setValue(std::move(s), "assets", R"("../../../../etc/passwd")"); },
          "index.json: assets: must name a .json file inside the content folder (such as assets.json), not "
          "\"../../../../etc/passwd\"; assets.json is read",
          1, "completed"},
-        {"SettingsADevice", "index.json", [](std::string s) { return setValue(s, "settings", R"("/dev/zero")"); },
+        {"SettingsADevice", "index.json", [](std::string s) { return setValue(std::move(s), "settings", R"("/dev/zero")"); },
          "index.json: settings: must name a .json file inside the content folder (such as settings.json), not \"/dev/zero\"", 1,
          "completed"},
-        {"SettingsCutShort", "settings.json", [](std::string s) { return s.substr(0, s.size() / 2); },
+        {"SettingsCutShort", "settings.json", [](const std::string& s) { return s.substr(0, s.size() / 2); },
          "settings.json: is not valid JSON: [json.exception.parse_error.101]", 1, "played"},
         // scenes that load but cannot lead into a level
-        {"BootWithoutAdController", "scenes/Boot.json", [](std::string s) { return setValue(s, "components", "[]"); },
+        {"BootWithoutAdController", "scenes/Boot.json", [](std::string s) { return setValue(std::move(s), "components", "[]"); },
          "scenes/Boot.json: no AdsManager: the ad controller hands the boot scene over to the menu, so the game never leaves the "
          "splash screen",
          1, "the boot scene \"Boot\" did not hand over to the main menu within 10 s"},
-        {"EmptyMainMenu", kMenu, [](std::string) { return std::string(R"({"objects": []})"); },
+        {"EmptyMainMenu", kMenu, [](const std::string&) { return std::string(R"({"objects": []})"); },
          "scenes/MainMenu.json: no MainMenuManager: the menu has no working buttons and never leads into a level", 1,
          "no main menu to pick level 1 from"},
         {"GameplayWithoutRoster", kGameplay,
-         [](std::string s) { return replaceText(s, R"("type": "AnimalManager")", R"("type": "AnimalRoster")"); },
+         [](std::string s) { return replaceText(std::move(s), R"("type": "AnimalManager")", R"("type": "AnimalRoster")"); },
          "scenes/GamePlay.json: no AnimalManager: no level places its animals or counts its kills", 1, "played"},
         // two of level 6's rangers in one seat: the one on the load bed moved onto the back seat
         {"TwoRangersInOneSeat", kGameplay,
-         [](std::string s) { return replaceText(s, R"("Seat": "Car/Seats/Seat3")", R"("Seat": "Car/Seats/Seat0")"); },
+         [](std::string s) { return replaceText(std::move(s), R"("Seat": "Car/Seats/Seat3")", R"("Seat": "Car/Seats/Seat0")"); },
          "scenes/GamePlay.json: Levels/Level06/ExtraRangers/Ranger1: PassangerAI.Seat: is Car/Seats/Seat0, the seat of "
          "Levels/Level06/Post0/Ranger too: two rangers ride in one place",
          6, "played"},
-        {"NegativeKillCount", kGameplay, [](std::string s) { return setElement(s, "KillCounts", 0, "-3"); },
+        {"NegativeKillCount", kGameplay, [](std::string s) { return setElement(std::move(s), "KillCounts", 0, "-3"); },
          "scenes/GamePlay.json: AnimalManager: KillCounts[0]: is -3: a level asks for no kills or more, never fewer", 1, "played"},
         // an animal's model without a clip its state machine plays, or with a rig that holds nothing
         {"ModelWithoutRun", "assets.json",
@@ -442,7 +443,7 @@ std::vector<ContentCase> contentCases() {
          },
          "templates/Deer.json: Hitboxes: RigColliders.model: the model deer has no \"Run\" clip, which the animal plays", 1,
          "played"},
-        {"RigEmpty", "rigs/deer.json", [](std::string) { return std::string("{}"); },
+        {"RigEmpty", "rigs/deer.json", [](const std::string&) { return std::string("{}"); },
          "assets.json: deer: rig: rigs/deer.json: no nodes; the body colliders of this model stand still", 1, "played"},
     };
 }

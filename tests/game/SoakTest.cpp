@@ -35,7 +35,7 @@ int openLevels(const Values& v) {
         auto it = v.find(progress::modeKey(k));
         const int32_t count = it == v.end() ? 0 : it->second;
         for (int32_t i = 0; i < count; ++i) {
-            const size_t index = static_cast<size_t>(progress::kLevelsPerMode * (k - 1) + i);
+            const size_t index = static_cast<size_t>(progress::kLevelsPerMode) * (k - 1) + i;
             if (index >= static_cast<size_t>(progress::kLevels)) break;
             open.insert(index);
         }

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/extras/Enemy.h"
 #include "game/extras/EnemySpawner.h"
 #include "platform/anim/Animation.h"
@@ -40,7 +42,7 @@ protected:
         return sp;
     }
     void seconds(float s) {
-        for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) w->runFrame(kStep);
+        for (int i = 0, n = static_cast<int>(std::lround(s * 60)); i < n; ++i) w->runFrame(kStep);
     }
     std::unique_ptr<World> w;
     SceneObject* proto = nullptr;

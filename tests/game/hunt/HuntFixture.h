@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -99,7 +100,7 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) w->runFrame(kStep);
     }
-    void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
+    void seconds(float s) { frames(static_cast<int>(std::lround(s * 60))); }
     int logCount(const std::string& line) {
         const auto& l = w->log().lines();
         return static_cast<int>(std::count(l.begin(), l.end(), line));

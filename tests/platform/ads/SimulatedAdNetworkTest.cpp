@@ -34,7 +34,7 @@ TEST_F(Network, InitialisationAndLoadsAnswerAfterTheirDelayAndNeverInsideTheCall
 
     Ref<InterstitialAd> got;
     bool failed = false;
-    net.loadInterstitial("unit-i", AdRequest{}, [&](Ref<InterstitialAd> ad, const AdError* e) {
+    net.loadInterstitial("unit-i", AdRequest{}, [&](const Ref<InterstitialAd>& ad, const AdError* e) {
         got = ad;
         failed = e != nullptr;
     });
@@ -48,7 +48,7 @@ TEST_F(Network, InitialisationAndLoadsAnswerAfterTheirDelayAndNeverInsideTheCall
     net.setAnswer(AdKind::Rewarded, {false, 0.2});
     Ref<RewardedAd> rewarded;
     failed = false;
-    net.loadRewarded("unit-r", AdRequest{}, [&](Ref<RewardedAd> ad, const AdError* e) {
+    net.loadRewarded("unit-r", AdRequest{}, [&](const Ref<RewardedAd>& ad, const AdError* e) {
         rewarded = ad;
         failed = e != nullptr;
     });
@@ -93,7 +93,7 @@ TEST_F(Network, BannersBecomeVisibleWhenLoadedAndDestroyedOnesRaiseNoEvents) {
 TEST_F(Network, FullScreenAdsShowOnceAndEndByCloseOrFailure) {
     net.setAnswer(AdKind::AppOpen, {true, 0});
     Ref<AppOpenAd> ad;
-    net.loadAppOpen("open", ScreenOrientation::LandscapeLeft, AdRequest{}, [&](Ref<AppOpenAd> a, const AdError*) { ad = a; });
+    net.loadAppOpen("open", ScreenOrientation::LandscapeLeft, AdRequest{}, [&](const Ref<AppOpenAd>& a, const AdError*) { ad = a; });
     frames(1);
     ASSERT_TRUE(ad);
     std::vector<std::string> events;
@@ -114,7 +114,7 @@ TEST_F(Network, FullScreenAdsShowOnceAndEndByCloseOrFailure) {
 
     Ref<InterstitialAd> inter;
     net.setAnswer(AdKind::Interstitial, {true, 0});
-    net.loadInterstitial("i", AdRequest{}, [&](Ref<InterstitialAd> a, const AdError*) { inter = a; });
+    net.loadInterstitial("i", AdRequest{}, [&](const Ref<InterstitialAd>& a, const AdError*) { inter = a; });
     frames(1);
     events.clear();
     inter->onImpression([&] { events.push_back("impression"); });
@@ -128,7 +128,7 @@ TEST_F(Network, FullScreenAdsShowOnceAndEndByCloseOrFailure) {
 TEST_F(Network, LoadedAdsExpire) {
     net.setExpiry(2);
     Ref<InterstitialAd> ad;
-    net.loadInterstitial("i", AdRequest{}, [&](Ref<InterstitialAd> a, const AdError*) { ad = a; });
+    net.loadInterstitial("i", AdRequest{}, [&](const Ref<InterstitialAd>& a, const AdError*) { ad = a; });
     frames(6);
     EXPECT_TRUE(ad->canShow());
     frames(120);

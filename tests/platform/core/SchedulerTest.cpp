@@ -107,6 +107,7 @@ TEST_F(Scheduling, StoppedSequenceIsNeverResumedAndItsFrameIsFreed) {
 
 TEST_F(Scheduling, ManyStoppedSequencesAreSweptOutAndTheOthersStillRun) {
     std::vector<platform::SequenceRef> refs;
+    refs.reserve(200);
     for (int i = 0; i < 200; ++i) refs.push_back(p->startSequence(i % 2 ? p->WaitThenPing(0.5f) : p->EveryFrame(100)));
     for (int i = 0; i < 150; ++i) refs[static_cast<size_t>(i)].stop();
     EXPECT_EQ(w->scheduler().waitingSequences(), 50u);

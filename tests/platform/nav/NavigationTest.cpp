@@ -644,7 +644,10 @@ TEST(NavigationTest, TheCrowdGrowsForAHerdAndEveryAgentKeepsWalking) {
     std::vector<NavAgent*> herd;
     for (int i = 0; i < 150; ++i) {
         // the first walks along the herd's edge; the rest stand packed behind it
-        Vec3 at = i == 0 ? Vec3{-35, 0, 30} : Vec3{-30.0f + static_cast<float>(i % 15) * 1.5f, 0, -20.0f + static_cast<float>(i / 15) * 1.5f};
+        Vec3 at = i == 0
+                      ? Vec3{-35, 0, 30}
+                      // NOLINTNEXTLINE(bugprone-integer-division): i / 15 is the herd's row, meant whole
+                      : Vec3{-30.0f + static_cast<float>(i % 15) * 1.5f, 0, -20.0f + static_cast<float>(i / 15) * 1.5f};
         NavAgent* a = addAgent(w, at);
         a->radius = 0.3f;
         herd.push_back(a);

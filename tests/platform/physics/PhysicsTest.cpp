@@ -831,7 +831,7 @@ TEST(VehicleStep, TheSameInputDrivesTheSamePathAtAnyFrameRate) {
         auto* car = body->object().addComponent<Vehicle>();
         const float dt = 1.0f / static_cast<float>(fps);
         auto runFor = [&](float seconds) {
-            for (int i = 0, n = static_cast<int>(std::lround(seconds * fps)); i < n; ++i) w->runFrame(dt);
+            for (int i = 0, n = static_cast<int>(std::lround(seconds * static_cast<float>(fps))); i < n; ++i) w->runFrame(dt);
         };
         runFor(0.5f);  // settled on the ground
         car->throttle = 1;

@@ -188,6 +188,7 @@ TEST(SceneFiles, FaultsAreReportedInFileOrderWithTheirObjectPathsAndFieldElement
         "scenes/Main.json: Root/: template: no template named \"Missing\" in the content index; an empty object stands in",
         "scenes/Main.json: name: must be a string, not 7; the object has no name",
         "scenes/Main.json: Object: position: must be an array of three numbers, each within a million",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message, split over two lines
         "scenes/Main.json: Object: shade: unknown key of an object entry (name, tag, active, position, rotation, scale, "
         "template, components, children)",
         "scenes/Main.json: Root/Mid/Leaf: Probe.count: expects a value of kind int, not \"x\"",
