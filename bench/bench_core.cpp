@@ -21,9 +21,7 @@ public:
         transform().setLocalPosition(p);
     }
     Sequence Sleep() { co_await waitSeconds(1e6); }
-    static void describe(TypeBuilder<Spinner>& d) {
-        d.field("speed", &Spinner::speed).field("other", &Spinner::other);
-    }
+    static void describe(TypeBuilder<Spinner>& d) { d.field("speed", &Spinner::speed).field("other", &Spinner::other); }
 };
 
 std::shared_ptr<const TypeRegistry> registry() {

@@ -98,7 +98,8 @@ void BM_GamePlayLoad(benchmark::State& state) {
         startLevel(*w, level);
         state.PauseTiming();
         navMs += platform::Navigation::of(*w).lastBuildMilliseconds();
-        if (source == 1 && !platform::Navigation::of(*w).lastBuildFromBake()) state.SkipWithError("no baked mesh was read");
+        if (source == 1 && !platform::Navigation::of(*w).lastBuildFromBake())
+            state.SkipWithError("no baked mesh was read");
         if (auto* gm = game::GameManager::instance.get()) gm->GameManagerUIFunc("Menu");
         for (int i = 0; i < 5 && w->activeSceneName() != "MainMenu"; ++i) w->runFrame(kStep);
         w->runFrame(kStep);
@@ -245,7 +246,8 @@ void BM_EnemiesOnTerrain(benchmark::State& state) {
     SceneObject* boar = w->prototype("Boar");
     platform::Random& random = w->random();
     for (int i = 0; i < 100 && boar; ++i)
-        w->instantiate(*boar, {random.range(-80.0f, 80.0f), 0, random.range(20.0f, 100.0f)}, platform::Quat::identity());
+        w->instantiate(*boar, {random.range(-80.0f, 80.0f), 0, random.range(20.0f, 100.0f)},
+                       platform::Quat::identity());
     for (int i = 0; i < 60; ++i) w->runFrame(kStep);
     for (auto _ : state) w->runFrame(kStep);
 }

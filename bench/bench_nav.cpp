@@ -40,7 +40,9 @@ std::vector<Vec3> box(const Vec3& c, const Vec3& size) {
     return out;
 }
 
-float hills(float x, float z) { return 3.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f) + 1.5f * std::sin((x + z) * 0.11f); }
+float hills(float x, float z) {
+    return 3.0f * std::sin(x * 0.05f) * std::cos(z * 0.04f) + 1.5f * std::sin((x + z) * 0.11f);
+}
 
 /// A hunting ground: `size` x `size` rolling terrain (a heightfield of 1.5-unit cells, like the
 /// levels' terrains) centred on the origin, with `rocks` boxes standing on it.
@@ -55,8 +57,8 @@ std::vector<NavSourceMesh> huntingGround(float size, int rocks, uint32_t seed = 
     };
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i)
-            ground.triangles.insert(ground.triangles.end(),
-                                    {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+            ground.triangles.insert(ground.triangles.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i, j),
+                                                             at(i + 1, j + 1), at(i + 1, j)});
     out.push_back(std::move(ground));
     uint32_t s = seed;
     auto rnd = [&] {
@@ -87,7 +89,8 @@ void BM_SamplePosition(benchmark::State& state) {
     int hits = 0;
     for (auto _ : state) {
         s = s * 1664525u + 1013904223u;
-        const float x = static_cast<float>(s % 2000) * 0.1f - 100, z = static_cast<float>((s >> 11) % 2000) * 0.1f - 100;
+        const float x = static_cast<float>(s % 2000) * 0.1f - 100,
+                    z = static_cast<float>((s >> 11) % 2000) * 0.1f - 100;
         hits += g.nav.samplePosition({x, hills(x, z) + 1, z}, hit, 5);
     }
     state.counters["hit rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());

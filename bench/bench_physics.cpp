@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/EngineTypes.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Describe.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 

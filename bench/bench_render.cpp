@@ -137,7 +137,8 @@ void BM_Frame(benchmark::State& state, Shot shot, const char* qualityName) {
         SDL_GL_SwapWindow(win.window);
         glFinish();
     }
-    state.counters["allThreadsMs"] = (processSeconds() - cpu0) * 1000 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["allThreadsMs"] =
+        (processSeconds() - cpu0) * 1000 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     const RenderStats& st = renderer.stats();
     state.counters["drawCalls"] = st.drawCalls;
     state.counters["triangles"] = static_cast<double>(st.triangles);

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sys/resource.h>
-#include <ostream>
 
 #include "cli/Runtime.h"
 #include "game/flow/GameManager.h"
@@ -17,13 +17,13 @@
 #include "game/hunt/AnimalAI.h"
 #include "game/hunt/AnimalManager.h"
 #include "game/hunt/Hit_Body.h"
-#include "platform/model/HitboxRig.h"
 #include "game/ride/MyPathManager.h"
 #include "game/ride/PassangerAI.h"
 #include "game/ride/PassangerManager.h"
 #include "game/ride/UsmenMove.h"
 #include "platform/core/PoseHash.h"
 #include "platform/kit/Kit.h"
+#include "platform/model/HitboxRig.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Vehicle.h"
@@ -114,7 +114,8 @@ private:
         // nearest first: the charging lion comes before the far herd
         auto targets = animals();
         std::sort(targets.begin(), targets.end(), [&](game::AnimalAI* a, game::AnimalAI* b) {
-            return Vec3::distance(a->transform().position(), muzzle) < Vec3::distance(b->transform().position(), muzzle);
+            return Vec3::distance(a->transform().position(), muzzle) <
+                   Vec3::distance(b->transform().position(), muzzle);
         });
         for (game::AnimalAI* ai : targets) {
             auto* hp = ai->getComponent<platform::DamageManager>();
@@ -123,7 +124,7 @@ private:
             if (shot != shotAt_.end() && w_.time() - shot->second < 0.6) continue;  // its bullet is on the way
             SceneObject& animal = ai->object();
             platform::poseRigsUnder(animal);  // its parts where its clip has them now
-            for (int part : {1, 0}) {  // the head, else the body
+            for (int part : {1, 0}) {         // the head, else the body
                 platform::Collider* c = nullptr;
                 std::vector<game::Hit_Body*> receivers;
                 collect(animal, receivers);
@@ -315,9 +316,11 @@ AutoplayReport autoplay(const AutoplayOptions& options, std::ostream& out, std::
         LevelResult r;
         r.level = level;
         // the menu, as a player picks the level: the environment first, then the level button
-        game::MainMenuManager* menu = runUntil(inScene("MainMenu"), 2) ? w.findComponent<game::MainMenuManager>() : nullptr;
+        game::MainMenuManager* menu =
+            runUntil(inScene("MainMenu"), 2) ? w.findComponent<game::MainMenuManager>() : nullptr;
         if (!menu) {
-            stop("no main menu to pick level " + std::to_string(level) + " from (the scene is \"" + w.activeSceneName() + "\")");
+            stop("no main menu to pick level " + std::to_string(level) + " from (the scene is \"" +
+                 w.activeSceneName() + "\")");
             break;
         }
         menu->EnvirmentS(environmentOf(level));
@@ -372,7 +375,8 @@ AutoplayReport autoplay(const AutoplayOptions& options, std::ostream& out, std::
         clearProgress();
         out << line;
         if (options.printPoseHash) {
-            std::snprintf(line, sizeof line, "pose hash: level %d 0x%016llx\n", r.level, static_cast<unsigned long long>(r.poseHash));
+            std::snprintf(line, sizeof line, "pose hash: level %d 0x%016llx\n", r.level,
+                          static_cast<unsigned long long>(r.poseHash));
             out << line;
         }
         out << std::flush;
@@ -381,7 +385,8 @@ AutoplayReport autoplay(const AutoplayOptions& options, std::ostream& out, std::
             int done = level - options.first + 1, total = options.last - options.first + 1;
             int completed = 0;
             for (auto& x : results) completed += x.completed;
-            err << "autoplay: " << done << "/" << total << " levels played, " << completed << " completed" << std::flush;
+            err << "autoplay: " << done << "/" << total << " levels played, " << completed << " completed"
+                << std::flush;
             progressShown = true;
         }
         // back to the menu, as the level's "Menu" button does
@@ -399,8 +404,8 @@ AutoplayReport autoplay(const AutoplayOptions& options, std::ostream& out, std::
     std::snprintf(line, sizeof line, "campaign: %.0f s of play in %.2f s (%.0f times real time), peak memory %.1f MB\n",
                   game, wall, wall > 0 ? game / wall : 0.0, peakMemoryMB());
     out << line;
-    std::snprintf(line, sizeof line, "navigation meshes: %d read baked, %d built%s, %d from the process cache\n", meshesBaked,
-                  meshesBuilt, options.bakeNavMeshes ? " and baked" : "", meshesCached);
+    std::snprintf(line, sizeof line, "navigation meshes: %d read baked, %d built%s, %d from the process cache\n",
+                  meshesBaked, meshesBuilt, options.bakeNavMeshes ? " and baked" : "", meshesCached);
     out << line;
     // A bake of the whole campaign leaves just its meshes: files of geometry that no longer
     // exists would only be carried along.
@@ -412,7 +417,8 @@ AutoplayReport autoplay(const AutoplayOptions& options, std::ostream& out, std::
         std::vector<fs::path> stale;
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(folder, ec))
-            if (e.path().extension() == ".navmesh" && !current.count(e.path().filename().string())) stale.push_back(e.path());
+            if (e.path().extension() == ".navmesh" && !current.count(e.path().filename().string()))
+                stale.push_back(e.path());
         for (const fs::path& p : stale) {
             fs::remove(p, ec);
             out << "navigation meshes: removed the stale " << p.filename().string() << "\n";

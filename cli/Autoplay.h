@@ -32,7 +32,7 @@ struct AutoplayOptions {
     int first = 1;  ///< level numbers, from 1
     int last = 75;
     uint64_t seed = 1;
-    bool progress = false;  ///< a running count on `err`, redrawn in place: for a terminal only
+    bool progress = false;       ///< a running count on `err`, redrawn in place: for a terminal only
     bool bakeNavMeshes = false;  ///< write the meshes the levels build into the content
     /// The progress file the bot's progress goes to (saved as the run ends); empty: kept in memory.
     std::string storePath;

@@ -32,9 +32,9 @@ using platform::Value;
 std::vector<Token> tokenize(const std::string& line) {
     std::vector<Token> out;
     switch (platform::lexLine(line, {.groups = true, .quotesInWords = true}, out)) {
-    case platform::LexFault::None: break;
-    case platform::LexFault::UnclosedString: throw ScriptError("a quoted string is not closed");
-    case platform::LexFault::UnclosedGroup: throw ScriptError("a [ ... ] array is not closed");
+        case platform::LexFault::None: break;
+        case platform::LexFault::UnclosedString: throw ScriptError("a quoted string is not closed");
+        case platform::LexFault::UnclosedGroup: throw ScriptError("a [ ... ] array is not closed");
     }
     return out;
 }
@@ -98,7 +98,8 @@ Member parseMember(const std::string& s, bool needMember) {
         size_t start = i;
         while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
         int64_t k = 0;
-        if (!parseInt(s.substr(start, i - start), k)) throw ScriptError("\"" + s + "\": '#' must be followed by a number");
+        if (!parseInt(s.substr(start, i - start), k))
+            throw ScriptError("\"" + s + "\": '#' must be followed by a number");
         m.k = static_cast<size_t>(k);
     }
     if (i == s.size()) {
@@ -167,11 +168,13 @@ bool compareValues(const Value& actual, const std::string& op, const Value& expe
     using K = Value::Kind;
     if (actual.isNumber() && expected.isNumber()) return cmpNum(actual.asFloat(), expected.asFloat());
     if (actual.kind() == K::Bool && expected.kind() == K::Bool) return eqOnly(actual.asBool() == expected.asBool());
-    if (actual.kind() == K::String && expected.kind() == K::String) return eqOnly(actual.asString() == expected.asString());
+    if (actual.kind() == K::String && expected.kind() == K::String)
+        return eqOnly(actual.asString() == expected.asString());
     bool actualRef = actual.kind() == K::Object || actual.kind() == K::Transform || actual.kind() == K::Component ||
                      actual.kind() == K::Asset || actual.kind() == K::Handle || actual.isNull();
     if (actualRef && expected.isNull()) return eqOnly(actual.isEmptyReference());
-    if (actualRef && (expected.kind() == K::Object || expected.kind() == K::Component || expected.kind() == K::Transform))
+    if (actualRef &&
+        (expected.kind() == K::Object || expected.kind() == K::Component || expected.kind() == K::Transform))
         return eqOnly(!actual.isEmptyReference() && actual.referencedObject() == expected.referencedObject());
     if (actual.kind() == K::Asset && expected.kind() == K::String)
         return eqOnly(actual.asAsset() && actual.asAsset()->name() == expected.asString());
@@ -203,7 +206,8 @@ void noMore(const std::vector<Token>& a, size_t n) {
 
 float number(const Token& t, const char* what) {
     double d = 0;
-    if (t.kind != Token::Kind::Word || !parseFloat(t.text, d)) throw ScriptError(std::string(what) + " must be a number, not \"" + t.text + "\"");
+    if (t.kind != Token::Kind::Word || !parseFloat(t.text, d))
+        throw ScriptError(std::string(what) + " must be a number, not \"" + t.text + "\"");
     return static_cast<float>(d);
 }
 
@@ -250,14 +254,16 @@ SceneObject* DriverContext::tryObject(const std::string& s) {
         size_t k = 0;
         if (auto hash = tag.rfind('#'); hash != std::string::npos) {
             int64_t v = 0;
-            if (!parseInt(tag.substr(hash + 1), v) || v < 0) throw ScriptError("\"" + s + "\": '#' must be followed by a number");
+            if (!parseInt(tag.substr(hash + 1), v) || v < 0)
+                throw ScriptError("\"" + s + "\": '#' must be followed by a number");
             k = static_cast<size_t>(v);
             tag = tag.substr(0, hash);
         }
         const auto& all = world.findAllWithTag(tag);
         return k < all.size() ? all[k] : nullptr;
     }
-    throw ScriptError("\"" + s + "\" is not an object selector (@Type.field, obj:Type#k, name:NAME, tag:TAG#k, path:A/B)");
+    throw ScriptError("\"" + s +
+                      "\" is not an object selector (@Type.field, obj:Type#k, name:NAME, tag:TAG#k, path:A/B)");
 }
 
 SceneObject& DriverContext::object(const std::string& selector) {
@@ -320,7 +326,8 @@ int DriverContext::framesFor(float seconds) const {
     if (seconds <= 0) return 0;
     const double frames = std::ceil(static_cast<double>(seconds) / step - 1e-6);
     if (!(frames <= INT32_MAX))
-        throw ScriptError(Value(seconds).toString() + " s at " + Value(step).toString() + " s per frame is more frames than a run can hold");
+        throw ScriptError(Value(seconds).toString() + " s at " + Value(step).toString() +
+                          " s per frame is more frames than a run can hold");
     return static_cast<int>(frames);
 }
 
@@ -390,7 +397,8 @@ void Driver::check(bool ok, const std::string& what, const std::string& actual) 
         print(where_ + ": ok " + printable(what));
     } else {
         ++current_.failed;
-        out_ << where_ << ": FAIL " << printable(what) << (actual.empty() ? "" : " (actual: " + printable(actual) + ")") << '\n';
+        out_ << where_ << ": FAIL " << printable(what) << (actual.empty() ? "" : " (actual: " + printable(actual) + ")")
+             << '\n';
     }
 }
 
@@ -446,7 +454,10 @@ Driver::Result Driver::runFile(const std::string& path) {
     constexpr size_t kMaxScriptBytes = size_t(16) << 20;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        out_ << path << ": " << (std::filesystem::exists(path, ec) ? "not a regular file; a scenario script is a text file" : "cannot read the script") << '\n';
+        out_ << path << ": "
+             << (std::filesystem::exists(path, ec) ? "not a regular file; a scenario script is a text file"
+                                                   : "cannot read the script")
+             << '\n';
         return {0, 1};
     }
     std::ifstream in(path, std::ios::binary);
@@ -730,9 +741,10 @@ void Driver::registerCore() {
         noMore(a, 2);
         SceneObject& o = objectArg(c, a, 0);
         const std::string& kind = arg(a, 1, "audio, statemachine or renderer").text;
-        const char* typeName = kind == "audio" ? "AudioSource" : kind == "statemachine" ? "StateMachine"
-                                                          : kind == "renderer"       ? "Renderer"
-                                                                                     : nullptr;
+        const char* typeName = kind == "audio"          ? "AudioSource"
+                               : kind == "statemachine" ? "StateMachine"
+                               : kind == "renderer"     ? "Renderer"
+                                                        : nullptr;
         if (!typeName) throw ScriptError("enabled takes audio, statemachine or renderer, not \"" + kind + "\"");
         const platform::TypeInfo* t = c.world.types().find(typeName);
         Component* comp = t ? o.getComponent(*t) : nullptr;
@@ -791,7 +803,8 @@ void Driver::registerCore() {
         else if (sel.rfind("name:", 0) == 0) n = c.world.countActiveNamed(sel.substr(5));
         else throw ScriptError("count takes tag:TAG or name:NAME");
         actual = std::to_string(n);
-        return compareValues(Value(static_cast<int32_t>(n)), arg(a, 1, "operator").text, c.literal(arg(a, 2, "number")));
+        return compareValues(Value(static_cast<int32_t>(n)), arg(a, 1, "operator").text,
+                             c.literal(arg(a, 2, "number")));
     });
     addCondition("scene", [](DriverContext& c, const Args& a, std::string& actual) {
         noMore(a, 1);

@@ -69,7 +69,8 @@ void registerAdCommands(Driver& d) {
             if (answer != "fill" && answer != "fail") throw ScriptError("ads unit ID takes fill or fail");
             platform::SimulatedAdNetwork::Answer ans{answer == "fill", 0.1};
             if (a.size() > 3) {
-                if (a.size() != 5 || a[3].text != "after") throw ScriptError("write: ads unit \"ID\" fill|fail after SECONDS");
+                if (a.size() != 5 || a[3].text != "after")
+                    throw ScriptError("write: ads unit \"ID\" fill|fail after SECONDS");
                 ans.delay = seconds(a[4]);
             }
             network(c).setUnitAnswer(unit, ans);
@@ -81,7 +82,8 @@ void registerAdCommands(Driver& d) {
             return;
         }
         const std::string& answer = at(a, 1, "fill or fail").text;
-        if (answer != "fill" && answer != "fail") throw ScriptError("ads KIND takes fill or fail, not \"" + answer + "\"");
+        if (answer != "fill" && answer != "fail")
+            throw ScriptError("ads KIND takes fill or fail, not \"" + answer + "\"");
         auto& n = network(c);
         for (auto k : kinds(what)) {
             auto ans = n.answer(k);
@@ -103,7 +105,8 @@ void registerAdCommands(Driver& d) {
     });
     d.addCommand("app", [](DriverContext& c, const Args& a) {
         const std::string& s = at(a, 0, "background or foreground").text;
-        if (a.size() != 1 || (s != "background" && s != "foreground")) throw ScriptError("write: app background|foreground");
+        if (a.size() != 1 || (s != "background" && s != "foreground"))
+            throw ScriptError("write: app background|foreground");
         network(c).setAppState(s == "background" ? platform::AppState::Background : platform::AppState::Foreground);
     });
 

@@ -60,7 +60,8 @@ void deliver(SceneObject& target, SceneObject& other, bool trigger) {
 void registerKitCommands(Driver& d) {
     d.addCommand("fire", [&d](DriverContext& c, const Args& a) {
         if (!a.empty()) throw ScriptError("fire takes nothing more");
-        if (!fireRequest(c)) d.print("  the rifle's bolt is still cycling: no bullet this time (the shooting event was raised)");
+        if (!fireRequest(c))
+            d.print("  the rifle's bolt is still cycling: no bullet this time (the shooting event was raised)");
     });
     d.addCommand("shoot", [&d](DriverContext& c, const Args& a) {
         if (a.empty() || a.size() > 2) throw ScriptError("write: shoot OBJECT [head|body|arm|leg|ass]");
@@ -87,9 +88,11 @@ void registerKitCommands(Driver& d) {
         // led by the animal's run over the bullet's flight, as a hunter leads a running target
         platform::Vec3 point = collider->bounds().center();
         if (auto* agent = target.root()->getComponent<platform::NavAgent>())
-            point = point + agent->velocity() * (platform::Vec3::distance(rifle->muzzlePosition(), point) / std::max(rifle->muzzleSpeed, 1.0f));
+            point = point + agent->velocity() * (platform::Vec3::distance(rifle->muzzlePosition(), point) /
+                                                 std::max(rifle->muzzleSpeed, 1.0f));
         rifle->aimFor(point);
-        if (!fireRequest(c)) d.print("  the rifle's bolt is still cycling: no bullet this time (the shooting event was raised)");
+        if (!fireRequest(c))
+            d.print("  the rifle's bolt is still cycling: no bullet this time (the shooting event was raised)");
     });
     d.addCommand("kill", [](DriverContext& c, const Args& a) {
         if (a.size() != 1) throw ScriptError("write: kill OBJECT");

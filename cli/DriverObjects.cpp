@@ -27,7 +27,8 @@ const Token& at(const Args& a, size_t i, const char* what) {
 
 /// `[x, y, z]`: three numbers.
 Vec3 vec3(DriverContext& c, const Token& t, const char* what) {
-    if (t.kind != Token::Kind::Json) throw ScriptError(std::string(what) + " is written [x, y, z], not \"" + t.text + "\"");
+    if (t.kind != Token::Kind::Json)
+        throw ScriptError(std::string(what) + " is written [x, y, z], not \"" + t.text + "\"");
     Value v = c.literal(t);
     const auto& e = v.asArray();
     if (e.size() != 3 || !e[0].isNumber() || !e[1].isNumber() || !e[2].isNumber())
@@ -79,7 +80,8 @@ void registerObjectCommands(Driver& d) {
         if (a.size() > 1) {
             if (a.size() != 3 || a[1].text != "after") throw ScriptError("write: destroy OBJECT [after SECONDS]");
             const Value v = c.literal(a[2]);
-            if (!v.isNumber() || v.asFloat() < 0) throw ScriptError("the delay must be a number of seconds, not \"" + a[2].text + "\"");
+            if (!v.isNumber() || v.asFloat() < 0)
+                throw ScriptError("the delay must be a number of seconds, not \"" + a[2].text + "\"");
             delay = v.asFloat();
         }
         c.world.destroy(&o, delay);

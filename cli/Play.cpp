@@ -50,7 +50,8 @@ bool driving(platform::World& world) {
     game::GameManager* gm = game::GameManager::instance.get();
     if (!gm || !gm->isActiveAndEnabled() || world.timeScale() < 0.5f) return false;
     if (!gm->FPSpLayer || gm->FPSpLayer->activeInHierarchy()) return false;  // on foot (or on the jeep, looking)
-    for (const auto* panel : {&gm->InstructionPanal, &gm->PausePanal, &gm->CompletePanal, &gm->FailPanal, &gm->RatePanal})
+    for (const auto* panel :
+         {&gm->InstructionPanal, &gm->PausePanal, &gm->CompletePanal, &gm->FailPanal, &gm->RatePanal})
         if (shown(*panel)) return false;
     return true;
 }
@@ -59,7 +60,8 @@ bool looking(platform::World& world) {
     game::GameManager* gm = game::GameManager::instance.get();
     if (!gm || !gm->isActiveAndEnabled() || world.timeScale() < 0.5f) return false;
     if (gm->FPSpLayer && !gm->FPSpLayer->activeInHierarchy()) return false;  // on the jeep
-    for (const auto* panel : {&gm->InstructionPanal, &gm->PausePanal, &gm->CompletePanal, &gm->FailPanal, &gm->RatePanal})
+    for (const auto* panel :
+         {&gm->InstructionPanal, &gm->PausePanal, &gm->CompletePanal, &gm->FailPanal, &gm->RatePanal})
         if (shown(*panel)) return false;
     // the view is the hunter's own, not the bullet camera's
     if (platform::Camera* cam = platform::Camera::current(world); cam && gm->FPSpLayer) {
@@ -140,7 +142,8 @@ int runPlay(const PlayOptions& options) {
         }
         // a boot scene that can never hand over leaves the player on the splash screen: say why
         for (const game::SceneFault& f : game::checkBootScene(w))
-            std::cerr << "hunt play: scenes/" << w.activeSceneName() << ".json: " << (f.objectPath.empty() ? "" : f.objectPath + ": ")
+            std::cerr << "hunt play: scenes/" << w.activeSceneName()
+                      << ".json: " << (f.objectPath.empty() ? "" : f.objectPath + ": ")
                       << (f.field.empty() ? "" : f.field + ": ") << f.message << '\n';
         return true;
     };

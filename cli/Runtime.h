@@ -13,8 +13,8 @@
 namespace hunt {
 
 // the game's world set-up, under the names the command line has always used
-using game::RuntimeOptions;
 using game::makeWorld;
+using game::RuntimeOptions;
 
 /// Where the content lives: `--content`, else $HUNT_CONTENT, else where an installed program's
 /// content lies from its folder (`../share/hunt/content`), else next to the program (the build

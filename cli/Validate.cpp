@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <filesystem>
 #include <ostream>
 #include <unordered_set>
 
@@ -82,7 +82,9 @@ void checkRiggedBody(const platform::SceneObject& top, const std::string& file, 
             return;
         }
         const platform::ModelData* rig = model->rig();
-        if (!rig) fault(o, "RigColliders.model", "the model " + model->name() + " has no rig: the body colliders stand still");
+        if (!rig)
+            fault(o, "RigColliders.model",
+                  "the model " + model->name() + " has no rig: the body colliders stand still");
         // the clips the animal asks for
         std::vector<std::string> wanted{"Idle"};
         for (const platform::SceneObject* p = &o; p; p = p->parent()) {
@@ -100,9 +102,11 @@ void checkRiggedBody(const platform::SceneObject& top, const std::string& file, 
         }
         for (const std::string& clip : wanted) {
             if (!model->clip(clip))
-                fault(o, "RigColliders.model", "the model " + model->name() + " has no \"" + clip + "\" clip, which the animal plays");
+                fault(o, "RigColliders.model",
+                      "the model " + model->name() + " has no \"" + clip + "\" clip, which the animal plays");
             else if (rig && rig->findClip(clip) < 0)
-                fault(o, "RigColliders.model", "the rig of " + model->name() + " has no \"" + clip + "\" clip: rebuild the content");
+                fault(o, "RigColliders.model",
+                      "the rig of " + model->name() + " has no \"" + clip + "\" clip: rebuild the content");
         }
         // each collider on the drawn body
         const platform::ModelData* drawn = model->path().empty() ? nullptr : models.get(model->path());
@@ -162,9 +166,10 @@ void checkOwnColours(const platform::World& world, const std::string& file,
             if (!r->model || r->firstPerson || r->color == platform::Color{0.8f, 0.8f, 0.8f, 1}) return;
             const std::string& kind = r->model->info().category;
             if (kind != "prop" && kind != "plant" && kind != "vehicle") return;
-            report({ContentIssue::Severity::Error, file, o.path(), "Renderer.color",
-                    "tints the " + kind + " " + r->model->name() +
-                        ", which is painted in its own colours: the renderer keeps the grey (0.8) while the model is drawn"});
+            report(
+                {ContentIssue::Severity::Error, file, o.path(), "Renderer.color",
+                 "tints the " + kind + " " + r->model->name() +
+                     ", which is painted in its own colours: the renderer keeps the grey (0.8) while the model is drawn"});
         }
     });
 }
@@ -194,7 +199,8 @@ int validateContent(const std::shared_ptr<const platform::Content>& content, std
     for (auto& name : content->templates()) {
         auto world = freshWorld();
         auto built = content->buildTemplate(*world, name, report);
-        if (!built) report({platform::ContentIssue::Severity::Error, "templates/" + name + ".json", "", "", "cannot be built"});
+        if (!built)
+            report({platform::ContentIssue::Severity::Error, "templates/" + name + ".json", "", "", "cannot be built"});
         else {
             checkRiggedBody(*built, "templates/" + name + ".json", models, report);
             checkOwnColours(*world, "templates/" + name + ".json", report);
@@ -206,12 +212,15 @@ int validateContent(const std::shared_ptr<const platform::Content>& content, std
         checkOwnColours(*world, "scenes/" + name + ".json", report);
         if (name == "GamePlay")
             for (auto& f : game::checkGameplayScene(*world, game::levelNeeds()))
-                report({platform::ContentIssue::Severity::Error, "scenes/GamePlay.json", f.objectPath, f.field, f.message});
+                report({platform::ContentIssue::Severity::Error, "scenes/GamePlay.json", f.objectPath, f.field,
+                        f.message});
         // the boot scene and the menu: what the game needs of them to get to a level at all
         const bool boot = name == content->scenes().front();
-        for (auto& f : boot ? game::checkBootScene(*world) : name == "MainMenu" ? game::checkMenuScene(*world)
-                                                                                : std::vector<game::SceneFault>{})
-            report({platform::ContentIssue::Severity::Error, "scenes/" + name + ".json", f.objectPath, f.field, f.message});
+        for (auto& f : boot                 ? game::checkBootScene(*world)
+                       : name == "MainMenu" ? game::checkMenuScene(*world)
+                                            : std::vector<game::SceneFault>{})
+            report({platform::ContentIssue::Severity::Error, "scenes/" + name + ".json", f.objectPath, f.field,
+                    f.message});
     }
     for (auto& message : game::checkBuildOrder(content->scenes()))
         report({platform::ContentIssue::Severity::Error, "index.json", "", "scenes", message});

@@ -30,9 +30,11 @@ std::shared_ptr<const platform::Content> loadContent(const std::string& dir, boo
 }
 
 int runHunt(int argc, char** argv) {
-    CLI::App app{"hunt: a first-person hunting game.\n"
-                 "Without a subcommand it opens the game window (hunt play)."};
-    app.set_version_flag("--version", std::string("hunt ") + hunt::buildVersion() + " (commit " + hunt::buildCommit() + ")");
+    CLI::App app{
+        "hunt: a first-person hunting game.\n"
+        "Without a subcommand it opens the game window (hunt play)."};
+    app.set_version_flag("--version",
+                         std::string("hunt ") + hunt::buildVersion() + " (commit " + hunt::buildCommit() + ")");
     std::string contentDir = hunt::defaultContentDir(argc > 0 ? argv[0] : nullptr);
     std::string storePath;
     app.add_option("--content", contentDir, "Folder of the game's content (index.json, scenes, templates)")
@@ -62,22 +64,27 @@ int runHunt(int argc, char** argv) {
     run->add_flag("-q,--quiet", quiet, "Print only failures and the closing line");
     run->footer(hunt::scriptLanguageHelp());
 
-    auto* validate = app.add_subcommand("validate", "Check every scene and template of the content; exit 1 on any fault");
+    auto* validate =
+        app.add_subcommand("validate", "Check every scene and template of the content; exit 1 on any fault");
 
-    auto* autoplayCmd = app.add_subcommand("autoplay", "Let a bot play levels headless and print how each went; exit 1 if one is not completed");
+    auto* autoplayCmd = app.add_subcommand(
+        "autoplay", "Let a bot play levels headless and print how each went; exit 1 if one is not completed");
     std::string levelRange = "1-75";
     uint64_t seed = 1;
     autoplayCmd->add_option("--levels", levelRange, "Levels to play, as N or A-B (from 1)")->capture_default_str();
     autoplayCmd->add_option("--seed", seed, "Seed of the game's random numbers")->capture_default_str();
     bool bakeNavMeshes = false;
-    autoplayCmd->add_flag("--bake-navmesh", bakeNavMeshes,
-                          "Build the navigation mesh of every level played and write it into the content's navmesh/ folder");
+    autoplayCmd->add_flag(
+        "--bake-navmesh", bakeNavMeshes,
+        "Build the navigation mesh of every level played and write it into the content's navmesh/ folder");
 
     bool poseHash = false;
-    autoplayCmd->add_flag("--pose-hash", poseHash,
-                          "After each level, print the hash of every object's pose as it ends (the determinism test's golden values)");
+    autoplayCmd->add_flag(
+        "--pose-hash", poseHash,
+        "After each level, print the hash of every object's pose as it ends (the determinism test's golden values)");
 
-    for (auto* sub : {play, run, validate, autoplayCmd}) sub->fallthrough();  // --content and --store after the subcommand too
+    for (auto* sub : {play, run, validate, autoplayCmd})
+        sub->fallthrough();  // --content and --store after the subcommand too
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
@@ -128,7 +135,9 @@ int runHunt(int argc, char** argv) {
         int completed = 0;
         for (auto& r : report.levels) completed += r.completed;
         std::cout << completed << " of " << report.levels.size() << " levels completed\n";
-        return report.problem.empty() && completed == static_cast<int>(report.levels.size()) && !report.levels.empty() ? 0 : 1;
+        return report.problem.empty() && completed == static_cast<int>(report.levels.size()) && !report.levels.empty()
+                   ? 0
+                   : 1;
     }
     if (*validate) {
         auto content = loadContent(contentDir, false);

@@ -33,9 +33,23 @@ private:
 inline bool mutateJsonText(std::string& text, Dice& dice) {
     namespace jt = testing_support::json_text;
     const jt::Sites sites = jt::sites(text);
-    static const char* kValues[] = {"\"text\"", "12345", "-1", "true", "null", "[]", "{}", "[1, 2]", "1e39", "-1e300",
-                                    "2147483648", "18446744073709551615", "0.5", "\"\"", "{\"template\": \"Deer\"}",
-                                    "{\"setting\": \"ads.bannerIds\"}", "{\"path\": \"Canvas\", \"component\": \"Text\"}"};
+    static const char* kValues[] = {"\"text\"",
+                                    "12345",
+                                    "-1",
+                                    "true",
+                                    "null",
+                                    "[]",
+                                    "{}",
+                                    "[1, 2]",
+                                    "1e39",
+                                    "-1e300",
+                                    "2147483648",
+                                    "18446744073709551615",
+                                    "0.5",
+                                    "\"\"",
+                                    "{\"template\": \"Deer\"}",
+                                    "{\"setting\": \"ads.bannerIds\"}",
+                                    "{\"path\": \"Canvas\", \"component\": \"Text\"}"};
     switch (dice.below(5)) {
         case 0:
             if (sites.numbers.empty()) return false;

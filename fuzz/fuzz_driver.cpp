@@ -54,19 +54,20 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     for (size_t i = 0; i < text.size(); ++i)
         if (text[i] == '\n') starts.push_back(i + 1);
     const size_t at = starts[dice.below(starts.size())];
-    static const char* kValues[] = {"0", "-1", "1", "2147483647", "-2147483648", "1e30", "-1e30", "0.0001", "3.5",
-                                    "true", "null", "\"\"", "\"OK\"", "\"Menu\"", "[]", "[1, 2, 3]", "name:Canvas"};
-    static const char* kLines[] = {"start", "load GamePlay", "load MainMenu", "frames 30", "advance 1",
-                                   "store set Levels_no 14", "store set Env_s 2", "click path:Canvas/InstructionPanel/OK"};
+    static const char* kValues[] = {"0",      "-1",       "1",   "2147483647", "-2147483648", "1e30",
+                                    "-1e30",  "0.0001",   "3.5", "true",       "null",        "\"\"",
+                                    "\"OK\"", "\"Menu\"", "[]",  "[1, 2, 3]",  "name:Canvas"};
+    static const char* kLines[] = {
+        "start",     "load GamePlay",          "load MainMenu",     "frames 30",
+        "advance 1", "store set Levels_no 14", "store set Env_s 2", "click path:Canvas/InstructionPanel/OK"};
     switch (dice.below(4)) {
         case 0: {
             const auto& names = fieldsAndMethods();
-            text.insert(at, names[dice.below(names.size())] + " " + kValues[dice.below(sizeof kValues / sizeof *kValues)] + "\n");
+            text.insert(at, names[dice.below(names.size())] + " " +
+                                kValues[dice.below(sizeof kValues / sizeof *kValues)] + "\n");
             break;
         }
-        case 1:
-            text.insert(at, std::string(kLines[dice.below(sizeof kLines / sizeof *kLines)]) + "\n");
-            break;
+        case 1: text.insert(at, std::string(kLines[dice.below(sizeof kLines / sizeof *kLines)]) + "\n"); break;
         case 2: {
             const size_t end = text.find('\n', at);
             text.insert(at, text.substr(at, end == std::string::npos ? std::string::npos : end - at + 1));
@@ -94,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         o.types = game::makeTypeRegistry();
         return hunt::Driver(o, out);
     }();
-    driver.runScript("fuzz.scn", testing_support::withinFrames(std::string(reinterpret_cast<const char*>(data), size), kFrameBudget));
+    driver.runScript("fuzz.scn", testing_support::withinFrames(std::string(reinterpret_cast<const char*>(data), size),
+                                                               kFrameBudget));
     return 0;
 }

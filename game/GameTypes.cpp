@@ -3,14 +3,14 @@
 #include "game/ads/AdsManager.h"
 #include "game/ads/BannerAds.h"
 #include "game/ads/RemoveMainAds.h"
+#include "game/audio/AudioManagerBG.h"
+#include "game/audio/AudioSound.h"
+#include "game/audio/SoundController.h"
 #include "game/extras/Enemy.h"
 #include "game/extras/EnemySpawner.h"
 #include "game/extras/FPSDisplay.h"
 #include "game/extras/ScoreManager.h"
 #include "game/flow/GameManager.h"
-#include "game/audio/AudioManagerBG.h"
-#include "game/audio/AudioSound.h"
-#include "game/audio/SoundController.h"
 #include "game/flow/LevelStars.h"
 #include "game/flow/LevelUnlock.h"
 #include "game/flow/MainMenuManager.h"
@@ -42,7 +42,7 @@ struct Registrar {
     template <class C>
     Registrar& add(const char* name) {
         if (types) types->add<C>(name);
-        if constexpr (requires(LevelScene& s) { C::levelNeeds(s); })
+        if constexpr (requires(LevelScene & s) { C::levelNeeds(s); })
             if (needs) needs->push_back(&C::levelNeeds);
         return *this;
     }

@@ -49,17 +49,88 @@ std::string folderOf(const std::string& path) { return fs::path(path).parent_pat
 bool under(const std::string& path, const std::string& folder) { return path.rfind(folder + "/", 0) == 0; }
 
 const std::set<std::string>& standardHeaders() {
-    static const std::set<std::string> s = {
-        "algorithm", "any", "array", "atomic", "bit", "bitset", "cassert", "cctype", "cerrno", "cfloat",
-        "charconv", "chrono", "cinttypes", "climits", "cmath", "compare", "concepts", "condition_variable",
-        "coroutine", "csignal", "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime", "deque",
-        "exception", "execution", "filesystem", "format", "forward_list", "fstream", "functional", "future",
-        "initializer_list", "iomanip", "ios", "iosfwd", "iostream", "istream", "iterator", "limits", "list",
-        "locale", "map", "memory", "mutex", "new", "numbers", "numeric", "optional", "ostream", "queue",
-        "random", "ranges", "ratio", "regex", "set", "shared_mutex", "source_location", "span", "sstream",
-        "stack", "stdexcept", "stop_token", "streambuf", "string", "string_view", "system_error", "thread",
-        "tuple", "type_traits", "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility",
-        "valarray", "variant", "vector", "version"};
+    static const std::set<std::string> s = {"algorithm",
+                                            "any",
+                                            "array",
+                                            "atomic",
+                                            "bit",
+                                            "bitset",
+                                            "cassert",
+                                            "cctype",
+                                            "cerrno",
+                                            "cfloat",
+                                            "charconv",
+                                            "chrono",
+                                            "cinttypes",
+                                            "climits",
+                                            "cmath",
+                                            "compare",
+                                            "concepts",
+                                            "condition_variable",
+                                            "coroutine",
+                                            "csignal",
+                                            "cstddef",
+                                            "cstdint",
+                                            "cstdio",
+                                            "cstdlib",
+                                            "cstring",
+                                            "ctime",
+                                            "deque",
+                                            "exception",
+                                            "execution",
+                                            "filesystem",
+                                            "format",
+                                            "forward_list",
+                                            "fstream",
+                                            "functional",
+                                            "future",
+                                            "initializer_list",
+                                            "iomanip",
+                                            "ios",
+                                            "iosfwd",
+                                            "iostream",
+                                            "istream",
+                                            "iterator",
+                                            "limits",
+                                            "list",
+                                            "locale",
+                                            "map",
+                                            "memory",
+                                            "mutex",
+                                            "new",
+                                            "numbers",
+                                            "numeric",
+                                            "optional",
+                                            "ostream",
+                                            "queue",
+                                            "random",
+                                            "ranges",
+                                            "ratio",
+                                            "regex",
+                                            "set",
+                                            "shared_mutex",
+                                            "source_location",
+                                            "span",
+                                            "sstream",
+                                            "stack",
+                                            "stdexcept",
+                                            "stop_token",
+                                            "streambuf",
+                                            "string",
+                                            "string_view",
+                                            "system_error",
+                                            "thread",
+                                            "tuple",
+                                            "type_traits",
+                                            "typeindex",
+                                            "typeinfo",
+                                            "unordered_map",
+                                            "unordered_set",
+                                            "utility",
+                                            "valarray",
+                                            "variant",
+                                            "vector",
+                                            "version"};
     return s;
 }
 
@@ -84,7 +155,9 @@ const std::vector<Library>& libraries() {
         };
     };
     static const std::vector<Library> libs = {
-        {"Bullet", prefix({"btBulletDynamicsCommon", "BulletCollision/", "BulletDynamics/", "LinearMath/"}), {"platform/physics"}},
+        {"Bullet",
+         prefix({"btBulletDynamicsCommon", "BulletCollision/", "BulletDynamics/", "LinearMath/"}),
+         {"platform/physics"}},
         {"Recast/Detour", prefix({"Recast", "Detour"}), {"platform/nav"}},
         {"SQLite", prefix({"sqlite3"}), {"platform/store"}},
         {"tinygltf", prefix({"tiny_gltf"}), {"platform/model"}},
@@ -105,7 +178,8 @@ TEST(Layout, LibraryHeadersOnlyInTheFolderThatWrapsThem) {
         if (!inc.angled || standardHeaders().count(inc.header)) continue;
         const std::string folder = folderOf(inc.file);
         if (systemHeader(inc.header)) {
-            if (under(inc.file, "game")) wrong.push_back(inc.file + ": <" + inc.header + "> (game/ asks the engine, not the system)");
+            if (under(inc.file, "game"))
+                wrong.push_back(inc.file + ": <" + inc.header + "> (game/ asks the engine, not the system)");
             continue;
         }
         const Library* lib = nullptr;
@@ -187,7 +261,8 @@ TEST(Layout, FoldersFormNoCycle) {
         if (!index.count(f)) visit(f);
 
     for (const auto& part : parts) {
-        const bool known = std::any_of(kKnownCycles.begin(), kKnownCycles.end(), [&](const KnownCycle& k) { return k.folders == part; });
+        const bool known = std::any_of(kKnownCycles.begin(), kKnownCycles.end(),
+                                       [&](const KnownCycle& k) { return k.folders == part; });
         if (known) continue;
         std::ostringstream s;
         for (const auto& a : part)

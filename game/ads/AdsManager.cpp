@@ -25,45 +25,85 @@ struct BannerSlot {
 
 // The 24 slots in declaration order (slot n at index n - 1); slot 18 has no show operation.
 const std::array<BannerSlot, 24>& bannerSlots() {
-    static const std::array<BannerSlot, 24> slots{{
-        {"bannerViewTop", BannerSize::Standard, AdPosition::Top, &AdsManager::bannerViewTop, &AdsManager::bannerViewTopLoaded, &AdsManager::bannerViewTopShowing},
-        {"bannerViewBottom", BannerSize::Standard, AdPosition::Bottom, &AdsManager::bannerViewBottom, &AdsManager::bannerViewBottomLoaded, &AdsManager::bannerViewBottomShowing},
-        {"bannerViewTopLeft", BannerSize::Standard, AdPosition::TopLeft, &AdsManager::bannerViewTopLeft, &AdsManager::bannerViewTopLeftLoaded, &AdsManager::bannerViewTopLeftShowing},
-        {"bannerViewTopRight", BannerSize::Standard, AdPosition::TopRight, &AdsManager::bannerViewTopRight, &AdsManager::bannerViewTopRightLoaded, &AdsManager::bannerViewTopRightShowing},
-        {"bannerViewBottomLeft", BannerSize::Standard, AdPosition::BottomLeft, &AdsManager::bannerViewBottomLeft, &AdsManager::bannerViewBottomLeftLoaded, &AdsManager::bannerViewBottomLeftShowing},
-        {"bannerViewBottomRight", BannerSize::Standard, AdPosition::BottomRight, &AdsManager::bannerViewBottomRight, &AdsManager::bannerViewBottomRightLoaded, &AdsManager::bannerViewBottomRightShowing},
-        {"bannerViewCenter", BannerSize::Standard, AdPosition::Center, &AdsManager::bannerViewCenter, &AdsManager::bannerViewCenterLoaded, &AdsManager::bannerViewCenterShowing},
-        {"bannerViewRectangleTop", BannerSize::MediumRectangle, AdPosition::Top, &AdsManager::bannerViewRectangleTop, &AdsManager::bannerViewRectangleTopLoaded, &AdsManager::bannerViewRectangleTopShowing},
-        {"bannerViewRectangleBottom", BannerSize::MediumRectangle, AdPosition::Bottom, &AdsManager::bannerViewRectangleBottom, &AdsManager::bannerViewRectangleBottomLoaded, &AdsManager::bannerViewRectangleBottomShowing},
-        {"bannerViewRectangleTopLeft", BannerSize::MediumRectangle, AdPosition::TopLeft, &AdsManager::bannerViewRectangleTopLeft, &AdsManager::bannerViewRectangleTopLeftLoaded, &AdsManager::bannerViewRectangleTopLeftShowing},
-        {"bannerViewRectangleTopRight", BannerSize::MediumRectangle, AdPosition::TopRight, &AdsManager::bannerViewRectangleTopRight, &AdsManager::bannerViewRectangleTopRightLoaded, &AdsManager::bannerViewRectangleTopRightShowing},
-        {"bannerViewRectangleBottomLeft", BannerSize::MediumRectangle, AdPosition::BottomLeft, &AdsManager::bannerViewRectangleBottomLeft, &AdsManager::bannerViewRectangleBottomLeftLoaded, &AdsManager::bannerViewRectangleBottomLeftShowing},
-        {"bannerViewRectangleBottomRight", BannerSize::MediumRectangle, AdPosition::BottomRight, &AdsManager::bannerViewRectangleBottomRight, &AdsManager::bannerViewRectangleBottomRightLoaded, &AdsManager::bannerViewRectangleBottomRightShowing},
-        {"bannerViewRectangleCenter", BannerSize::MediumRectangle, AdPosition::Center, &AdsManager::bannerViewRectangleCenter, &AdsManager::bannerViewRectangleCenterLoaded, &AdsManager::bannerViewRectangleCenterShowing},
-        {"bannerViewFullAdaptiveCentre", BannerSize::FullWidth, AdPosition::Center, &AdsManager::bannerViewFullAdaptiveCentre, &AdsManager::bannerViewFullAdaptiveCentreLoaded, &AdsManager::bannerViewFullAdaptiveCentreShowing},
-        {"bannerViewFullAdaptiveTop", BannerSize::FullWidth, AdPosition::Top, &AdsManager::bannerViewFullAdaptiveTop, &AdsManager::bannerViewFullAdaptiveTopLoaded, &AdsManager::bannerViewFullAdaptiveTopShowing},
-        {"bannerViewFullAdaptiveBottom", BannerSize::FullWidth, AdPosition::Bottom, &AdsManager::bannerViewFullAdaptiveBottom, &AdsManager::bannerViewFullAdaptiveBottomLoaded, &AdsManager::bannerViewFullAdaptiveBottomShowing},
-        {"bannerViewCustomWidthAdaptiveCentre", BannerSize::CustomWidth, AdPosition::Center, &AdsManager::bannerViewCustomWidthAdaptiveCentre, &AdsManager::bannerViewCustomWidthAdaptiveCentreLoaded, &AdsManager::bannerViewCustomWidthAdaptiveCentreShowing},
-        {"bannerViewCustomWidthAdaptiveTop", BannerSize::CustomWidth, AdPosition::Top, &AdsManager::bannerViewCustomWidthAdaptiveTop, &AdsManager::bannerViewCustomWidthAdaptiveTopLoaded, &AdsManager::bannerViewCustomWidthAdaptiveTopShowing},
-        {"bannerViewCustomWidthAdaptiveTopLeft", BannerSize::CustomWidth, AdPosition::TopLeft, &AdsManager::bannerViewCustomWidthAdaptiveTopLeft, &AdsManager::bannerViewCustomWidthAdaptiveTopLeftLoaded, &AdsManager::bannerViewCustomWidthAdaptiveTopLeftShowing},
-        {"bannerViewCustomWidthAdaptiveTopRight", BannerSize::CustomWidth, AdPosition::TopRight, &AdsManager::bannerViewCustomWidthAdaptiveTopRight, &AdsManager::bannerViewCustomWidthAdaptiveTopRightLoaded, &AdsManager::bannerViewCustomWidthAdaptiveTopRightShowing},
-        {"bannerViewCustomWidthAdaptiveBottom", BannerSize::CustomWidth, AdPosition::Bottom, &AdsManager::bannerViewCustomWidthAdaptiveBottom, &AdsManager::bannerViewCustomWidthAdaptiveBottomLoaded, &AdsManager::bannerViewCustomWidthAdaptiveBottomShowing},
-        {"bannerViewCustomWidthAdaptiveBottomLeft", BannerSize::CustomWidth, AdPosition::BottomLeft, &AdsManager::bannerViewCustomWidthAdaptiveBottomLeft, &AdsManager::bannerViewCustomWidthAdaptiveBottomLeftLoaded, &AdsManager::bannerViewCustomWidthAdaptiveBottomLeftShowing},
-        {"bannerViewCustomWidthAdaptiveBottomRight", BannerSize::CustomWidth, AdPosition::BottomRight, &AdsManager::bannerViewCustomWidthAdaptiveBottomRight, &AdsManager::bannerViewCustomWidthAdaptiveBottomRightLoaded, &AdsManager::bannerViewCustomWidthAdaptiveBottomRightShowing}
-    }};
+    static const std::array<BannerSlot, 24> slots{
+        {{"bannerViewTop", BannerSize::Standard, AdPosition::Top, &AdsManager::bannerViewTop,
+          &AdsManager::bannerViewTopLoaded, &AdsManager::bannerViewTopShowing},
+         {"bannerViewBottom", BannerSize::Standard, AdPosition::Bottom, &AdsManager::bannerViewBottom,
+          &AdsManager::bannerViewBottomLoaded, &AdsManager::bannerViewBottomShowing},
+         {"bannerViewTopLeft", BannerSize::Standard, AdPosition::TopLeft, &AdsManager::bannerViewTopLeft,
+          &AdsManager::bannerViewTopLeftLoaded, &AdsManager::bannerViewTopLeftShowing},
+         {"bannerViewTopRight", BannerSize::Standard, AdPosition::TopRight, &AdsManager::bannerViewTopRight,
+          &AdsManager::bannerViewTopRightLoaded, &AdsManager::bannerViewTopRightShowing},
+         {"bannerViewBottomLeft", BannerSize::Standard, AdPosition::BottomLeft, &AdsManager::bannerViewBottomLeft,
+          &AdsManager::bannerViewBottomLeftLoaded, &AdsManager::bannerViewBottomLeftShowing},
+         {"bannerViewBottomRight", BannerSize::Standard, AdPosition::BottomRight, &AdsManager::bannerViewBottomRight,
+          &AdsManager::bannerViewBottomRightLoaded, &AdsManager::bannerViewBottomRightShowing},
+         {"bannerViewCenter", BannerSize::Standard, AdPosition::Center, &AdsManager::bannerViewCenter,
+          &AdsManager::bannerViewCenterLoaded, &AdsManager::bannerViewCenterShowing},
+         {"bannerViewRectangleTop", BannerSize::MediumRectangle, AdPosition::Top, &AdsManager::bannerViewRectangleTop,
+          &AdsManager::bannerViewRectangleTopLoaded, &AdsManager::bannerViewRectangleTopShowing},
+         {"bannerViewRectangleBottom", BannerSize::MediumRectangle, AdPosition::Bottom,
+          &AdsManager::bannerViewRectangleBottom, &AdsManager::bannerViewRectangleBottomLoaded,
+          &AdsManager::bannerViewRectangleBottomShowing},
+         {"bannerViewRectangleTopLeft", BannerSize::MediumRectangle, AdPosition::TopLeft,
+          &AdsManager::bannerViewRectangleTopLeft, &AdsManager::bannerViewRectangleTopLeftLoaded,
+          &AdsManager::bannerViewRectangleTopLeftShowing},
+         {"bannerViewRectangleTopRight", BannerSize::MediumRectangle, AdPosition::TopRight,
+          &AdsManager::bannerViewRectangleTopRight, &AdsManager::bannerViewRectangleTopRightLoaded,
+          &AdsManager::bannerViewRectangleTopRightShowing},
+         {"bannerViewRectangleBottomLeft", BannerSize::MediumRectangle, AdPosition::BottomLeft,
+          &AdsManager::bannerViewRectangleBottomLeft, &AdsManager::bannerViewRectangleBottomLeftLoaded,
+          &AdsManager::bannerViewRectangleBottomLeftShowing},
+         {"bannerViewRectangleBottomRight", BannerSize::MediumRectangle, AdPosition::BottomRight,
+          &AdsManager::bannerViewRectangleBottomRight, &AdsManager::bannerViewRectangleBottomRightLoaded,
+          &AdsManager::bannerViewRectangleBottomRightShowing},
+         {"bannerViewRectangleCenter", BannerSize::MediumRectangle, AdPosition::Center,
+          &AdsManager::bannerViewRectangleCenter, &AdsManager::bannerViewRectangleCenterLoaded,
+          &AdsManager::bannerViewRectangleCenterShowing},
+         {"bannerViewFullAdaptiveCentre", BannerSize::FullWidth, AdPosition::Center,
+          &AdsManager::bannerViewFullAdaptiveCentre, &AdsManager::bannerViewFullAdaptiveCentreLoaded,
+          &AdsManager::bannerViewFullAdaptiveCentreShowing},
+         {"bannerViewFullAdaptiveTop", BannerSize::FullWidth, AdPosition::Top, &AdsManager::bannerViewFullAdaptiveTop,
+          &AdsManager::bannerViewFullAdaptiveTopLoaded, &AdsManager::bannerViewFullAdaptiveTopShowing},
+         {"bannerViewFullAdaptiveBottom", BannerSize::FullWidth, AdPosition::Bottom,
+          &AdsManager::bannerViewFullAdaptiveBottom, &AdsManager::bannerViewFullAdaptiveBottomLoaded,
+          &AdsManager::bannerViewFullAdaptiveBottomShowing},
+         {"bannerViewCustomWidthAdaptiveCentre", BannerSize::CustomWidth, AdPosition::Center,
+          &AdsManager::bannerViewCustomWidthAdaptiveCentre, &AdsManager::bannerViewCustomWidthAdaptiveCentreLoaded,
+          &AdsManager::bannerViewCustomWidthAdaptiveCentreShowing},
+         {"bannerViewCustomWidthAdaptiveTop", BannerSize::CustomWidth, AdPosition::Top,
+          &AdsManager::bannerViewCustomWidthAdaptiveTop, &AdsManager::bannerViewCustomWidthAdaptiveTopLoaded,
+          &AdsManager::bannerViewCustomWidthAdaptiveTopShowing},
+         {"bannerViewCustomWidthAdaptiveTopLeft", BannerSize::CustomWidth, AdPosition::TopLeft,
+          &AdsManager::bannerViewCustomWidthAdaptiveTopLeft, &AdsManager::bannerViewCustomWidthAdaptiveTopLeftLoaded,
+          &AdsManager::bannerViewCustomWidthAdaptiveTopLeftShowing},
+         {"bannerViewCustomWidthAdaptiveTopRight", BannerSize::CustomWidth, AdPosition::TopRight,
+          &AdsManager::bannerViewCustomWidthAdaptiveTopRight, &AdsManager::bannerViewCustomWidthAdaptiveTopRightLoaded,
+          &AdsManager::bannerViewCustomWidthAdaptiveTopRightShowing},
+         {"bannerViewCustomWidthAdaptiveBottom", BannerSize::CustomWidth, AdPosition::Bottom,
+          &AdsManager::bannerViewCustomWidthAdaptiveBottom, &AdsManager::bannerViewCustomWidthAdaptiveBottomLoaded,
+          &AdsManager::bannerViewCustomWidthAdaptiveBottomShowing},
+         {"bannerViewCustomWidthAdaptiveBottomLeft", BannerSize::CustomWidth, AdPosition::BottomLeft,
+          &AdsManager::bannerViewCustomWidthAdaptiveBottomLeft,
+          &AdsManager::bannerViewCustomWidthAdaptiveBottomLeftLoaded,
+          &AdsManager::bannerViewCustomWidthAdaptiveBottomLeftShowing},
+         {"bannerViewCustomWidthAdaptiveBottomRight", BannerSize::CustomWidth, AdPosition::BottomRight,
+          &AdsManager::bannerViewCustomWidthAdaptiveBottomRight,
+          &AdsManager::bannerViewCustomWidthAdaptiveBottomRightLoaded,
+          &AdsManager::bannerViewCustomWidthAdaptiveBottomRightShowing}}};
     return slots;
 }
 
 const BannerSlot& slotNumber(int n) { return bannerSlots()[static_cast<size_t>(n - 1)]; }
 
 // The walk of the banner hiding and restoring around an app-open ad, by slot number.
-constexpr int kAppOpenWalk[24] = {1, 3, 4, 7, 2, 5, 6, 8, 10, 11, 14, 9, 12, 13, 16, 17, 15, 19, 20, 21, 18, 22, 23, 24};
+constexpr int kAppOpenWalk[24] = {1,  3,  4,  7,  2,  5,  6,  8,  10, 11, 14, 9,
+                                  12, 13, 16, 17, 15, 19, 20, 21, 18, 22, 23, 24};
 
 // A custom-width adaptive banner is 500 density-independent pixels wide.
 constexpr int kCustomWidth = 500;
 
 }  // namespace
-
 
 // ------------------------------------------------------------------ creation, start-up, destruction
 
@@ -148,8 +188,9 @@ void AdsManager::OnAppStateChanged(platform::AppState state) {
 AdNetwork* AdsManager::network(const char* operation) {
     AdNetwork* n = platform::adNetworkOf(world());
     if (!n)
-        world().warnings().warn("AdsManager network", std::string("AdsManager.") + operation +
-                                                          ": this world has no advertising SDK; nothing is loaded or shown");
+        world().warnings().warn(
+            "AdsManager network",
+            std::string("AdsManager.") + operation + ": this world has no advertising SDK; nothing is loaded or shown");
     return n;
 }
 
@@ -195,7 +236,8 @@ Ref<platform::BannerView> AdsManager::showAdmobBanner(const Ref<platform::Banner
         case BannerSize::Standard: size = platform::AdSize::standard(); break;
         case BannerSize::MediumRectangle: size = platform::AdSize::mediumRectangle(); break;
         case BannerSize::FullWidth:
-            size = platform::AdSize::anchoredAdaptive(screenOrientation, platform::AdSize::kFullWidth, n->screenWidthDp());
+            size =
+                platform::AdSize::anchoredAdaptive(screenOrientation, platform::AdSize::kFullWidth, n->screenWidthDp());
             break;
         case BannerSize::CustomWidth:
             size = platform::AdSize::anchoredAdaptive(screenOrientation, kCustomWidth, n->screenWidthDp());
@@ -248,12 +290,24 @@ void AdsManager::showAdMobRectangleBannerCenter() { showBannerSlot(13, "showAdMo
 void AdsManager::showAdmobAdpativeBannerCenter() { showBannerSlot(14, "showAdmobAdpativeBannerCenter"); }
 void AdsManager::showAdmobAdpativeBannerTop() { showBannerSlot(15, "showAdmobAdpativeBannerTop"); }
 void AdsManager::showAdmobAdpativeBannerBottom() { showBannerSlot(16, "showAdmobAdpativeBannerBottom"); }
-void AdsManager::showAdmobAdpativeBannerTopCustomWidth() { showBannerSlot(18, "showAdmobAdpativeBannerTopCustomWidth"); }
-void AdsManager::showAdmobAdpativeBannerTopLeftCustomWidth() { showBannerSlot(19, "showAdmobAdpativeBannerTopLeftCustomWidth"); }
-void AdsManager::showAdmobAdpativeBannerTopRightCustomWidth() { showBannerSlot(20, "showAdmobAdpativeBannerTopRightCustomWidth"); }
-void AdsManager::showAdmobAdpativeBannerBottomCustomWidth() { showBannerSlot(21, "showAdmobAdpativeBannerBottomCustomWidth"); }
-void AdsManager::showAdmobAdpativeBannerBottomLeftCustomWidth() { showBannerSlot(22, "showAdmobAdpativeBannerBottomLeftCustomWidth"); }
-void AdsManager::showAdmobAdpativeBannerBottomRightCustomWidth() { showBannerSlot(23, "showAdmobAdpativeBannerBottomRightCustomWidth"); }
+void AdsManager::showAdmobAdpativeBannerTopCustomWidth() {
+    showBannerSlot(18, "showAdmobAdpativeBannerTopCustomWidth");
+}
+void AdsManager::showAdmobAdpativeBannerTopLeftCustomWidth() {
+    showBannerSlot(19, "showAdmobAdpativeBannerTopLeftCustomWidth");
+}
+void AdsManager::showAdmobAdpativeBannerTopRightCustomWidth() {
+    showBannerSlot(20, "showAdmobAdpativeBannerTopRightCustomWidth");
+}
+void AdsManager::showAdmobAdpativeBannerBottomCustomWidth() {
+    showBannerSlot(21, "showAdmobAdpativeBannerBottomCustomWidth");
+}
+void AdsManager::showAdmobAdpativeBannerBottomLeftCustomWidth() {
+    showBannerSlot(22, "showAdmobAdpativeBannerBottomLeftCustomWidth");
+}
+void AdsManager::showAdmobAdpativeBannerBottomRightCustomWidth() {
+    showBannerSlot(23, "showAdmobAdpativeBannerBottomRightCustomWidth");
+}
 
 void AdsManager::hideGroup(const char* operation, std::initializer_list<int> slotNumbers) {
     note(operation);
@@ -332,12 +386,13 @@ void AdsManager::loadInterstitialAdCustom(int slot, const std::string& adUnit) {
     AdNetwork* n = network("loadInterstitialAdCustom");
     if (!n) return;
     Ref<AdsManager> self(this);
-    n->loadInterstitial(adUnit, CreateAdRequest(), [self, slot](const Ref<platform::InterstitialAd>& ad, const platform::AdError* error) {
-        AdsManager* m = self.get();
-        if (!m || error || !ad) return;  // a failed load leaves the slot as it is
-        keepLoaded(m->interstitial(slot), ad);
-        m->RegisterInterEvents(slot, ad);
-    });
+    n->loadInterstitial(adUnit, CreateAdRequest(),
+                        [self, slot](const Ref<platform::InterstitialAd>& ad, const platform::AdError* error) {
+                            AdsManager* m = self.get();
+                            if (!m || error || !ad) return;  // a failed load leaves the slot as it is
+                            keepLoaded(m->interstitial(slot), ad);
+                            m->RegisterInterEvents(slot, ad);
+                        });
 }
 
 void AdsManager::RegisterInterEvents(int slot, const Ref<platform::InterstitialAd>& ad) {
@@ -403,13 +458,14 @@ void AdsManager::loadAdmobRewardedInterstitial() {
     AdNetwork* n = network("loadAdmobRewardedInterstitial");
     if (!n) return;
     Ref<AdsManager> self(this);
-    n->loadRewardedInterstitial(ShowTestAds ? kTestRewardedInterstitialId : admobRewardedInterstitialID, CreateAdRequest(),
-                                [self](const Ref<platform::RewardedInterstitialAd>& ad, const platform::AdError* error) {
-                                    AdsManager* m = self.get();
-                                    if (!m || error || !ad) return;
-                                    keepLoaded(m->rewardedInterstitialAD, ad);
-                                    m->RegisterRewardedInterEventHandlers(ad);
-                                });
+    n->loadRewardedInterstitial(
+        ShowTestAds ? kTestRewardedInterstitialId : admobRewardedInterstitialID, CreateAdRequest(),
+        [self](const Ref<platform::RewardedInterstitialAd>& ad, const platform::AdError* error) {
+            AdsManager* m = self.get();
+            if (!m || error || !ad) return;
+            keepLoaded(m->rewardedInterstitialAD, ad);
+            m->RegisterRewardedInterEventHandlers(ad);
+        });
 }
 
 void AdsManager::RegisterRewardedInterEventHandlers(const Ref<platform::RewardedInterstitialAd>& ad) {
@@ -615,8 +671,10 @@ void AdsManager::describe(platform::TypeBuilder<AdsManager>& d) {
     d.field("bannerViewCustomWidthAdaptiveTopLeftLoaded", &AdsManager::bannerViewCustomWidthAdaptiveTopLeftLoaded);
     d.field("bannerViewCustomWidthAdaptiveTopRightLoaded", &AdsManager::bannerViewCustomWidthAdaptiveTopRightLoaded);
     d.field("bannerViewCustomWidthAdaptiveBottomLoaded", &AdsManager::bannerViewCustomWidthAdaptiveBottomLoaded);
-    d.field("bannerViewCustomWidthAdaptiveBottomLeftLoaded", &AdsManager::bannerViewCustomWidthAdaptiveBottomLeftLoaded);
-    d.field("bannerViewCustomWidthAdaptiveBottomRightLoaded", &AdsManager::bannerViewCustomWidthAdaptiveBottomRightLoaded);
+    d.field("bannerViewCustomWidthAdaptiveBottomLeftLoaded",
+            &AdsManager::bannerViewCustomWidthAdaptiveBottomLeftLoaded);
+    d.field("bannerViewCustomWidthAdaptiveBottomRightLoaded",
+            &AdsManager::bannerViewCustomWidthAdaptiveBottomRightLoaded);
     d.field("bannerViewTopShowing", &AdsManager::bannerViewTopShowing);
     d.field("bannerViewBottomShowing", &AdsManager::bannerViewBottomShowing);
     d.field("bannerViewTopLeftShowing", &AdsManager::bannerViewTopLeftShowing);
@@ -639,8 +697,10 @@ void AdsManager::describe(platform::TypeBuilder<AdsManager>& d) {
     d.field("bannerViewCustomWidthAdaptiveTopLeftShowing", &AdsManager::bannerViewCustomWidthAdaptiveTopLeftShowing);
     d.field("bannerViewCustomWidthAdaptiveTopRightShowing", &AdsManager::bannerViewCustomWidthAdaptiveTopRightShowing);
     d.field("bannerViewCustomWidthAdaptiveBottomShowing", &AdsManager::bannerViewCustomWidthAdaptiveBottomShowing);
-    d.field("bannerViewCustomWidthAdaptiveBottomLeftShowing", &AdsManager::bannerViewCustomWidthAdaptiveBottomLeftShowing);
-    d.field("bannerViewCustomWidthAdaptiveBottomRightShowing", &AdsManager::bannerViewCustomWidthAdaptiveBottomRightShowing);
+    d.field("bannerViewCustomWidthAdaptiveBottomLeftShowing",
+            &AdsManager::bannerViewCustomWidthAdaptiveBottomLeftShowing);
+    d.field("bannerViewCustomWidthAdaptiveBottomRightShowing",
+            &AdsManager::bannerViewCustomWidthAdaptiveBottomRightShowing);
     d.method("showAdMobBannerTop", &AdsManager::showAdMobBannerTop);
     d.method("showAdMobBannerBottom", &AdsManager::showAdMobBannerBottom);
     d.method("showAdMobBannerTopLeft", &AdsManager::showAdMobBannerTopLeft);
@@ -663,7 +723,8 @@ void AdsManager::describe(platform::TypeBuilder<AdsManager>& d) {
     d.method("showAdmobAdpativeBannerTopRightCustomWidth", &AdsManager::showAdmobAdpativeBannerTopRightCustomWidth);
     d.method("showAdmobAdpativeBannerBottomCustomWidth", &AdsManager::showAdmobAdpativeBannerBottomCustomWidth);
     d.method("showAdmobAdpativeBannerBottomLeftCustomWidth", &AdsManager::showAdmobAdpativeBannerBottomLeftCustomWidth);
-    d.method("showAdmobAdpativeBannerBottomRightCustomWidth", &AdsManager::showAdmobAdpativeBannerBottomRightCustomWidth);
+    d.method("showAdmobAdpativeBannerBottomRightCustomWidth",
+             &AdsManager::showAdmobAdpativeBannerBottomRightCustomWidth);
     d.internal("interstitialAd0", &AdsManager::interstitialAd0);
     d.internal("interstitialAd1", &AdsManager::interstitialAd1);
     d.internal("interstitialAd2", &AdsManager::interstitialAd2);

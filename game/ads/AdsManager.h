@@ -102,7 +102,8 @@ public:
     bool bannerViewCustomWidthAdaptiveBottomRightShowing = false;
 
     // ---- full-screen ads ----
-    platform::Ref<platform::InterstitialAd> interstitialAd0, interstitialAd1, interstitialAd2, interstitialAd3, interstitialAd4;
+    platform::Ref<platform::InterstitialAd> interstitialAd0, interstitialAd1, interstitialAd2, interstitialAd3,
+        interstitialAd4;
     platform::Ref<platform::RewardedInterstitialAd> rewardedInterstitialAD;
     platform::Ref<platform::RewardedAd> videoAD;
     platform::Ref<platform::AppOpenAd> thisAppOpenAd;

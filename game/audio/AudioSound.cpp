@@ -31,7 +31,9 @@ void AudioSound::describe(platform::TypeBuilder<AudioSound>& d) {
     d.field("Loin", &AudioSound::Loin)
         .staticField("instance12", &AudioSound::instance12)
         .internal("audiosource", &AudioSound::audiosource);
-    d.method("LoinSound", &AudioSound::LoinSound).method("OnPause2", &AudioSound::OnPause2).method("OnResume1", &AudioSound::OnResume1);
+    d.method("LoinSound", &AudioSound::LoinSound)
+        .method("OnPause2", &AudioSound::OnPause2)
+        .method("OnResume1", &AudioSound::OnResume1);
 }
 
 }  // namespace game

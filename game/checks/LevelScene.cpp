@@ -28,7 +28,8 @@ bool LevelScene::anyShared(const Test& test) const {
 
 const SceneObject* LevelScene::startPoint() const {
     for (auto& r : world_->sceneRoots())
-        if (const SceneObject* s = findIn(*r, [](const SceneObject& o) { return o.tag() == "FPSStartingPoint"; })) return s;
+        if (const SceneObject* s = findIn(*r, [](const SceneObject& o) { return o.tag() == "FPSStartingPoint"; }))
+            return s;
     return nullptr;
 }
 

@@ -61,7 +61,8 @@ public:
     template <class T>
     T* findAnywhere() const {
         for (auto& r : world_->sceneRoots()) {
-            const platform::SceneObject* hit = findIn(*r, [](const platform::SceneObject& o) { return o.getComponent<T>() != nullptr; });
+            const platform::SceneObject* hit =
+                findIn(*r, [](const platform::SceneObject& o) { return o.getComponent<T>() != nullptr; });
             if (hit) return hit->getComponent<T>();
         }
         return nullptr;

@@ -11,7 +11,8 @@ using platform::Vec3;
 void Enemy::onStart() {
     if (!animation) animation = platform::Ref<platform::ClipPlayer>(getComponent<platform::ClipPlayer>());
     characterController = platform::Ref<platform::CharacterController>(getComponent<platform::CharacterController>());
-    if (!characterController) sceneFault("characterController", "the enemy has no character controller; it cannot move");
+    if (!characterController)
+        sceneFault("characterController", "the enemy has no character controller; it cannot move");
     if (animation) animation->playQueued(IdlePose);
 }
 
@@ -20,7 +21,8 @@ bool Enemy::GroundChecking() {
     if (!collider) return false;
     if (characterController && characterController->isGrounded()) return true;
     platform::RaycastHit hit;
-    return platform::Physics::of(world()).raycast(collider->bounds().center(), Vec3::down(), DistanceToGround + 0.1f, hit);
+    return platform::Physics::of(world()).raycast(collider->bounds().center(), Vec3::down(), DistanceToGround + 0.1f,
+                                                  hit);
 }
 
 void Enemy::onFrame() {
@@ -48,7 +50,8 @@ void Enemy::onFrame() {
     targetPosition.y = t.position().y;
     Vec3 heading = (targetPosition - t.position()).normalized();
     // 4. turn
-    t.setRotation(platform::Quat::nlerp(t.rotation(), platform::Quat::lookRotation(heading, Vec3::up()), std::min(5.0f * dt, 1.0f)));
+    t.setRotation(platform::Quat::nlerp(t.rotation(), platform::Quat::lookRotation(heading, Vec3::up()),
+                                        std::min(5.0f * dt, 1.0f)));
     // 5. move direction, with the clips asked for on every frame of the state
     if (state == 0) {
         if (animation) animation->crossFade(RunPose, 0.3f);

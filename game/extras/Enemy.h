@@ -8,8 +8,8 @@
 
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Describe.h"
+#include "platform/physics/Physics.h"
 
 namespace game {
 
@@ -33,8 +33,9 @@ public:
     /// The ground test: the controller touches ground, or a short ray down from the middle of
     /// the collider's bounds hits something.
     bool GroundChecking();
-    /// Killed (its damage holder is dead, seen at its next step): the wanderer is done. Its object goes at the end of the frame (the carcass the
-    /// damage holder placed lies where it fell), and its place in the spawner's count is free.
+    /// Killed (its damage holder is dead, seen at its next step): the wanderer is done. Its object goes at the end of
+    /// the frame (the carcass the damage holder placed lies where it fell), and its place in the spawner's count is
+    /// free.
     void Dead();
     static void describe(platform::TypeBuilder<Enemy>& d);
 

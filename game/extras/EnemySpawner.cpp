@@ -38,7 +38,8 @@ void EnemySpawner::onFrame() {
         OnActive = true;
     }
     ObjectExistCheck();
-    if (indexSpawn < 0 || static_cast<size_t>(indexSpawn) >= Objectman.size() || !Objectman[static_cast<size_t>(indexSpawn)]) {
+    if (indexSpawn < 0 || static_cast<size_t>(indexSpawn) >= Objectman.size() ||
+        !Objectman[static_cast<size_t>(indexSpawn)]) {
         sceneFault("Objectman[" + std::to_string(indexSpawn) + "]", "no template to copy; the spawner makes nothing");
         return;
     }
@@ -83,8 +84,9 @@ void EnemySpawner::levelNeeds(LevelScene& s) {
         const float range = sp->transform().localScale().x;
         const float away = platform::Vec3::distance(sp->transform().position(), start->transform().position());
         if (!(away < range))
-            s.fault(sp->object().path(), "", "works only with the player within " + metres(range) + ", but the player starts " +
-                                                 metres(away) + " away on " + s.name() + ": it never spawns");
+            s.fault(sp->object().path(), "",
+                    "works only with the player within " + metres(range) + ", but the player starts " + metres(away) +
+                        " away on " + s.name() + ": it never spawns");
     }
 }
 

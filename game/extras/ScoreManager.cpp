@@ -60,7 +60,8 @@ void ScoreManager::onOverlay(platform::Overlay& overlay) {
     // at the wheel on the way to the hunting ground)
     const GameManager* gm = GameManager::instance.get();
     const bool hunting = !gm || !gm->FPSpLayer || gm->FPSpLayer->activeInHierarchy();
-    if (const AnimalManager* roster = AnimalManager::_instance.get(); hunting && roster && roster->isActiveAndEnabled()) {
+    if (const AnimalManager* roster = AnimalManager::_instance.get();
+        hunting && roster && roster->isActiveAndEnabled()) {
         if (const int32_t needed = roster->needed(); needed > 0)
             overlay.label({20, 95, 300, 40}, "KILLS " + std::to_string(roster->counter) + "/" + std::to_string(needed));
     }

@@ -12,8 +12,8 @@
 
 namespace game {
 
-using platform::Ref;
 using platform::Image;
+using platform::Ref;
 using platform::SceneObject;
 using platform::Text;
 
@@ -41,8 +41,9 @@ void hidePauseFor(const Ref<SceneObject>& pause, const Ref<SceneObject>& closing
 
 SceneObject* GameManager::entry(const std::vector<Ref<SceneObject>>& list, int32_t i, const char* field) {
     if (i < 0 || static_cast<size_t>(i) >= list.size()) {
-        sceneFault(std::string(field) + "[" + std::to_string(i) + "]",
-                   "the stored number does not index this list of " + std::to_string(list.size()) + "; the step is skipped");
+        sceneFault(
+            std::string(field) + "[" + std::to_string(i) + "]",
+            "the stored number does not index this list of " + std::to_string(list.size()) + "; the step is skipped");
         return nullptr;
     }
     SceneObject* o = list[static_cast<size_t>(i)].get();
@@ -116,7 +117,8 @@ void GameManager::onStart() {
         ads->hideAllAdmobBanners();
         ads->showAdMobBannerTopRight();
     } else {
-        sceneFault("AdsManager.instance", "there is no ad controller (the boot scene did not run); banners are skipped");
+        sceneFault("AdsManager.instance",
+                   "there is no ad controller (the boot scene did not run); banners are skipped");
     }
 }
 
@@ -193,7 +195,8 @@ void GameManager::showFailReason() {
     if (failCause >= 0 && static_cast<size_t>(failCause) < FailReasons.size()) {
         label->text = FailReasons[static_cast<size_t>(failCause)];
     } else {
-        sceneFault("FailReasons[" + std::to_string(failCause) + "]", "no text for this cause; the reason line stays empty");
+        sceneFault("FailReasons[" + std::to_string(failCause) + "]",
+                   "no text for this cause; the reason line stays empty");
         label->text.clear();
     }
 }
@@ -208,7 +211,9 @@ void GameManager::showSummary() {
     const HuntTotals hunt = tally ? tally->totals(world()) : HuntTotals{};
     const int secs = static_cast<int>(std::floor(left));
     if (KillsText) KillsText->text = std::to_string(hunt.kills);
-    if (BestShotText) BestShotText->text = hunt.scored && hunt.bestDistance > 0 ? std::to_string(static_cast<int>(hunt.bestDistance)) + " m" : "-";
+    if (BestShotText)
+        BestShotText->text =
+            hunt.scored && hunt.bestDistance > 0 ? std::to_string(static_cast<int>(hunt.bestDistance)) + " m" : "-";
     if (TimeLeftText) TimeLeftText->text = std::to_string(secs / 60) + ":" + twoDigits(secs % 60);
     if (ScoreText) ScoreText->text = std::to_string(hunt.score);
     for (size_t i = 0; i < StarImages.size(); ++i)

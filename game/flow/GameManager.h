@@ -142,8 +142,8 @@ private:
     int32_t m_seconds = 0;
     double m_leftTime = 0;  // kept in double: a minute of 1/60 s steps sums to the second it should
     bool Stop = false;
-    int32_t failCause = 0;     // the FailCause of the report that showed the failure panel
-    int32_t stars = 0;         // of the completed level, 1 to 3
+    int32_t failCause = 0;  // the FailCause of the report that showed the failure panel
+    int32_t stars = 0;      // of the completed level, 1 to 3
     bool started_ = false;  // "OK" was pressed
 };
 

@@ -13,10 +13,10 @@ class World;
 namespace game {
 
 struct HuntTotals {
-    int32_t kills = 0;        ///< the roster's count
-    bool scored = false;      ///< an active score overlay is in the scene
-    int32_t score = 0;        ///< its total
-    float bestDistance = 0;   ///< its longest kill, in metres
+    int32_t kills = 0;       ///< the roster's count
+    bool scored = false;     ///< an active score overlay is in the scene
+    int32_t score = 0;       ///< its total
+    float bestDistance = 0;  ///< its longest kill, in metres
 };
 
 class HuntTally {

@@ -5,7 +5,8 @@
 namespace game {
 
 void LevelStars::onEnabled() {
-    const int32_t won = Level >= 1 && Level <= progress::kLevels ? progress::storedStars(world().store(), Level - 1) : 0;
+    const int32_t won =
+        Level >= 1 && Level <= progress::kLevels ? progress::storedStars(world().store(), Level - 1) : 0;
     if (platform::SceneObject* row = Row.get()) row->setActive(won > 0);
     for (size_t i = 0; i < Stars.size(); ++i)
         if (platform::Image* star = Stars[i].get()) star->sprite = static_cast<int32_t>(i) < won ? StarOn : StarOff;

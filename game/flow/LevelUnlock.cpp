@@ -22,7 +22,9 @@ void LevelUnlock::onStart() {
 }
 
 void LevelUnlock::describe(platform::TypeBuilder<LevelUnlock>& d) {
-    d.field("Locked", &LevelUnlock::Locked).internal("name", &LevelUnlock::name).internal("levelnum", &LevelUnlock::levelnum);
+    d.field("Locked", &LevelUnlock::Locked)
+        .internal("name", &LevelUnlock::name)
+        .internal("levelnum", &LevelUnlock::levelnum);
 }
 
 }  // namespace game

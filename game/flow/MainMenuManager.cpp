@@ -21,7 +21,8 @@ int32_t MainMenuManager::Carnum = 0;
 namespace {
 AdsManager* ads(const platform::Component& c) {
     AdsManager* a = AdsManager::instance.get();
-    if (!a) c.sceneFault("AdsManager.instance", "there is no ad controller (the boot scene did not run); ads are skipped");
+    if (!a)
+        c.sceneFault("AdsManager.instance", "there is no ad controller (the boot scene did not run); ads are skipped");
     return a;
 }
 }  // namespace
@@ -199,7 +200,8 @@ void MainMenuManager::EnvirmentS(int32_t a) {
 
 void MainMenuManager::glideStep(float share) {
     if (index < 0 || static_cast<size_t>(index) >= Points.size() || !Points[static_cast<size_t>(index)] || !Cam) {
-        sceneFault("Points[" + std::to_string(index) + "]", "no camera point for this entry (or no Cam); the camera stays");
+        sceneFault("Points[" + std::to_string(index) + "]",
+                   "no camera point for this entry (or no Cam); the camera stays");
         return;
     }
     platform::Transform& cam = Cam->transform();
@@ -214,7 +216,8 @@ void MainMenuManager::showName() {
     }
     auto* entry = Vehicles[static_cast<size_t>(index)]->getComponent<VehicleProperty>();
     if (!entry) {
-        sceneFault("Vehicles[" + std::to_string(index) + "]", "the entry has no VehicleProperty; its name is not shown");
+        sceneFault("Vehicles[" + std::to_string(index) + "]",
+                   "the entry has no VehicleProperty; its name is not shown");
         return;
     }
     if (Name_text) Name_text->text = entry->Name;
@@ -232,10 +235,13 @@ void MainMenuManager::onFrame() {
 void MainMenuManager::switchSounds() {
     if (index < 0 || index > 4) return;
     for (int32_t i = 0; i < 5; ++i) {
-        SceneObject* entry = static_cast<size_t>(i) < Vehicles.size() ? Vehicles[static_cast<size_t>(i)].get() : nullptr;
+        SceneObject* entry =
+            static_cast<size_t>(i) < Vehicles.size() ? Vehicles[static_cast<size_t>(i)].get() : nullptr;
         auto* sound = entry ? entry->getComponent<platform::AudioSource>() : nullptr;
         if (sound) sound->setEnabled(i == index);
-        else sceneFault("Vehicles[" + std::to_string(i) + "]", "the entry has no audio source; its sound is not switched");
+        else
+            sceneFault("Vehicles[" + std::to_string(i) + "]",
+                       "the entry has no audio source; its sound is not switched");
     }
     if (index == 3 || index == 4) {
         SceneObject* wolf = Vehicles.size() > 3 ? Vehicles[3].get() : nullptr;
@@ -299,7 +305,8 @@ void MainMenuManager::SelectFun() {
     if (env >= 0 && env <= 2) {
         auto& groups = *environmentGroups(index);
         if (groups.size() < 3) {
-            sceneFault("Enviromnts of entry " + std::to_string(index), "fewer than three environment groups; they are left as they are");
+            sceneFault("Enviromnts of entry " + std::to_string(index),
+                       "fewer than three environment groups; they are left as they are");
         } else {
             // the shown group first, then the others off
             if (groups[static_cast<size_t>(env)]) groups[static_cast<size_t>(env)]->setActive(true);

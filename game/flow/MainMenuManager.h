@@ -41,8 +41,8 @@ public:
     std::vector<platform::Ref<platform::SceneObject>> Points;
     platform::Ref<platform::SceneObject> Cam;
     platform::Ref<platform::Text> Name_text;
-    std::vector<platform::Ref<platform::SceneObject>> Deer_Enviromnts, Bear_Enviromnts, Lion_Enviromnts, Wolf_Enviromnts,
-        Elephant_Enviromnts;
+    std::vector<platform::Ref<platform::SceneObject>> Deer_Enviromnts, Bear_Enviromnts, Lion_Enviromnts,
+        Wolf_Enviromnts, Elephant_Enviromnts;
     std::vector<platform::Ref<platform::Button>> Levelbtns;
 
     // Scene references that no operation reads.

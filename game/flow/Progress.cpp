@@ -52,8 +52,7 @@ void advanceLadder(platform::Store& store, platform::DebugLog& log, int32_t n) {
     }
 }
 
-void readLadder(platform::Store& store, size_t buttonCount,
-                const std::function<void(size_t, bool)>& setInteractable) {
+void readLadder(platform::Store& store, size_t buttonCount, const std::function<void(size_t, bool)>& setInteractable) {
     for (size_t i = 0; i < buttonCount; ++i) setInteractable(i, false);
     for (int k = 1; k <= kModes; ++k) {
         const size_t b = static_cast<size_t>(kLevelsPerMode) * (k - 1);

@@ -12,12 +12,12 @@
 
 namespace game::progress {
 
-inline constexpr const char* kLevelsNo = "Levels_no";            // level chosen last, from 1
-inline constexpr const char* kEnvironment = "Env_s";             // environment chosen last: 0, 1 or 2
-inline constexpr const char* kContinue = "isnext";               // 1 when a level was left by "Next"
-inline constexpr const char* kSelectionFlag = "IsNext";          // a second flag, distinct from "isnext"
-inline constexpr const char* kShowcaseEntry = "busno";           // showcase entry selected last
-inline constexpr const char* kLevelsUnlocked = "LevelsUnlocked"; // read by the level markers only
+inline constexpr const char* kLevelsNo = "Levels_no";             // level chosen last, from 1
+inline constexpr const char* kEnvironment = "Env_s";              // environment chosen last: 0, 1 or 2
+inline constexpr const char* kContinue = "isnext";                // 1 when a level was left by "Next"
+inline constexpr const char* kSelectionFlag = "IsNext";           // a second flag, distinct from "isnext"
+inline constexpr const char* kShowcaseEntry = "busno";            // showcase entry selected last
+inline constexpr const char* kLevelsUnlocked = "LevelsUnlocked";  // read by the level markers only
 
 inline constexpr int kModes = 15;
 inline constexpr int kLevelsPerMode = 5;

@@ -51,8 +51,9 @@ void checkInstruction(const GameManager& gm, const LevelScene& s, const std::set
     for (const std::string& word : wordsOf(gm.Instruction[static_cast<size_t>(n)]))
         for (const std::string& animal : animals)
             if (wordNames(word, animal) && !here.count(animal) && reported.insert(animal).second)
-                out.push_back({gm.object().path(), LevelScene::at("Instruction", n),
-                               ("names " + word + ", but level " + std::to_string(n + 1) + " places no ").append(animal)});
+                out.push_back(
+                    {gm.object().path(), LevelScene::at("Instruction", n),
+                     ("names " + word + ", but level " + std::to_string(n + 1) + " places no ").append(animal)});
 }
 
 }  // namespace
@@ -77,7 +78,8 @@ std::vector<SceneFault> checkGameplayScene(platform::World& world, const std::ve
     std::vector<LevelScene> levels;
     levels.reserve(kLevelCount);
     for (int n = 0; n < kLevelCount; ++n) {
-        SceneObject* root = static_cast<size_t>(n) < gm->Levels.size() ? gm->Levels[static_cast<size_t>(n)].get() : nullptr;
+        SceneObject* root =
+            static_cast<size_t>(n) < gm->Levels.size() ? gm->Levels[static_cast<size_t>(n)].get() : nullptr;
         LevelScene& s = levels.emplace_back(world, state, n, root, GameManager::ridesJeep(n));
         for (LevelNeeds need : needs) need(s);
     }
@@ -116,9 +118,13 @@ T* sceneComponent(platform::World& world, bool& usable) {
 std::vector<SceneFault> checkBootScene(platform::World& world) {
     bool usable = false;
     AdsManager* ads = sceneComponent<AdsManager>(world, usable);
-    if (!ads) return {{"", "", "no AdsManager: the ad controller hands the boot scene over to the menu, so the game never leaves the splash screen"}};
+    if (!ads)
+        return {
+            {"", "",
+             "no AdsManager: the ad controller hands the boot scene over to the menu, so the game never leaves the splash screen"}};
     if (!usable)
-        return {{ads->object().path(), "AdsManager", "is disabled or on an inactive object: it never starts, and the game never leaves the splash screen"}};
+        return {{ads->object().path(), "AdsManager",
+                 "is disabled or on an inactive object: it never starts, and the game never leaves the splash screen"}};
     return {};
 }
 
@@ -127,7 +133,8 @@ std::vector<SceneFault> checkMenuScene(platform::World& world) {
     MainMenuManager* menu = sceneComponent<MainMenuManager>(world, usable);
     if (!menu) return {{"", "", "no MainMenuManager: the menu has no working buttons and never leads into a level"}};
     if (!usable)
-        return {{menu->object().path(), "MainMenuManager", "is disabled or on an inactive object: the menu never leads into a level"}};
+        return {{menu->object().path(), "MainMenuManager",
+                 "is disabled or on an inactive object: the menu never leads into a level"}};
     return {};
 }
 
@@ -145,7 +152,8 @@ std::vector<std::string> checkBuildOrder(const std::vector<std::string>& scenes)
                       " of the build order; it must be scene 1, which the boot scene hands over to and the gameplay "
                       "controller returns to");
     if (!scenes.empty() && (scenes[0] == "MainMenu" || scenes[0] == "GamePlay"))
-        out.push_back("scene 0 of the build order is \"" + scenes[0] + "\"; the boot scene (the ad SDK's start) comes first");
+        out.push_back("scene 0 of the build order is \"" + scenes[0] +
+                      "\"; the boot scene (the ad SDK's start) comes first");
     return out;
 }
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/anim/Animation.h"
+#include "platform/core/Describe.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
-#include "platform/core/Describe.h"
 
 namespace game {
 

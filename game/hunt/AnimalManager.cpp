@@ -21,18 +21,22 @@ namespace {
 // The lists by number, 1 to 50.
 using ListField = AnimalManager::Templates AnimalManager::*;
 const std::array<ListField, 50> kLists = {
-    &AnimalManager::Level1Enemys,  &AnimalManager::Level2Enemys,  &AnimalManager::Level3Enemys,  &AnimalManager::Level4Enemys,
-    &AnimalManager::Level5Enemys,  &AnimalManager::Level6Enemys,  &AnimalManager::Level7Enemys,  &AnimalManager::Level8Enemys,
-    &AnimalManager::Level9Enemys,  &AnimalManager::Level10Enemys, &AnimalManager::Level11Enemys, &AnimalManager::Level12Enemys,
-    &AnimalManager::Level13Enemys, &AnimalManager::Level14Enemys, &AnimalManager::Level15Enemys, &AnimalManager::Level16Enemys,
-    &AnimalManager::Level17Enemys, &AnimalManager::Level18Enemys, &AnimalManager::Level19Enemys, &AnimalManager::Level20Enemys,
-    &AnimalManager::Level21Enemys, &AnimalManager::Level22Enemys, &AnimalManager::Level23Enemys, &AnimalManager::Level24Enemys,
-    &AnimalManager::Level25Enemys, &AnimalManager::Level26Enemys, &AnimalManager::Level27Enemys, &AnimalManager::Level28Enemys,
-    &AnimalManager::Level29Enemys, &AnimalManager::Level30Enemys, &AnimalManager::Level31Enemys, &AnimalManager::Level32Enemys,
-    &AnimalManager::Level33Enemys, &AnimalManager::Level34Enemys, &AnimalManager::Level35Enemys, &AnimalManager::Level36Enemys,
-    &AnimalManager::Level37Enemys, &AnimalManager::Level38Enemys, &AnimalManager::Level39Enemys, &AnimalManager::Level40Enemys,
-    &AnimalManager::Level41Enemys, &AnimalManager::Level42Enemys, &AnimalManager::Level43Enemys, &AnimalManager::Level44Enemys,
-    &AnimalManager::Level45Enemys, &AnimalManager::Level46Enemys, &AnimalManager::Level47Enemys, &AnimalManager::Level48Enemys,
+    &AnimalManager::Level1Enemys,  &AnimalManager::Level2Enemys,  &AnimalManager::Level3Enemys,
+    &AnimalManager::Level4Enemys,  &AnimalManager::Level5Enemys,  &AnimalManager::Level6Enemys,
+    &AnimalManager::Level7Enemys,  &AnimalManager::Level8Enemys,  &AnimalManager::Level9Enemys,
+    &AnimalManager::Level10Enemys, &AnimalManager::Level11Enemys, &AnimalManager::Level12Enemys,
+    &AnimalManager::Level13Enemys, &AnimalManager::Level14Enemys, &AnimalManager::Level15Enemys,
+    &AnimalManager::Level16Enemys, &AnimalManager::Level17Enemys, &AnimalManager::Level18Enemys,
+    &AnimalManager::Level19Enemys, &AnimalManager::Level20Enemys, &AnimalManager::Level21Enemys,
+    &AnimalManager::Level22Enemys, &AnimalManager::Level23Enemys, &AnimalManager::Level24Enemys,
+    &AnimalManager::Level25Enemys, &AnimalManager::Level26Enemys, &AnimalManager::Level27Enemys,
+    &AnimalManager::Level28Enemys, &AnimalManager::Level29Enemys, &AnimalManager::Level30Enemys,
+    &AnimalManager::Level31Enemys, &AnimalManager::Level32Enemys, &AnimalManager::Level33Enemys,
+    &AnimalManager::Level34Enemys, &AnimalManager::Level35Enemys, &AnimalManager::Level36Enemys,
+    &AnimalManager::Level37Enemys, &AnimalManager::Level38Enemys, &AnimalManager::Level39Enemys,
+    &AnimalManager::Level40Enemys, &AnimalManager::Level41Enemys, &AnimalManager::Level42Enemys,
+    &AnimalManager::Level43Enemys, &AnimalManager::Level44Enemys, &AnimalManager::Level45Enemys,
+    &AnimalManager::Level46Enemys, &AnimalManager::Level47Enemys, &AnimalManager::Level48Enemys,
     &AnimalManager::Level49Enemys, &AnimalManager::Level50Enemys,
 };
 
@@ -88,7 +92,8 @@ void AnimalManager::onStart() {
             continue;
         }
         // at the spawn point's world position, turned by its rotation within the group only
-        SceneObject* animal = world().instantiate(*tmpl, point->transform().position(), point->transform().localRotation());
+        SceneObject* animal =
+            world().instantiate(*tmpl, point->transform().position(), point->transform().localRotation());
         quarry += animal->compareTag("Hunt");
         placed += (placed.empty() ? "" : ", ") + animal->name();
     }
@@ -103,7 +108,8 @@ void AnimalManager::onStart() {
 
 bool AnimalManager::objectiveOf(int32_t& kills) {
     if (!inRange(KillCounts, Levelno)) {
-        sceneFault("KillCounts[" + std::to_string(Levelno) + "]", "no kill count for this level; the kill is not judged");
+        sceneFault("KillCounts[" + std::to_string(Levelno) + "]",
+                   "no kill count for this level; the kill is not judged");
         return false;
     }
     kills = KillCounts[static_cast<size_t>(Levelno)];
@@ -125,7 +131,8 @@ Sequence AnimalManager::CheckKills() {
     Ref<AnimalManager> self(this);  // the check runs under an animal; the manager may go first
     world().log().write("K3");
     if (!inRange(FirstCheck, Levelno) || !inRange(SecondCheck, Levelno)) {
-        sceneFault("FirstCheck/SecondCheck[" + std::to_string(Levelno) + "]", "no check times for this level; no kill check runs");
+        sceneFault("FirstCheck/SecondCheck[" + std::to_string(Levelno) + "]",
+                   "no check times for this level; no kill check runs");
         co_return;
     }
     co_await platform::waitSeconds(FirstCheck[static_cast<size_t>(Levelno)]);
@@ -186,7 +193,8 @@ void AnimalManager::levelNeeds(LevelScene& s) {
             if (t) s.mayPlace(*t);
     const std::string path = am->object().path();
     const std::string level = s.name();
-    SceneObject* group = static_cast<size_t>(n) < am->SpwanPoint.size() ? am->SpwanPoint[static_cast<size_t>(n)].get() : nullptr;
+    SceneObject* group =
+        static_cast<size_t>(n) < am->SpwanPoint.size() ? am->SpwanPoint[static_cast<size_t>(n)].get() : nullptr;
     if (!group) {
         s.fault(path, LevelScene::at("SpwanPoint", n), "is missing: " + level + " places no animals");
         return;
@@ -194,8 +202,9 @@ void AnimalManager::levelNeeds(LevelScene& s) {
     const bool hasKills = static_cast<size_t>(n) < am->KillCounts.size();
     if (!hasKills) s.fault(path, LevelScene::at("KillCounts", n), "is missing: " + level + " has no objective");
     else if (am->KillCounts[static_cast<size_t>(n)] < 0)
-        s.fault(path, LevelScene::at("KillCounts", n), "is " + std::to_string(am->KillCounts[static_cast<size_t>(n)]) +
-                                                          ": a level asks for no kills or more, never fewer");
+        s.fault(path, LevelScene::at("KillCounts", n),
+                "is " + std::to_string(am->KillCounts[static_cast<size_t>(n)]) +
+                    ": a level asks for no kills or more, never fewer");
     if (AnimalAI::herdTakesAlarm(n))
         for (auto* checks : {&am->FirstCheck, &am->SecondCheck})
             if (static_cast<size_t>(n) >= checks->size())
@@ -207,13 +216,15 @@ void AnimalManager::levelNeeds(LevelScene& s) {
     const size_t points = group->childCount();
     if (!templates) return;
     if (templates->size() < points)
-        s.fault(path, list, "has " + std::to_string(templates->size()) + " entries for the " + std::to_string(points) +
-                                " spawn points of " + level);
+        s.fault(path, list,
+                "has " + std::to_string(templates->size()) + " entries for the " + std::to_string(points) +
+                    " spawn points of " + level);
     int quarry = 0;
     for (size_t i = 0; i < std::min(points, templates->size()); ++i) {
         SceneObject* t = (*templates)[i].get();
         if (!t) {
-            s.fault(path, LevelScene::at(list, static_cast<int>(i)), "is empty: spawn point " + std::to_string(i) + " of " + level + " stays bare");
+            s.fault(path, LevelScene::at(list, static_cast<int>(i)),
+                    "is empty: spawn point " + std::to_string(i) + " of " + level + " stays bare");
             continue;
         }
         s.places(*t, true);
@@ -221,8 +232,9 @@ void AnimalManager::levelNeeds(LevelScene& s) {
         checkAnimal(s, *t);
     }
     if (hasKills && !s.endsByDropOff && quarry < am->KillCounts[static_cast<size_t>(n)])
-        s.fault(path, LevelScene::at("KillCounts", n), "asks for " + std::to_string(am->KillCounts[static_cast<size_t>(n)]) + " kills, but " +
-                                                          level + " places " + std::to_string(quarry) + " quarry (tag \"Hunt\")");
+        s.fault(path, LevelScene::at("KillCounts", n),
+                "asks for " + std::to_string(am->KillCounts[static_cast<size_t>(n)]) + " kills, but " + level +
+                    " places " + std::to_string(quarry) + " quarry (tag \"Hunt\")");
 }
 
 void AnimalManager::describe(platform::TypeBuilder<AnimalManager>& d) {
@@ -249,8 +261,7 @@ void AnimalManager::describe(platform::TypeBuilder<AnimalManager>& d) {
         .field("EneWolf", &AnimalManager::EneWolf)
         .field("EneDEER", &AnimalManager::EneDEER)
         .field("EneLoiness", &AnimalManager::EneLoiness);
-    d.method("AnimalKillCallBack", &AnimalManager::AnimalKillCallBack)
-        .method("CheckKills", &AnimalManager::CheckKills);
+    d.method("AnimalKillCallBack", &AnimalManager::AnimalKillCallBack).method("CheckKills", &AnimalManager::CheckKills);
 }
 
 }  // namespace game

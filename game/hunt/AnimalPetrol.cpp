@@ -38,7 +38,8 @@ void AnimalPetrol::levelNeeds(LevelScene& s) {
         auto* petrol = t->getComponent<AnimalPetrol>();
         if (!petrol) continue;
         auto need = [&](const char* what, const LevelScene::Test& test) {
-            if (!s.inScope(test)) s.fault("template " + t->name(), "", std::string("patrols on ") + s.name() + " but finds no " + what);
+            if (!s.inScope(test))
+                s.fault("template " + t->name(), "", std::string("patrols on ") + s.name() + " but finds no " + what);
         };
         switch (errandOn(s.level(), petrol->isLion)) {
             case Errand::Circuit:
@@ -46,14 +47,18 @@ void AnimalPetrol::levelNeeds(LevelScene& s) {
                      [](const SceneObject& o) { return o.tag() == "WayPoint" && o.childCount() > 0; });
                 break;
             case Errand::Stag:
-                if (std::none_of(s.roster().begin(), s.roster().end(), [](SceneObject* p) { return p->tag() == "Stag"; }))
-                    s.fault("template " + t->name(), "", "stalks on " + s.name() + " but the level places no animal tagged \"Stag\"");
+                if (std::none_of(s.roster().begin(), s.roster().end(),
+                                 [](SceneObject* p) { return p->tag() == "Stag"; }))
+                    s.fault("template " + t->name(), "",
+                            "stalks on " + s.name() + " but the level places no animal tagged \"Stag\"");
                 break;
             case Errand::NamedGoal:
-                need("goal (an object named \"MoveTowards\")", [](const SceneObject& o) { return o.name() == "MoveTowards"; });
+                need("goal (an object named \"MoveTowards\")",
+                     [](const SceneObject& o) { return o.name() == "MoveTowards"; });
                 break;
             case Errand::TaggedGoal:
-                need("goal (an object tagged \"MoveTowards\")", [](const SceneObject& o) { return o.tag() == "MoveTowards"; });
+                need("goal (an object tagged \"MoveTowards\")",
+                     [](const SceneObject& o) { return o.tag() == "MoveTowards"; });
                 break;
             case Errand::None: break;
         }
@@ -87,17 +92,10 @@ void AnimalPetrol::onStart() {
             for (size_t i = 0; i < circuit->childCount(); ++i) MovetoW.emplace_back(circuit->child(i));
             break;
         }
-        case Errand::Stag:
-            MoveTo = Ref<SceneObject>(world().findWithTag("Stag"));
-            break;
-        case Errand::NamedGoal:
-            MoveTo = Ref<SceneObject>(world().find("MoveTowards"));
-            break;
-        case Errand::TaggedGoal:
-            MoveTo = Ref<SceneObject>(world().findWithTag("MoveTowards"));
-            break;
-        case Errand::None:
-            break;
+        case Errand::Stag: MoveTo = Ref<SceneObject>(world().findWithTag("Stag")); break;
+        case Errand::NamedGoal: MoveTo = Ref<SceneObject>(world().find("MoveTowards")); break;
+        case Errand::TaggedGoal: MoveTo = Ref<SceneObject>(world().findWithTag("MoveTowards")); break;
+        case Errand::None: break;
     }
     agent_ = Ref<platform::NavAgent>(getComponent<platform::NavAgent>());
 }
@@ -195,7 +193,9 @@ void AnimalPetrol::describe(platform::TypeBuilder<AnimalPetrol>& d) {
         .field("Distance", &AnimalPetrol::Distance)
         .field("isLion", &AnimalPetrol::isLion)
         .field("chassing", &AnimalPetrol::chassing);
-    d.method("AniPetrol", &AnimalPetrol::AniPetrol).method("LevelF", &AnimalPetrol::LevelF).method("moving", &AnimalPetrol::moving);
+    d.method("AniPetrol", &AnimalPetrol::AniPetrol)
+        .method("LevelF", &AnimalPetrol::LevelF)
+        .method("moving", &AnimalPetrol::moving);
     d.internalMethod("FalseDie", &AnimalPetrol::FalseDie);
 }
 

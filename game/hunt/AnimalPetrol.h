@@ -7,9 +7,9 @@
 
 #include "game/checks/LevelScene.h"
 #include "platform/anim/Animation.h"
+#include "platform/core/Describe.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
-#include "platform/core/Describe.h"
 
 namespace game {
 
@@ -55,8 +55,8 @@ private:
     int32_t count = 0;
     int32_t Levelno = -1;
     platform::Ref<platform::StateMachine> prey_;  // the state machine of the animal a lion caught
-    platform::Ref<platform::NavAgent> agent_;      // the animal's own agent, if it has one
-    bool hadGoal_ = false;  // a goal was there once: one gone since was taken (shot) on the way
+    platform::Ref<platform::NavAgent> agent_;     // the animal's own agent, if it has one
+    bool hadGoal_ = false;                        // a goal was there once: one gone since was taken (shot) on the way
 };
 
 }  // namespace game

@@ -9,7 +9,9 @@ namespace game {
 
 void Hit_Body::onStart() {
     // the animal's top object carries the holder; it is found first, root first
-    if (!damageManage) damageManage = platform::Ref<platform::DamageManager>(object().root()->getComponentInChildren<platform::DamageManager>());
+    if (!damageManage)
+        damageManage =
+            platform::Ref<platform::DamageManager>(object().root()->getComponentInChildren<platform::DamageManager>());
 }
 
 int32_t Hit_Body::damageFrom(const platform::Bullet& bullet) const {

@@ -27,7 +27,8 @@ void AutoMove::onFrame() {
     t.setPosition(platform::Vec3::moveTowards(t.position(), goal->position(), Speed * world().deltaTime()));
     if (platform::Vec3::distance(t.position(), goal->position()) <= PointDistance && Isok) {
         Isok = false;  // the level is failed once
-        if (GameManager* gm = GameManager::instance.get()) gm->LevelFailedFor(static_cast<int32_t>(FailCause::PoacherAtCamp));
+        if (GameManager* gm = GameManager::instance.get())
+            gm->LevelFailedFor(static_cast<int32_t>(FailCause::PoacherAtCamp));
         else sceneFault("GameManager.instance", "no gameplay controller to fail the level");
         world().log().write("ok");
     }

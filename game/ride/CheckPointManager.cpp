@@ -21,10 +21,13 @@ void CheckPointManager::letGo() {
 }
 
 void CheckPointManager::showHealth() {
-    if (platform::Slider* bar = HealthSlider.get()) bar->value = static_cast<float>(CurrentHealth);  // raw: may go below the range
+    if (platform::Slider* bar = HealthSlider.get())
+        bar->value = static_cast<float>(CurrentHealth);  // raw: may go below the range
     else sceneFault("HealthSlider", "is not set; the health bar does not change");
     if (platform::Image* fill = FillHealthImage.get())
-        fill->color = CurrentHealth <= CriticalBelow ? CriticalColor : CurrentHealth <= WornBelow ? WornColor : HealthyColor;
+        fill->color = CurrentHealth <= CriticalBelow ? CriticalColor
+                      : CurrentHealth <= WornBelow   ? WornColor
+                                                     : HealthyColor;
 }
 
 void CheckPointManager::onStart() {
@@ -42,7 +45,8 @@ void CheckPointManager::onContact(const platform::Contact& contact) {
         showHealth();
         if (RideHud* hud = RideHud::_instance.get(); hud && hud->isActiveAndEnabled()) hud->BarrierHit(CurrentHealth);
         if (CurrentHealth <= 0) {
-            if (GameManager* gm = GameManager::instance.get()) gm->LevelFailedFor(static_cast<int32_t>(FailCause::CarWrecked));
+            if (GameManager* gm = GameManager::instance.get())
+                gm->LevelFailedFor(static_cast<int32_t>(FailCause::CarWrecked));
             else sceneFault("GameManager.instance", "no gameplay controller to fail the level");
         }
         if (levelOver()) letGo();
@@ -56,7 +60,8 @@ void CheckPointManager::onTriggerEnter(const platform::TriggerEvent& trigger) {
     if (!trigger.other) return;
     if (trigger.other->compareTag("CheckPoint")) {
         if (MyPathManager* route = MyPathManager::_instance.get()) {
-            if (RideHud* hud = RideHud::_instance.get(); hud && hud->isActiveAndEnabled()) hud->GatePassed(route->count, route->co);
+            if (RideHud* hud = RideHud::_instance.get(); hud && hud->isActiveAndEnabled())
+                hud->GatePassed(route->count, route->co);
             trans = route->NextCheckPoint();
         } else sceneFault("MyPathManager._instance", "the level has no route to advance");
     } else if (trigger.other->compareTag("Drop")) {

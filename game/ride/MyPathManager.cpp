@@ -58,7 +58,8 @@ void MyPathManager::onStart() {
             if (self(self, *ch)) return true;
         return false;
     };
-    if (!holdsDrop(holdsDrop, *level)) sceneFault("Drop", "no object is tagged \"Drop\"; the drive has no drop zone to end at");
+    if (!holdsDrop(holdsDrop, *level))
+        sceneFault("Drop", "no object is tagged \"Drop\"; the drive has no drop zone to end at");
 }
 
 platform::Ref<platform::Transform> MyPathManager::NextCheckPoint() {
@@ -118,10 +119,12 @@ void MyPathManager::levelNeeds(LevelScene& s) {
             platform::SceneObject& g = gates->child(i)->object();
             auto* c = g.getComponent<platform::Collider>();
             if (g.tag() != "CheckPoint" || !c || !c->isTrigger)
-                s.fault(g.path(), "", "a checkpoint needs the tag \"CheckPoint\" and a trigger collider, or the car never passes it");
+                s.fault(g.path(), "",
+                        "a checkpoint needs the tag \"CheckPoint\" and a trigger collider, or the car never passes it");
         }
     }
-    const platform::SceneObject* drop = LevelScene::findIn(*root, [](const platform::SceneObject& o) { return o.tag() == "Drop"; });
+    const platform::SceneObject* drop =
+        LevelScene::findIn(*root, [](const platform::SceneObject& o) { return o.tag() == "Drop"; });
     if (!drop) {
         s.fault(root->path(), "", "has a route but no object tagged \"Drop\": the drive never ends");
     } else {
@@ -143,8 +146,9 @@ void MyPathManager::levelNeeds(LevelScene& s) {
     platform::SceneObject* car = driver ? driver->parent() : nullptr;
     while (car && !car->getComponent<CheckPointManager>()) car = car->parent();
     if (!driver || driver->getComponent<CheckPointManager>() || !car)
-        s.fault(gm->object().path(), "Player",
-                "must be the car's driver, an object inside the car with the CheckPointManager, on a level with a route");
+        s.fault(
+            gm->object().path(), "Player",
+            "must be the car's driver, an object inside the car with the CheckPointManager, on a level with a route");
 }
 
 void MyPathManager::describe(platform::TypeBuilder<MyPathManager>& d) {

@@ -39,8 +39,8 @@ private:
     /// Where the walk ends: its point, or that point mirrored ahead of the car it left.
     platform::Vec3 walkGoal() const;
     bool MoveToCube = false;
-    bool mirrored_ = false;      // the walk goes to the point mirrored ahead of the car
-    platform::Vec3 carAt_{};     // the step-out point and the car's heading there, for the mirror
+    bool mirrored_ = false;   // the walk goes to the point mirrored ahead of the car
+    platform::Vec3 carAt_{};  // the step-out point and the car's heading there, for the mirror
     platform::Vec3 carAhead_{};
     platform::Ref<platform::StateMachine> anim;
 };

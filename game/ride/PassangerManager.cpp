@@ -23,7 +23,8 @@ void PassangerManager::onStart() {
 void PassangerManager::OnPassangerDrop() {
     ++total;
     if (Levelno < 0 || static_cast<size_t>(Levelno) >= TotalPassangers.size()) {
-        sceneFault("TotalPassangers[" + std::to_string(Levelno) + "]", "no passenger number for this level; the drop is only counted");
+        sceneFault("TotalPassangers[" + std::to_string(Levelno) + "]",
+                   "no passenger number for this level; the drop is only counted");
         return;
     }
     if (RideHud* hud = RideHud::_instance.get(); hud && hud->isActiveAndEnabled())
@@ -60,7 +61,8 @@ void PassangerManager::levelNeeds(LevelScene& s) {
                 s.fault(o.path(), "PassangerAI.Seat", "is not set: the ranger does not ride in the car to his post");
             else if (auto [it, fresh] = seated.emplace(seat, ranger); !fresh)
                 s.fault(o.path(), "PassangerAI.Seat",
-                        "is " + seat->object().path() + ", the seat of " + it->second->object().path() + " too: two rangers ride in one place");
+                        "is " + seat->object().path() + ", the seat of " + it->second->object().path() +
+                            " too: two rangers ride in one place");
         }
         for (const auto& ch : o.children()) self(self, *ch);
     };

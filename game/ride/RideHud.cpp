@@ -17,7 +17,8 @@ std::string fillIn(const std::string& format, int a, int b, int c) {
     std::string out;
     const int values[3] = {a, b, c};
     for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '{' && i + 2 < format.size() && format[i + 2] == '}' && format[i + 1] >= '0' && format[i + 1] <= '2') {
+        if (format[i] == '{' && i + 2 < format.size() && format[i + 2] == '}' && format[i + 1] >= '0' &&
+            format[i + 1] <= '2') {
             out += std::to_string(values[format[i + 1] - '0']);
             i += 2;
         } else {
@@ -49,7 +50,8 @@ void RideHud::onFrame() {
                     label->text = fillIn(GateFormat, route->count + 1, route->co, metres);
                 }
             } else if (const platform::SceneObject* drop = world().findWithTag("Drop")) {
-                const int metres = static_cast<int>(std::lround(platform::Vec3::distance(here, drop->transform().position())));
+                const int metres =
+                    static_cast<int>(std::lround(platform::Vec3::distance(here, drop->transform().position())));
                 label->text = fillIn(DropZoneFormat, metres);
             }
         }
@@ -66,7 +68,8 @@ void RideHud::onFrame() {
             const platform::SceneObject* car = Vehicle.get();
             platform::Vec3 post;
             if (left > 0 && !PostFormat.empty() && car && nextGoal(post)) {
-                const int metres = static_cast<int>(std::lround(platform::Vec3::distance(car->transform().position(), post)));
+                const int metres =
+                    static_cast<int>(std::lround(platform::Vec3::distance(car->transform().position(), post)));
                 label->text = fillIn(PostFormat, left, metres);
             } else {
                 label->text = fillIn(PassengersFormat, left);
@@ -125,7 +128,8 @@ void RideHud::pointArrow() {
     const platform::SceneObject* panel = arrow->parent();
     platform::Vec3 goal;
     // the camera is looked up (a walk over the scene) only while there is a way to show
-    platform::Camera* cam = rect && (!panel || panel->activeInHierarchy()) && nextGoal(goal) ? platform::Camera::current(world()) : nullptr;
+    platform::Camera* cam =
+        rect && (!panel || panel->activeInHierarchy()) && nextGoal(goal) ? platform::Camera::current(world()) : nullptr;
     if (!cam) {
         if (arrow->activeSelf()) arrow->setActive(false);
         return;
@@ -171,8 +175,7 @@ void RideHud::HandedOver() {
     const int32_t n = gm ? gm->Levelno : -1;
     if (n >= 0 && static_cast<size_t>(n) < HandOverMessages.size() && !HandOverMessages[static_cast<size_t>(n)].empty())
         Say(HandOverMessages[static_cast<size_t>(n)]);
-    else
-        Say(HandOverMessage);
+    else Say(HandOverMessage);
 }
 
 void RideHud::Say(const std::string& text) {
@@ -206,8 +209,11 @@ void RideHud::describe(platform::TypeBuilder<RideHud>& d) {
         .field("HandOverMessages", &RideHud::HandOverMessages)
         .field("MessageSeconds", &RideHud::MessageSeconds)
         .internal("lastGatePassed", &RideHud::lastGatePassed_);
-    d.method("Say", &RideHud::Say).method("GatePassed", &RideHud::GatePassed).method("BarrierHit", &RideHud::BarrierHit)
-        .method("PassengerDropped", &RideHud::PassengerDropped).method("HandedOver", &RideHud::HandedOver);
+    d.method("Say", &RideHud::Say)
+        .method("GatePassed", &RideHud::GatePassed)
+        .method("BarrierHit", &RideHud::BarrierHit)
+        .method("PassengerDropped", &RideHud::PassengerDropped)
+        .method("HandedOver", &RideHud::HandedOver);
 }
 
 }  // namespace game

@@ -26,7 +26,7 @@ public:
     platform::Ref<platform::Text> PassengerText;
     platform::Ref<platform::SceneObject> GateBox;       ///< shown while there is a gate to tell
     platform::Ref<platform::SceneObject> PassengerBox;  ///< shown on an escort
-    platform::Ref<platform::SceneObject> MessageBox;  ///< shown while a message is up
+    platform::Ref<platform::SceneObject> MessageBox;    ///< shown while a message is up
     platform::Ref<platform::Text> MessageText;
     /// The pointer at the screen's edge (a UI rectangle whose image points down when unturned).
     platform::Ref<platform::SceneObject> Arrow;

@@ -30,7 +30,8 @@ const char* adKindName(AdKind k) {
 
 AdSize AdSize::anchoredAdaptive(ScreenOrientation orientation, int widthDp, int screenWidthDp) {
     int w = widthDp == kFullWidth ? screenWidthDp : widthDp;
-    bool landscape = orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
+    bool landscape =
+        orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
     // the anchored adaptive height grows with the width, within the network's limits
     int h = std::clamp(static_cast<int>(static_cast<float>(w) * (landscape ? 0.08f : 0.15f)), 50, 90);
     return {Kind::AnchoredAdaptive, w, h, orientation};

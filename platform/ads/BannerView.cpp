@@ -9,5 +9,4 @@ void BannerView::show() { network_->bannerShow(*this); }
 void BannerView::hide() { network_->bannerHide(*this); }
 void BannerView::destroy() { network_->destroyAd(*this); }
 
-
 }  // namespace platform

@@ -36,7 +36,8 @@ private:
 
 class InterstitialAd final : public FullScreenAd {
 public:
-    InterstitialAd(AdNetwork& n, std::string unit, uint64_t id) : FullScreenAd(n, AdKind::Interstitial, std::move(unit), id) {}
+    InterstitialAd(AdNetwork& n, std::string unit, uint64_t id)
+        : FullScreenAd(n, AdKind::Interstitial, std::move(unit), id) {}
     void show() { showWith({}); }
 };
 

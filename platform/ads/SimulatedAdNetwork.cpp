@@ -10,7 +10,8 @@ SimulatedAdNetwork::SimulatedAdNetwork(World& world) : world_(world) {}
 SimulatedAdNetwork::~SimulatedAdNetwork() = default;
 
 void SimulatedAdNetwork::record(std::string what, std::string unit, std::string detail) {
-    if (calls_.size() >= 20000) calls_.erase(calls_.begin(), calls_.begin() + 10000);  // a long run keeps the recent ones
+    if (calls_.size() >= 20000)
+        calls_.erase(calls_.begin(), calls_.begin() + 10000);  // a long run keeps the recent ones
     calls_.push_back({world_.realTime(), std::move(what), std::move(unit), std::move(detail)});
 }
 
@@ -20,7 +21,8 @@ SimulatedAdNetwork::Answer SimulatedAdNetwork::answerFor(AdKind kind, const std:
 }
 
 size_t SimulatedAdNetwork::callCount(const std::string& what) const {
-    return static_cast<size_t>(std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.what == what; }));
+    return static_cast<size_t>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.what == what; }));
 }
 
 void SimulatedAdNetwork::later(double delay, std::function<void()> fire) {
@@ -31,7 +33,8 @@ void SimulatedAdNetwork::onEvents(World&) {
     if (pending_.empty()) return;
     const double now = world_.realTime() + 1e-9;
     std::vector<Pending> due;
-    auto split = std::stable_partition(pending_.begin(), pending_.end(), [now](const Pending& p) { return p.due > now; });
+    auto split =
+        std::stable_partition(pending_.begin(), pending_.end(), [now](const Pending& p) { return p.due > now; });
     std::move(split, pending_.end(), std::back_inserter(due));
     pending_.erase(split, pending_.end());
     std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
@@ -96,7 +99,8 @@ void SimulatedAdNetwork::bannerHide(BannerView& b) {
 
 void SimulatedAdNetwork::destroyAd(AdObject& ad) {
     record("destroy", ad.unitId(), adKindName(ad.kind()));
-    auto it = std::find_if(ads_.begin(), ads_.end(), [&](const std::unique_ptr<AdObject>& p) { return p.get() == &ad; });
+    auto it =
+        std::find_if(ads_.begin(), ads_.end(), [&](const std::unique_ptr<AdObject>& p) { return p.get() == &ad; });
     if (it == ads_.end()) return;  // already destroyed
     auto* fs = dynamic_cast<FullScreenAd*>(&ad);
     if (fs && fs->onScreen_) {
@@ -107,7 +111,8 @@ void SimulatedAdNetwork::destroyAd(AdObject& ad) {
 }
 
 bool SimulatedAdNetwork::canShow(const FullScreenAd& ad) const {
-    bool live = std::any_of(ads_.begin(), ads_.end(), [&](const std::unique_ptr<AdObject>& p) { return p.get() == &ad; });
+    bool live =
+        std::any_of(ads_.begin(), ads_.end(), [&](const std::unique_ptr<AdObject>& p) { return p.get() == &ad; });
     return live && !ad.shown_ && world_.realTime() - ad.loadedAt_ < expiry_;
 }
 
@@ -116,7 +121,8 @@ void SimulatedAdNetwork::show(FullScreenAd& ad) {
     Ref<FullScreenAd> ref(&ad);
     if (!canShow(ad)) {
         later(0, [ref] {
-            if (FullScreenAd* a = ref.get(); a && a->failedToShow_) a->failedToShow_(AdError{1, "the ad cannot be shown"});
+            if (FullScreenAd* a = ref.get(); a && a->failedToShow_)
+                a->failedToShow_(AdError{1, "the ad cannot be shown"});
         });
         return;
     }
@@ -184,7 +190,8 @@ void SimulatedAdNetwork::loadFullScreen(AdKind kind, const std::string& unit, Lo
     });
 }
 
-void SimulatedAdNetwork::loadInterstitial(const std::string& unitId, const AdRequest&, LoadCallback<InterstitialAd> cb) {
+void SimulatedAdNetwork::loadInterstitial(const std::string& unitId, const AdRequest&,
+                                          LoadCallback<InterstitialAd> cb) {
     loadFullScreen<InterstitialAd>(AdKind::Interstitial, unitId, std::move(cb));
 }
 void SimulatedAdNetwork::loadRewarded(const std::string& unitId, const AdRequest&, LoadCallback<RewardedAd> cb) {

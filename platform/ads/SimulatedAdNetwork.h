@@ -62,7 +62,8 @@ public:
     Ref<BannerView> createBanner(const std::string& unitId, const AdSize& size, AdPosition position) override;
     void loadInterstitial(const std::string& unitId, const AdRequest&, LoadCallback<InterstitialAd> cb) override;
     void loadRewarded(const std::string& unitId, const AdRequest&, LoadCallback<RewardedAd> cb) override;
-    void loadRewardedInterstitial(const std::string& unitId, const AdRequest&, LoadCallback<RewardedInterstitialAd> cb) override;
+    void loadRewardedInterstitial(const std::string& unitId, const AdRequest&,
+                                  LoadCallback<RewardedInterstitialAd> cb) override;
     void loadAppOpen(const std::string& unitId, ScreenOrientation orientation, const AdRequest&,
                      LoadCallback<AppOpenAd> cb) override;
     void subscribeAppState(const void* owner, std::function<void(AppState)> handler) override;

@@ -36,8 +36,9 @@ void StateMachine::describe(TypeBuilder<StateMachine>& d) {
 
 bool ClipPlayer::known(const std::string& clip) {
     if (std::find(clips.begin(), clips.end(), clip) != clips.end()) return true;
-    world().warnings().warn("ClipPlayer " + object().path() + " " + clip,
-                            "ClipPlayer on " + object().path() + " has no clip \"" + clip + "\"; the request is ignored");
+    world().warnings().warn(
+        "ClipPlayer " + object().path() + " " + clip,
+        "ClipPlayer on " + object().path() + " has no clip \"" + clip + "\"; the request is ignored");
     return false;
 }
 
@@ -57,7 +58,7 @@ void ClipPlayer::crossFade(const std::string& clip, float fadeLength) {
     ++crossFades_;
     if (!known(clip)) return;
     if (clip == current_ && target_.empty()) return;  // already there
-    if (clip == target_) return;                     // already fading to it
+    if (clip == target_) return;                      // already fading to it
     if (current_.empty() || fadeLength <= 0) {
         play(clip);
         return;

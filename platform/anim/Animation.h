@@ -37,8 +37,8 @@ private:
 class ClipPlayer : public Component {
 public:
     std::vector<std::string> clips;
-    float clipLength = 1.0f;          ///< seconds of each clip
-    bool loop = true;                 ///< clips repeat (the queue waits for a clip's end only when false)
+    float clipLength = 1.0f;  ///< seconds of each clip
+    bool loop = true;         ///< clips repeat (the queue waits for a clip's end only when false)
     std::string defaultClip;
     bool playAutomatically = true;
 

@@ -41,7 +41,9 @@ void AudioSource::describe(TypeBuilder<AudioSource>& d) {
         .field("spatialBlend", &AudioSource::spatialBlend)
         .field("minDistance", &AudioSource::minDistance)
         .field("maxDistance", &AudioSource::maxDistance);
-    d.method("play", &AudioSource::play).method("stop", &AudioSource::stop).method("isPlaying", &AudioSource::isPlaying);
+    d.method("play", &AudioSource::play)
+        .method("stop", &AudioSource::stop)
+        .method("isPlaying", &AudioSource::isPlaying);
 }
 
 }  // namespace platform

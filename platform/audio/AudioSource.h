@@ -16,10 +16,10 @@ public:
     bool playOnAwake = false;
     bool loop = false;
     float volume = 1.0f;
-    float pitch = 1.0f;        ///< how fast its clip plays (1: as made); an engine's rises with its speed
-    float spatialBlend = 0;    ///< 0: heard as it is (music, the player's own gun); 1: from where it stands
-    float minDistance = 1;     ///< metres within which a placed source is heard at its full volume
-    float maxDistance = 500;   ///< metres beyond which it is not heard at all
+    float pitch = 1.0f;       ///< how fast its clip plays (1: as made); an engine's rises with its speed
+    float spatialBlend = 0;   ///< 0: heard as it is (music, the player's own gun); 1: from where it stands
+    float minDistance = 1;    ///< metres within which a placed source is heard at its full volume
+    float maxDistance = 500;  ///< metres beyond which it is not heard at all
 
     /// Play the current clip from its beginning (restarting it if it plays).
     void play();

@@ -25,7 +25,7 @@ public:
 
     struct Event {
         double realTime;
-        std::string what;    // "play", "one-shot", "stop", "pause-listener", "resume-listener"
+        std::string what;  // "play", "one-shot", "stop", "pause-listener", "resume-listener"
         std::string clip;
         std::string source;  // object path of the source
     };

@@ -8,7 +8,8 @@ namespace platform {
 
 void MotionSound::onStart() {
     last_ = transform().position();
-    if (clip && !getComponent<AudioSource>()) sceneFault("clip", "no AudioSource on this object to play it; it stays silent");
+    if (clip && !getComponent<AudioSource>())
+        sceneFault("clip", "no AudioSource on this object to play it; it stays silent");
 }
 
 AudioSource* MotionSound::source() {

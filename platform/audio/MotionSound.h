@@ -11,8 +11,8 @@ namespace platform {
 class MotionSound : public Component {
 public:
     const AudioClip* clip = nullptr;
-    float minSpeed = 2.5f;   ///< metres per second of game time; slower is silent
-    float fullSpeed = 8;     ///< at this speed and above, the full `volume`
+    float minSpeed = 2.5f;  ///< metres per second of game time; slower is silent
+    float fullSpeed = 8;    ///< at this speed and above, the full `volume`
     float volume = 1;
     /// The clip's pitch at `minSpeed` and at `fullSpeed` and above (an engine revs up with its
     /// speed); 1 and 1 play it as made.

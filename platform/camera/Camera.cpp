@@ -21,7 +21,8 @@ Camera* Camera::current(World& w) {
     w.forEachObject([&](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components())
-            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled() && (!best || cam->depth > best->depth))
+            if (auto* cam = dynamic_cast<Camera*>(c.get());
+                cam && cam->enabled() && (!best || cam->depth > best->depth))
                 best = cam;
     });
     return best;
@@ -31,7 +32,8 @@ Vec3 Camera::viewportPoint(const Vec3& point) const {
     const Transform& t = transform();
     const Vec3 local = t.rotation().inverse() * (point - t.position());
     const Screen& screen = world().screen();
-    const float aspect = screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 16.0f / 9.0f;
+    const float aspect =
+        screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 16.0f / 9.0f;
     const float tanHalf = std::tan(fieldOfView * 0.5f * 3.14159265f / 180.0f);
     float nx, ny;
     if (local.z > 1e-4f) {

@@ -48,7 +48,9 @@ void PathFollower::onFrame() {
         while (off > 3.14159265f) off -= 6.28318531f;
         while (off < -3.14159265f) off += 6.28318531f;
         // no rate: it faces its goal at once
-        heading += turnRate > 0 ? std::clamp(off, -turnRate * 3.14159265f / 180.0f * dt, turnRate * 3.14159265f / 180.0f * dt) : off;
+        heading += turnRate > 0
+                       ? std::clamp(off, -turnRate * 3.14159265f / 180.0f * dt, turnRate * 3.14159265f / 180.0f * dt)
+                       : off;
         t.setRotation(Quat::lookRotation({std::sin(heading), 0, std::cos(heading)}));
     }
     // a sharp turn ahead slows it, down to a third of its speed

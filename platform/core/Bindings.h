@@ -30,8 +30,8 @@ class PathFollower : public Component {
 public:
     Ref<SceneObject> path;
     float speed = 4;
-    float turnRate = 0;    ///< degrees a second; 0 turns at once
-    float lookAhead = 0;   ///< metres: how far from a point it already heads for the next (0: from the point)
+    float turnRate = 0;   ///< degrees a second; 0 turns at once
+    float lookAhead = 0;  ///< metres: how far from a point it already heads for the next (0: from the point)
     bool loop = true;
     bool moving = true;
     int32_t next = 0;

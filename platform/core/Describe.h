@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/core/World.h"
 #include "platform/core/EnumNames.h"
+#include "platform/core/World.h"
 
 namespace platform {
 
@@ -159,7 +159,8 @@ struct ValueTraits<Ref<SceneObject>> {
     static Value to(const Ref<SceneObject>& v) { return v; }
     static bool from(const Value& v, Ref<SceneObject>& out, std::string& err) {
         if (v.isNull()) return out = nullptr, true;
-        if (v.kind() == Value::Kind::Object || v.kind() == Value::Kind::Transform || v.kind() == Value::Kind::Component) {
+        if (v.kind() == Value::Kind::Object || v.kind() == Value::Kind::Transform ||
+            v.kind() == Value::Kind::Component) {
             out = Ref<SceneObject>(v.referencedObject());
             return true;
         }
@@ -261,7 +262,8 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool from(const Value& v, E& out, std::string& err) {
         static const std::vector<std::string> names = EnumNames<E>::names();  // fixed lists, made once
         // by number only a value that has a name, when the enumeration names its values
-        if (v.kind() == Value::Kind::Int && (names.empty() || (v.asInt() >= 0 && static_cast<size_t>(v.asInt()) < names.size())))
+        if (v.kind() == Value::Kind::Int &&
+            (names.empty() || (v.asInt() >= 0 && static_cast<size_t>(v.asInt()) < names.size())))
             return out = static_cast<E>(v.asInt()), true;
         if (v.kind() == Value::Kind::String) {
             for (size_t i = 0; i < names.size(); ++i)
@@ -275,12 +277,9 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T>
 std::type_index refTypeIndex() {
-    if constexpr (requires { typename T::element_type; })
-        return typeid(typename T::element_type);
-    else if constexpr (std::is_pointer_v<T>)
-        return typeid(std::remove_cv_t<std::remove_pointer_t<T>>);
-    else
-        return typeid(void);
+    if constexpr (requires { typename T::element_type; }) return typeid(typename T::element_type);
+    else if constexpr (std::is_pointer_v<T>) return typeid(std::remove_cv_t<std::remove_pointer_t<T>>);
+    else return typeid(void);
 }
 
 // ---- fields ----

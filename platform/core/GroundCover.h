@@ -5,8 +5,8 @@
 // from its renderer's colour.
 #pragma once
 
-#include "platform/core/Model.h"
 #include "platform/core/Describe.h"
+#include "platform/core/Model.h"
 
 namespace platform {
 
@@ -28,9 +28,9 @@ public:
     float detailSharpness = 0;
     const Model* grass = nullptr;  ///< the tuft scattered by the thousand; null: the renderer's own
     const Model* bush = nullptr;
-    float grassDensity = 0.7f;     ///< tufts a square metre (at the highest quality)
-    float bushDensity = 0.004f;    ///< bushes a square metre
-    float bushClearRadius = 95;    ///< no bush this close to the ground's centre, where the animals run
+    float grassDensity = 0.7f;               ///< tufts a square metre (at the highest quality)
+    float bushDensity = 0.004f;              ///< bushes a square metre
+    float bushClearRadius = 95;              ///< no bush this close to the ground's centre, where the animals run
     Color grassTint{0.38f, 0.5f, 0.22f, 1};  ///< colour of the renderer's own tufts
     // The dressing that tells one ground from another, scattered the same way (models only: a
     // layer without its model is not drawn). None of it is solid: the animals' ground is kept
@@ -39,10 +39,10 @@ public:
     float undergrowthDensity = 0;        ///< a square metre
     const Model* stone = nullptr;        ///< small stones, anywhere
     float stoneDensity = 0;
-    const Model* landmark = nullptr;     ///< big things (termite mounds, boulders), outside `landmarkClearRadius`
+    const Model* landmark = nullptr;  ///< big things (termite mounds, boulders), outside `landmarkClearRadius`
     float landmarkDensity = 0;
     float landmarkClearRadius = 70;
-    const Model* tree = nullptr;         ///< woods outside `treeClearRadius`, the two kinds mixed
+    const Model* tree = nullptr;  ///< woods outside `treeClearRadius`, the two kinds mixed
     const Model* treeAlt = nullptr;
     float treeDensity = 0;
     float treeClearRadius = 140;

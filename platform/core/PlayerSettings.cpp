@@ -312,8 +312,8 @@ void PlayerSettings::load(const std::map<std::string, Value>& values, std::vecto
                 if (raw.isNumber() && std::isfinite(raw.asFloat())) {
                     values_[i] = fit(s, raw.asFloat());
                     if (raw.asFloat() < s.min || raw.asFloat() > s.max)
-                        problems.push_back(key + ": " + number(raw.asFloat()) + " is outside " + number(s.min) + " to " +
-                                           number(s.max) + "; " + number(values_[i]) + " used");
+                        problems.push_back(key + ": " + number(raw.asFloat()) + " is outside " + number(s.min) +
+                                           " to " + number(s.max) + "; " + number(values_[i]) + " used");
                 } else {
                     problems.push_back(key + ": not a number; " + display(key) + " kept");
                 }
@@ -323,11 +323,13 @@ void PlayerSettings::load(const std::map<std::string, Value>& values, std::vecto
                 else problems.push_back(key + ": not true or false; " + display(key) + " kept");
                 break;
             case SettingDef::Kind::Choice: {
-                auto c = raw.kind() == Value::Kind::String ? std::find(s.choices.begin(), s.choices.end(), raw.asString())
-                                                           : s.choices.end();
+                auto c = raw.kind() == Value::Kind::String
+                             ? std::find(s.choices.begin(), s.choices.end(), raw.asString())
+                             : s.choices.end();
                 if (c != s.choices.end()) values_[i] = static_cast<float>(c - s.choices.begin());
-                else problems.push_back(key + ": " + raw.toString() + " is not one of " + joined(s.choices) + "; " +
-                                        choice(key) + " kept");
+                else
+                    problems.push_back(key + ": " + raw.toString() + " is not one of " + joined(s.choices) + "; " +
+                                       choice(key) + " kept");
                 break;
             }
         }
@@ -341,8 +343,8 @@ void PlayerSettings::load(const std::map<std::string, Value>& values, std::vecto
             KeyBinding* moved = a.key != a.defaultKey ? &a : b.key != b.defaultKey ? &b : nullptr;
             if (!moved) continue;
             const KeyBinding& other = moved == &a ? b : a;
-            problems.push_back("keys." + moved->action + ": " + moved->key + " is already " + other.action + "'s key; " +
-                               moved->defaultKey + " used");
+            problems.push_back("keys." + moved->action + ": " + moved->key + " is already " + other.action +
+                               "'s key; " + moved->defaultKey + " used");
             moved->key = moved->defaultKey;
         }
     changed();

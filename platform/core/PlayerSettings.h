@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/World.h"
 #include "platform/core/Value.h"
+#include "platform/core/World.h"
 
 namespace platform {
 
@@ -18,19 +18,20 @@ namespace platform {
 struct SettingDef {
     enum class Kind { Number, Toggle, Choice };
     enum class Unit { Plain, Percent, Times };  ///< how a number reads: 0.75, 75%, 0.75x
-    std::string key;          ///< dotted, as the file keeps it: "audio.music"
+    std::string key;                            ///< dotted, as the file keeps it: "audio.music"
     Kind kind = Kind::Number;
     float min = 0, max = 1, step = 0.1f;  ///< Number
     Unit unit = Unit::Plain;
-    float defaultValue = 0;   ///< Number: the value; Toggle: 0 or 1; Choice: the index
+    float defaultValue = 0;            ///< Number: the value; Toggle: 0 or 1; Choice: the index
     std::vector<std::string> choices;  ///< Choice: the names the file keeps ("medium")
-    std::vector<std::string> labels;   ///< what the screen shows: a choice's (else its name in capitals), or a toggle's off and on ("OFF", "ON")
+    std::vector<std::string> labels;   ///< what the screen shows: a choice's (else its name in capitals), or a toggle's
+                                       ///< off and on ("OFF", "ON")
 };
 
 /// What a key does. The key is named as the front end spells it ("F", "Space", "Left Shift");
 /// `other` and `pad` say what else does it (a mouse button, a pad's trigger), for the screen.
 struct KeyBinding {
-    std::string action;       ///< "fire"
+    std::string action;  ///< "fire"
     std::string key;
     std::string defaultKey;
     std::string other;

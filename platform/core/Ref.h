@@ -62,8 +62,7 @@ public:
     Ref(const Ref& o) : anchor_(o.anchor_), ptr_(o.ptr_) { detail::retain(anchor_); }
     Ref(Ref&& o) noexcept : anchor_(std::exchange(o.anchor_, nullptr)), ptr_(std::exchange(o.ptr_, nullptr)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : anchor_(o.anchorRaw()), ptr_(o.rawUnchecked()) {
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : anchor_(o.anchorRaw()), ptr_(o.rawUnchecked()) {
         detail::retain(anchor_);
     }
     ~Ref() { detail::release(anchor_); }

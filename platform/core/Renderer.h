@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "platform/core/Describe.h"
 #include "platform/core/Mesh.h"
 #include "platform/core/Model.h"
-#include "platform/core/Describe.h"
 
 namespace platform {
 
@@ -24,10 +24,10 @@ struct EnumNames<Shape> {
 class Renderer : public Component {
 public:
     Shape shape = Shape::Box;
-    const Mesh* mesh = nullptr;    ///< the model, for Shape::Mesh
+    const Mesh* mesh = nullptr;  ///< the model, for Shape::Mesh
     Color color{0.8f, 0.8f, 0.8f, 1};
-    Vec3 size{1, 1, 1};            ///< of the primitive, in the object's local space
-    Vec3 offset{0, 0, 0};          ///< of the primitive's centre from the object's origin
+    Vec3 size{1, 1, 1};    ///< of the primitive, in the object's local space
+    Vec3 offset{0, 0, 0};  ///< of the primitive's centre from the object's origin
     bool castShadows = true;
     /// The model drawn in place of the primitive shape (which stays the fallback for a model
     /// file that cannot be read). Its clips follow the nearest state machine on the object or

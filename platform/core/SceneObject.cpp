@@ -1,8 +1,8 @@
 #include "platform/core/SceneObject.h"
 
 #include "platform/core/Component.h"
-#include "platform/core/World.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/core/World.h"
 
 namespace platform {
 

@@ -64,7 +64,8 @@ Scheduler::~Scheduler() {
 detail::SequenceState* Scheduler::start(Component* owner, Sequence seq) {
     auto h = seq.release();
     if (!h) return nullptr;
-    auto* s = new detail::SequenceState;  // NOLINT(cppcoreguidelines-owning-memory): counted, freed by its last reference
+    auto* s =
+        new detail::SequenceState;  // NOLINT(cppcoreguidelines-owning-memory): counted, freed by its last reference
     s->handle = h;
     s->scheduler = this;
     s->owner = owner;
@@ -134,16 +135,10 @@ void Scheduler::scheduleWait(detail::SequenceState* s, detail::WaitKind kind, do
     s->order = nextOrder_++;
     s->inQueue = true;
     switch (kind) {
-        case detail::WaitKind::GameSeconds:
-            pushHeap(gameHeap_, {clock_.time + amount, s->order, s});
-            break;
-        case detail::WaitKind::RealSeconds:
-            pushHeap(realHeap_, {clock_.realTime + amount, s->order, s});
-            break;
+        case detail::WaitKind::GameSeconds: pushHeap(gameHeap_, {clock_.time + amount, s->order, s}); break;
+        case detail::WaitKind::RealSeconds: pushHeap(realHeap_, {clock_.realTime + amount, s->order, s}); break;
         case detail::WaitKind::NextFrame:
-        case detail::WaitKind::None:
-            nextFrame_.push_back({static_cast<double>(clock_.frame + 1), s->order, s});
-            break;
+        case detail::WaitKind::None: nextFrame_.push_back({static_cast<double>(clock_.frame + 1), s->order, s}); break;
     }
 }
 
@@ -217,7 +212,8 @@ void Scheduler::invoke(Component* target, const MethodInfo* method, double delay
     e.target = Ref<Component>(target);
     e.method = method;
     calls_.push_back(std::move(e));
-    std::push_heap(calls_.begin(), calls_.end(), [](const CallEntry& a, const CallEntry& b) { return callLater(a, b); });
+    std::push_heap(calls_.begin(), calls_.end(),
+                   [](const CallEntry& a, const CallEntry& b) { return callLater(a, b); });
 }
 
 void Scheduler::after(double delay, std::function<void()> action) {
@@ -226,7 +222,8 @@ void Scheduler::after(double delay, std::function<void()> action) {
     e.order = nextOrder_++;
     e.action = std::move(action);
     calls_.push_back(std::move(e));
-    std::push_heap(calls_.begin(), calls_.end(), [](const CallEntry& a, const CallEntry& b) { return callLater(a, b); });
+    std::push_heap(calls_.begin(), calls_.end(),
+                   [](const CallEntry& a, const CallEntry& b) { return callLater(a, b); });
 }
 
 void Scheduler::cancelInvoke(const Component* target, std::string_view method) {
@@ -264,7 +261,8 @@ void Scheduler::runDueCalls() {
         calls_.pop_back();
     }
     if (dueCalls_.empty()) return;
-    std::sort(dueCalls_.begin(), dueCalls_.end(), [](const CallEntry& a, const CallEntry& b) { return a.order < b.order; });
+    std::sort(dueCalls_.begin(), dueCalls_.end(),
+              [](const CallEntry& a, const CallEntry& b) { return a.order < b.order; });
     for (size_t i = 0; i < dueCalls_.size(); ++i) {
         if (dueCalls_[i].cancelled) continue;
         dueCalls_[i].cancelled = true;  // ran (or its target is gone)

@@ -23,11 +23,27 @@ class SceneObject;
 /// into the clone.
 struct CloneMap {
     uint32_t epoch = 0;
-    SceneObject* object(SceneObject* original) const;   // the copy, or null when outside the subtree
+    SceneObject* object(SceneObject* original) const;  // the copy, or null when outside the subtree
     Component* component(Component* original) const;
 };
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Enum, Object, Transform, Component, Asset, Binding, Handle };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Quat,
+    Color,
+    Enum,
+    Object,
+    Transform,
+    Component,
+    Asset,
+    Binding,
+    Handle
+};
 
 const char* fieldKindName(FieldKind k);
 
@@ -36,10 +52,10 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;
     bool isArray = false;
-    bool internal = false;   ///< private state: the driver reads and sets it, scene files may not
-    bool isStatic = false;   ///< class-wide
+    bool internal = false;                   ///< private state: the driver reads and sets it, scene files may not
+    bool isStatic = false;                   ///< class-wide
     std::type_index refType = typeid(void);  ///< component or asset type of reference fields
-    std::vector<std::string> enumNames;       ///< names of the values of an Enum field, by value
+    std::vector<std::string> enumNames;      ///< names of the values of an Enum field, by value
 
     virtual ~FieldInfo() = default;
     /// The whole value (an Array for arrays).

@@ -5,8 +5,8 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Describe.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeInfo.h"
 
 namespace platform {

@@ -20,7 +20,23 @@ class Asset;
 class Value {
 public:
     using Array = std::vector<Value>;
-    enum class Kind { Null, Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Object, Transform, Component, Asset, Array, Handle };
+    enum class Kind {
+        Null,
+        Bool,
+        Int,
+        Float,
+        String,
+        Vec2,
+        Vec3,
+        Quat,
+        Color,
+        Object,
+        Transform,
+        Component,
+        Asset,
+        Array,
+        Handle
+    };
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -48,7 +64,9 @@ public:
     bool asBool() const { return std::get<bool>(v_); }
     int32_t asInt() const { return std::get<int32_t>(v_); }
     /// Int or Float as a float.
-    float asFloat() const { return kind() == Kind::Int ? static_cast<float>(std::get<int32_t>(v_)) : std::get<float>(v_); }
+    float asFloat() const {
+        return kind() == Kind::Int ? static_cast<float>(std::get<int32_t>(v_)) : std::get<float>(v_);
+    }
     const std::string& asString() const { return std::get<std::string>(v_); }
     Vec2 asVec2() const { return std::get<Vec2>(v_); }
     Vec3 asVec3() const { return std::get<Vec3>(v_); }

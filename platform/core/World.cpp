@@ -390,7 +390,8 @@ std::vector<std::unique_ptr<SceneObject>> World::cloneScene(const std::vector<Sc
     return out;
 }
 
-SceneObject* World::instantiate(SceneObject& original, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+SceneObject* World::instantiate(SceneObject& original, const Vec3& position, const Quat& rotation,
+                                SceneObject* parent) {
     uint32_t epoch = ++cloneEpoch_;
     auto copy = cloneTree(original, epoch);
     copyFields(original, epoch);
@@ -408,7 +409,8 @@ SceneObject* World::instantiate(SceneObject& original, const Vec3& position, con
 void World::reparent(SceneObject& o, SceneObject* parent, bool keepWorldPose) {
     if (parent == o.parent_) return;
     if (parent && (parent == &o || parent->isDescendantOf(o))) {
-        warnings_.warn("reparent " + o.path(), "cannot make " + o.path() + " a child of its own descendant " + parent->path());
+        warnings_.warn("reparent " + o.path(),
+                       "cannot make " + o.path() + " a child of its own descendant " + parent->path());
         return;
     }
     if (o.placement_ == SceneObject::Placement::Detached || o.placement_ == SceneObject::Placement::Prototype ||
@@ -472,9 +474,9 @@ void World::dontDestroyOnLoad(SceneObject* object) {
     if (!object) return;
     SceneObject* r = object->root();
     if (r != object)
-        warnings_.warn("dontDestroyOnLoad " + object->path(),
-                       object->path() + " is not a top-level object; its top-level object " + r->name() +
-                           " is kept through scene loads instead");
+        warnings_.warn("dontDestroyOnLoad " + object->path(), object->path() +
+                                                                  " is not a top-level object; its top-level object " +
+                                                                  r->name() + " is kept through scene loads instead");
     if (r->placement_ != SceneObject::Placement::Scene) return;
     for (auto it = sceneRoots_.begin(); it != sceneRoots_.end(); ++it) {
         if (it->get() == r) {
@@ -497,7 +499,8 @@ void World::destroy(SceneObject* object, double delaySeconds) {
         return;
     }
     if (!placedInWorld(object->placement_)) {
-        warnings_.warn("destroy " + object->path(), "only objects placed in the world can be destroyed: " + object->path());
+        warnings_.warn("destroy " + object->path(),
+                       "only objects placed in the world can be destroyed: " + object->path());
         return;
     }
     if (object->pendingDestroy_) return;
@@ -606,7 +609,8 @@ void World::destroyNow(std::vector<SceneObject*>& batch) {
     if (fromRoots) {
         auto gone = [](const std::unique_ptr<SceneObject>& p) { return p->deleting_; };
         sceneRoots_.erase(std::remove_if(sceneRoots_.begin(), sceneRoots_.end(), gone), sceneRoots_.end());
-        persistentRoots_.erase(std::remove_if(persistentRoots_.begin(), persistentRoots_.end(), gone), persistentRoots_.end());
+        persistentRoots_.erase(std::remove_if(persistentRoots_.begin(), persistentRoots_.end(), gone),
+                               persistentRoots_.end());
     }
     structureChanged();
 }
@@ -615,7 +619,8 @@ void World::destroyNow(std::vector<SceneObject*>& batch) {
 
 void World::indexAdd(Index& idx, const std::string& key, SceneObject* o) {
     auto& v = idx[key];
-    auto it = std::lower_bound(v.begin(), v.end(), o, [](SceneObject* a, SceneObject* b) { return a->order_ < b->order_; });
+    auto it =
+        std::lower_bound(v.begin(), v.end(), o, [](SceneObject* a, SceneObject* b) { return a->order_ < b->order_; });
     if (it != v.end() && *it == o) return;
     v.insert(it, o);
 }
@@ -624,7 +629,8 @@ void World::indexRemove(Index& idx, const std::string& key, SceneObject* o) {
     auto f = idx.find(key);
     if (f == idx.end()) return;
     auto& v = f->second;
-    auto it = std::lower_bound(v.begin(), v.end(), o, [](SceneObject* a, SceneObject* b) { return a->order_ < b->order_; });
+    auto it =
+        std::lower_bound(v.begin(), v.end(), o, [](SceneObject* a, SceneObject* b) { return a->order_ < b->order_; });
     if (it != v.end() && *it == o) v.erase(it);
     if (v.empty()) idx.erase(f);
 }
@@ -726,7 +732,8 @@ SceneObject* World::prototype(std::string_view name) {
     auto it = prototypeByName_.find(name);
     if (it != prototypeByName_.end()) return it->second;
     if (!prototypeLoader_) return nullptr;
-    if (std::find(prototypesBuilding_.begin(), prototypesBuilding_.end(), name) != prototypesBuilding_.end()) return nullptr;
+    if (std::find(prototypesBuilding_.begin(), prototypesBuilding_.end(), name) != prototypesBuilding_.end())
+        return nullptr;
     auto root = prototypeLoader_(*this, name);
     if (!root) return nullptr;
     root->setName(std::string(name));

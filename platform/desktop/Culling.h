@@ -35,7 +35,9 @@ inline Sphere boundingSphere(const Mat4& m, const Vec3& lo, const Vec3& hi) {
 }
 
 /// A sphere of a model's space placed by `m`.
-inline Sphere placed(const Mat4& m, const Sphere& s) { return {m.transformPoint(s.centre), s.radius * largestScale(m)}; }
+inline Sphere placed(const Mat4& m, const Sphere& s) {
+    return {m.transformPoint(s.centre), s.radius * largestScale(m)};
+}
 
 class Frustum {
 public:

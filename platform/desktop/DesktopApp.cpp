@@ -46,7 +46,7 @@ namespace platform::desktop {
 
 namespace {
 
-constexpr float kMaxStep = 0.1f;         // real seconds a frame may cover at most
+constexpr float kMaxStep = 0.1f;  // real seconds a frame may cover at most
 // A scripted run steps the game by this much a frame, however long the frame took to draw: its
 // waits, aims and time-outs come out the same on a fast machine and on a loaded one.
 constexpr float kScriptStep = 1.0f / 60;
@@ -157,8 +157,9 @@ bool writePng(const std::string& path, int w, int h) {
     std::vector<unsigned char> flipped(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            std::copy_n(pixels.data() + (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4, 3,
-                        flipped.data() + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3);
+            std::copy_n(
+                pixels.data() + (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4,
+                3, flipped.data() + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3);
     return stbi_write_png(path.c_str(), w, h, 3, flipped.data(), static_cast<int>(row)) != 0;
 }
 
@@ -237,7 +238,7 @@ private:
     std::shared_ptr<SdlAudio> audio_;
     PlayerSettings& settings_;
     DesktopPreferences prefs_;
-    std::string renderer_;                            // the device that draws, as its driver names it
+    std::string renderer_;                              // the device that draws, as its driver names it
     std::string deviceQuality_ = RenderQuality{}.name;  // the preset it gets unless the player picks one
     uint64_t appliedRevision_ = ~uint64_t{0}, savedRevision_ = 0;
     bool saveFailed_ = false;
@@ -256,14 +257,14 @@ private:
     bool relative_ = false;
     bool looking_ = false;
 
-    UiFrame ui_;                  // what the player saw last: the pointer acts on it
+    UiFrame ui_;  // what the player saw last: the pointer acts on it
     PointerState pointer_;
     Ref<Button> pressed_;
     bool pressedClose_ = false;
     float lookYaw_ = 0, lookPitch_ = 0;
     float lookScale_ = kLookDegreesPerPixel;  // degrees a pixel of pointer motion turns
-    bool keys_[5] = {};  // up, down, left, right, brake
-    bool drove_ = false;  // the keys drove the vehicle last frame
+    bool keys_[5] = {};                       // up, down, left, right, brake
+    bool drove_ = false;                      // the keys drove the vehicle last frame
 
     // the script
     bool scripted_ = false;
@@ -309,7 +310,8 @@ bool App::open(std::string& error) {
         return false;
     }
     sdlVideo_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options_.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options_.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options_.gles ? 0 : 3);
     setGlApi(options_.gles ? GlApi::Es30 : GlApi::Core33);
@@ -317,8 +319,9 @@ bool App::open(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     fullscreen_ = prefs_.fullscreen;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                                    (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                               options_.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
         return false;
@@ -541,7 +544,8 @@ void App::moveFocus(FocusMove m) {
         if (b->getComponent<SettingRow>()) {
             world_.post([ref = Ref<Button>(b), next = m == FocusMove::Right] {
                 if (Button* btn = ref.get())
-                    if (auto* row = btn->getComponent<SettingRow>(); row && btn->isActiveAndEnabled() && btn->interactable)
+                    if (auto* row = btn->getComponent<SettingRow>();
+                        row && btn->isActiveAndEnabled() && btn->interactable)
                         next ? row->Next() : row->Previous();
             });
             return;
@@ -656,13 +660,15 @@ void App::pollEvents() {
                 break;
             case SDL_MOUSEMOTION:
                 if (!scripted_ && std::abs(e.motion.xrel) + std::abs(e.motion.yrel) > 2) focus_.hide();
-                if (!scripted_) mouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
-                                          static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+                if (!scripted_)
+                    mouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
+                              static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (!scripted_) {
-                    if (!captured_) pointer_.x = static_cast<float>(e.button.x), pointer_.y = static_cast<float>(e.button.y);
+                    if (!captured_)
+                        pointer_.x = static_cast<float>(e.button.x), pointer_.y = static_cast<float>(e.button.y);
                     mouseButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
                 }
                 break;
@@ -686,7 +692,8 @@ void App::updatePointerMode() {
     // the view turns slower through the scope, so the aim stays fine; the player's speeds on top
     if (captured_) {
         const View view = View::of(world_);
-        lookScale_ = kLookDegreesPerPixel * view.fieldOfView / 60.0f * (view.scoped ? prefs_.scopeLookSpeed : prefs_.lookSpeed);
+        lookScale_ =
+            kLookDegreesPerPixel * view.fieldOfView / 60.0f * (view.scoped ? prefs_.scopeLookSpeed : prefs_.lookSpeed);
     }
     if (!window_) return;
     if (captured_ != relative_ && !scripted_) {
@@ -758,7 +765,8 @@ void App::draw(const View& view) {
     markers_.centre(world_, view, winW_, winH_, markX, markY);
     markers_.paint(markX, markY, scale);
     painter_.paintAds(world_, winW_, winH_, scale, pointer_);
-    if (noticeLeft_ > 0) painter_.paintNotice(notice_, ui_, scale, static_cast<float>(std::min(1.0, noticeLeft_ / 0.4)));
+    if (noticeLeft_ > 0)
+        painter_.paintNotice(notice_, ui_, scale, static_cast<float>(std::min(1.0, noticeLeft_ / 0.4)));
     inspector_.paint(world_);
     ImGui::Render();
     glViewport(0, 0, fbW_, fbH_);
@@ -1006,7 +1014,8 @@ bool App::execute(const ScriptCommand& c) {
         return false;  // checked at once: it may hold already
     }
     if (v == "expect-scene") {
-        if (world_.activeSceneName() != arg(0)) fail(c, "the active scene is " + world_.activeSceneName() + ", not " + arg(0));
+        if (world_.activeSceneName() != arg(0))
+            fail(c, "the active scene is " + world_.activeSceneName() + ", not " + arg(0));
         return false;
     }
     if (v == "expect-active" || v == "expect-inactive") {
@@ -1028,7 +1037,8 @@ bool App::execute(const ScriptCommand& c) {
         for (size_t i = 1; i < c.args.size(); ++i) args.push_back(scriptValue(c.args[i]));
         std::string result, err;
         if (!callDescribed(world_, arg(0), args, result, err)) fail(c, err);
-        else if (!result.empty()) std::cout << options_.inputScript << ":" << c.line << ": " << arg(0) << " = " << result << '\n';
+        else if (!result.empty())
+            std::cout << options_.inputScript << ":" << c.line << ": " << arg(0) << " = " << result << '\n';
         return true;
     }
     if (v == "set") {
@@ -1059,7 +1069,9 @@ bool App::execute(const ScriptCommand& c) {
     }
     if (v == "until-heard") {
         if (!audio_ || !audio_->available()) {
-            fail(c, "nothing can be heard without a sound device (SDL_AUDIODRIVER=dummy runs the mixer without a sound card)");
+            fail(
+                c,
+                "nothing can be heard without a sound device (SDL_AUDIODRIVER=dummy runs the mixer without a sound card)");
             return true;
         }
         heardCommand_ = &c;
@@ -1162,13 +1174,13 @@ int App::run(std::string& error) {
     {
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         const std::string quality = scene_->quality().name;
-        const std::string how = options_.forceQuality ? "as asked"
-                                : !prefs_.qualityByDevice ? "the player's setting"
+        const std::string how = options_.forceQuality                        ? "as asked"
+                                : !prefs_.qualityByDevice                    ? "the player's setting"
                                 : RenderQuality::softwareRenderer(renderer_) ? "by device: a software renderer"
                                                                              : "by device";
         std::cout << "hunt play: " << (scripted_ ? "scripted input from " + options_.inputScript + " " : std::string())
-                  << "(OpenGL: " << (renderer_.empty() ? "?" : renderer_) << ", " << (version ? version : "?") << "; quality "
-                  << quality << ", " << how << ")\n";
+                  << "(OpenGL: " << (renderer_.empty() ? "?" : renderer_) << ", " << (version ? version : "?")
+                  << "; quality " << quality << ", " << how << ")\n";
     }
     if (hooks_.start && !hooks_.start(world_)) return 1;
     auto last = Clock::now();

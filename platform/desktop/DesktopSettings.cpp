@@ -96,10 +96,12 @@ DesktopPreferences readPreferences(const PlayerSettings& s, const std::string& d
     p.qualityByDevice = quality == kQualityByDevice;
     if (!p.qualityByDevice) RenderQuality::preset(quality, p.quality);  // an unknown name leaves the device's
     const std::string scale = s.choice(setting::kResolution);
-    if (scale != "auto" && !scale.empty()) p.quality.resolutionScale = static_cast<float>(std::atoi(scale.c_str())) / 100.0f;
+    if (scale != "auto" && !scale.empty())
+        p.quality.resolutionScale = static_cast<float>(std::atoi(scale.c_str())) / 100.0f;
     const std::string rate = s.choice(setting::kFrameRate);
     p.vsync = rate == "vsync";
-    p.frameRateCap = std::isdigit(static_cast<unsigned char>(rate.empty() ? 'x' : rate[0])) ? std::atoi(rate.c_str()) : 0;
+    p.frameRateCap =
+        std::isdigit(static_cast<unsigned char>(rate.empty() ? 'x' : rate[0])) ? std::atoi(rate.c_str()) : 0;
     p.frameRateShown = s.on(setting::kFrameRateOverlay);
     return p;
 }

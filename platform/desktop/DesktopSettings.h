@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/desktop/RenderQuality.h"
 #include "platform/core/PlayerSettings.h"
+#include "platform/desktop/RenderQuality.h"
 
 namespace platform::desktop {
 
@@ -39,15 +39,16 @@ struct DesktopPreferences {
     float musicVolume = 0.8f;
     float effectsVolume = 1;
     bool fullscreen = false;
-    RenderQuality quality;     ///< the preset, with the player's resolution scale when one is set
+    RenderQuality quality;        ///< the preset, with the player's resolution scale when one is set
     bool qualityByDevice = true;  ///< the preset is the device's (the player picked none)
-    bool vsync = true;         ///< frames in step with the screen
-    int frameRateCap = 0;      ///< frames a second at most without it; 0: as many as it can
+    bool vsync = true;            ///< frames in step with the screen
+    int frameRateCap = 0;         ///< frames a second at most without it; 0: as many as it can
     bool frameRateShown = false;
 };
 
 /// The settings as the front end applies them; `deviceQuality` is the preset the device that
 /// draws gets when the player picked none (RenderQuality::forDevice).
-DesktopPreferences readPreferences(const PlayerSettings& settings, const std::string& deviceQuality = RenderQuality{}.name);
+DesktopPreferences readPreferences(const PlayerSettings& settings,
+                                   const std::string& deviceQuality = RenderQuality{}.name);
 
 }  // namespace platform::desktop

@@ -71,7 +71,8 @@ using Quads = std::vector<Vertex>;
 void quad(Quads& out, const Vec3& c, const Vec3& a, const Vec3& b, const Color& col) {
     const Vec3 p[4] = {c - a - b, c + a - b, c + a + b, c - a + b};
     const float uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int i : {0, 1, 2, 0, 2, 3}) out.push_back({p[i].x, p[i].y, p[i].z, uv[i][0], uv[i][1], col.r, col.g, col.b, col.a});
+    for (int i : {0, 1, 2, 0, 2, 3})
+        out.push_back({p[i].x, p[i].y, p[i].z, uv[i][0], uv[i][1], col.r, col.g, col.b, col.a});
 }
 
 // A streak from `from` to `to`, `width` across, turned to face the eye.
@@ -184,7 +185,7 @@ struct Effects::Impl {
         flash.start = world.realTime();
         flash.scoped = e.scoped;
         flash.dir = e.direction.sqrLength() > 0 ? e.direction.normalized() : Vec3::forward();
-        flash.point = muzzleSeen                         ? muzzle
+        flash.point = muzzleSeen                   ? muzzle
                       : rifle && rifle->flashPoint ? rifle->flashPoint->position()
                                                    : e.point + flash.dir * 0.6f;
         flash.turn = random01() * 6.2831853f;
@@ -272,8 +273,9 @@ struct Effects::Impl {
             p.vel = p.vel * std::exp(-p.drag * dt);
             p.pos = p.pos + p.vel * dt;
         }
-        particles.erase(std::remove_if(particles.begin(), particles.end(), [](const Particle& p) { return p.age >= p.life; }),
-                        particles.end());
+        particles.erase(
+            std::remove_if(particles.begin(), particles.end(), [](const Particle& p) { return p.age >= p.life; }),
+            particles.end());
         bullets.erase(std::remove_if(bullets.begin(), bullets.end(), [](const Ref<SceneObject>& b) { return !b; }),
                       bullets.end());
     }
@@ -333,7 +335,8 @@ struct Effects::Impl {
             // through the scope the muzzle is below the line of sight: the lens lights up from
             // its lower rim, warm and brief
             const float r = scopeLensRadius(width, height);
-            const float rx = 2 * r / static_cast<float>(std::max(width, 1)), ry = 2 * r / static_cast<float>(std::max(height, 1));
+            const float rx = 2 * r / static_cast<float>(std::max(width, 1)),
+                        ry = 2 * r / static_cast<float>(std::max(height, 1));
             quad(screen, {0, -0.55f * ry, 0}, {1.3f * rx, 0, 0}, {0, 1.2f * ry, 0}, {1.0f, 0.72f, 0.42f, 0.6f * k});
             quad(screen, {0, -0.85f * ry, 0}, {0.7f * rx, 0, 0}, {0, 0.45f * ry, 0}, {1.0f, 0.92f, 0.75f, 0.9f * k});
             return;
@@ -349,7 +352,8 @@ struct Effects::Impl {
         quad(glowing, p + d * 0.05f, right * (0.22f * k), up * (0.22f * k), {1.0f, 0.55f, 0.2f, 0.55f});
         beam(glowing, p, p + d * (0.4f * k), 0.12f * k, view.eye, {1.0f, 0.75f, 0.35f, 0.95f});
         for (const Vec3& s : {s1, s1 * -1.0f, s2, s2 * -1.0f})
-            beam(glowing, p + d * 0.03f, p + d * (0.16f * k) + s * (0.14f * k), 0.05f * k, view.eye, {1.0f, 0.7f, 0.3f, 0.85f});
+            beam(glowing, p + d * 0.03f, p + d * (0.16f * k) + s * (0.14f * k), 0.05f * k, view.eye,
+                 {1.0f, 0.7f, 0.3f, 0.85f});
         quad(glowing, p + d * 0.04f, right * (0.07f * k), up * (0.07f * k), {1.0f, 0.97f, 0.85f, 1.0f});
     }
 
@@ -445,7 +449,8 @@ void HitMarkers::update(World& world) {
                 lastBodyTime_ = e.time;
                 if (kind_ != Kind::None && e.time == markTime_) strikeAt(e.point, e.object.get());
             }
-            if (e.kind == ShotEvent::Kind::Kill || (e.kind == ShotEvent::Kind::Hit && !(kind_ == Kind::Kill && strength_ > 0.5f))) {
+            if (e.kind == ShotEvent::Kind::Kill ||
+                (e.kind == ShotEvent::Kind::Hit && !(kind_ == Kind::Kill && strength_ > 0.5f))) {
                 kind_ = e.kind == ShotEvent::Kind::Kill ? Kind::Kill : Kind::Hit;
                 since_ = e.realTime;
                 markTime_ = e.time;
@@ -475,7 +480,8 @@ void HitMarkers::centre(World& world, const View& view, int width, int height, f
     if (!hasStruck_ || width <= 0 || height <= 0) return;
     if (Rifle* r = kitRifle(world); !view.hasCamera || (r && viewIsRifles(view, *r))) return;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 viewProj = Mat4::perspective(view.fieldOfView, aspect, view.nearClip, view.farClip) * Mat4::view(view.eye, view.rotation);
+    const Mat4 viewProj =
+        Mat4::perspective(view.fieldOfView, aspect, view.nearClip, view.farClip) * Mat4::view(view.eye, view.rotation);
     // on the struck part as it moves (the animal runs on, or falls), else where it was struck
     const SceneObject* part = struckObject_.get();
     const Vec3 at = part && part->activeInHierarchy() ? part->transform().transformPoint(struckLocal_) : struck_;
@@ -494,9 +500,11 @@ void HitMarkers::paint(float x, float y, float scale) const {
     // it holds, then fades over its last half; a kill's ticks open out a little as they go
     const float a = std::min(1.0f, strength_ * 2);
     const float s = std::max(0.6f, scale);
-    const float gap = (kill ? 15 + 6 * (1 - strength_) : 13.0f) * s, length = (kill ? 17.0f : 11.0f) * s, thick = (kill ? 3.5f : 2.5f) * s;
+    const float gap = (kill ? 15 + 6 * (1 - strength_) : 13.0f) * s, length = (kill ? 17.0f : 11.0f) * s,
+                thick = (kill ? 3.5f : 2.5f) * s;
     const ImU32 edge = IM_COL32(0, 0, 0, static_cast<int>(170 * a));
-    const ImU32 fill = kill ? IM_COL32(235, 40, 30, static_cast<int>(255 * a)) : IM_COL32(255, 255, 255, static_cast<int>(255 * a));
+    const ImU32 fill =
+        kill ? IM_COL32(235, 40, 30, static_cast<int>(255 * a)) : IM_COL32(255, 255, 255, static_cast<int>(255 * a));
     for (int i = 0; i < 4; ++i) {
         const float dx = (i & 1) ? 0.7071f : -0.7071f, dy = (i & 2) ? 0.7071f : -0.7071f;
         const ImVec2 p0(c.x + dx * gap, c.y + dy * gap), p1(c.x + dx * (gap + length), c.y + dy * (gap + length));

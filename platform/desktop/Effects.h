@@ -18,7 +18,8 @@
 namespace platform::desktop {
 
 /// Turn the view by the rifle's sway and kick it by its recoil, when the view is the rifle's own
-/// (it looks out from the rifle's muzzle or the rifle): what the eye behind the rifle sees move. The shot goes where the swayed view points; the recoil's kick is the eye's alone.
+/// (it looks out from the rifle's muzzle or the rifle): what the eye behind the rifle sees move. The shot goes where
+/// the swayed view points; the recoil's kick is the eye's alone.
 void applyRifleMotion(World& world, View& view);
 
 /// The rifle the player sees (the kit rifle's `model`) and how far its recoil throws it now, as a
@@ -34,8 +35,8 @@ RifleKick rifleKick(World& world);
 Listener listenerOf(const View& view);
 
 struct EffectsStats {
-    int particles = 0;  ///< smoke, dust, mist and traces drawn in the last frame
-    bool flash = false; ///< the muzzle flash was drawn in the last frame
+    int particles = 0;   ///< smoke, dust, mist and traces drawn in the last frame
+    bool flash = false;  ///< the muzzle flash was drawn in the last frame
 };
 
 /// The 3-D effects of the shooting. `draw` reads the kit's new events, moves what is in the air
@@ -85,7 +86,7 @@ public:
 private:
     uint64_t seen_ = 0;
     Kind kind_ = Kind::None;
-    double since_ = 0;     // real time it came
+    double since_ = 0;  // real time it came
     float strength_ = 0;
     void strikeAt(const Vec3& point, SceneObject* object);
 

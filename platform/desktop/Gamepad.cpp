@@ -228,8 +228,10 @@ PadAxes Gamepads::axes() const {
         a.leftY += live(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
         a.rightX += live(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTX));
         a.rightY += live(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_RIGHTY));
-        a.leftTrigger += std::max(0.0f, static_cast<float>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)) / 32767.0f);
-        a.rightTrigger += std::max(0.0f, static_cast<float>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / 32767.0f);
+        a.leftTrigger += std::max(
+            0.0f, static_cast<float>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)) / 32767.0f);
+        a.rightTrigger += std::max(
+            0.0f, static_cast<float>(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / 32767.0f);
     }
     auto clamp = [](float& v, float lo) { v = std::clamp(v, lo, 1.0f); };
     clamp(a.leftX, -1), clamp(a.leftY, -1), clamp(a.rightX, -1), clamp(a.rightY, -1);
@@ -280,15 +282,18 @@ bool Gamepads::script(const std::vector<std::string>& args, std::string& error) 
         }
         const int frames = what == "tap" ? 2 : 0;  // a tap is held over a frame, so the pad's state is read pressed
         if (what == "release") {
-            m.taps.erase(std::remove_if(m.taps.begin(), m.taps.end(), [&](const Impl::Tap& t) { return t.button == b; }),
-                         m.taps.end());
+            m.taps.erase(
+                std::remove_if(m.taps.begin(), m.taps.end(), [&](const Impl::Tap& t) { return t.button == b; }),
+                m.taps.end());
             m.setButton(b, false);
-        } else if (m.releasedThisFrame(b) || std::any_of(m.taps.begin(), m.taps.end(), [&](const Impl::Tap& t) { return t.button == b; })) {
+        } else if (m.releasedThisFrame(b) ||
+                   std::any_of(m.taps.begin(), m.taps.end(), [&](const Impl::Tap& t) { return t.button == b; })) {
             // still held by a tap, or let go too lately to be seen: the press comes next frame
             for (auto& t : m.taps)
                 if (t.button == b) t.frames = 0;
-            m.taps.erase(std::remove_if(m.taps.begin(), m.taps.end(), [&](const Impl::Tap& t) { return t.button == b; }),
-                         m.taps.end());
+            m.taps.erase(
+                std::remove_if(m.taps.begin(), m.taps.end(), [&](const Impl::Tap& t) { return t.button == b; }),
+                m.taps.end());
             if (!m.releasedThisFrame(b)) m.setButton(b, false);
             m.delayed.push_back({b, frames});
         } else {

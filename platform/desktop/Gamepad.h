@@ -16,9 +16,24 @@ union SDL_Event;
 namespace platform::desktop {
 
 enum class PadButton {
-    A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight,
-    LeftTrigger, RightTrigger,
-    StickUp, StickDown, StickLeft, StickRight,  ///< the left stick pushed over, for the menus
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    LeftTrigger,
+    RightTrigger,
+    StickUp,
+    StickDown,
+    StickLeft,
+    StickRight,  ///< the left stick pushed over, for the menus
 };
 
 struct PadPress {

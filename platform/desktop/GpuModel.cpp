@@ -13,8 +13,7 @@ void bindInstanceAttributes(GLuint buffer) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     for (GLuint i = 0; i < 5; ++i) {
         glEnableVertexAttribArray(6 + i);
-        glVertexAttribPointer(6 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              glOffset(size_t{i} * 4 * sizeof(float)));
+        glVertexAttribPointer(6 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), glOffset(size_t{i} * 4 * sizeof(float)));
         glVertexAttribDivisor(6 + i, 1);
     }
     for (GLuint i = 0; i < 3; ++i) {
@@ -44,7 +43,8 @@ void GpuModel::upload(const ModelData& data, GLuint instanceBuffer) {
             glGenTextures(1, &tex);
             glBindTexture(GL_TEXTURE_2D, tex);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t.rgba.data());
             glGenerateMipmap(GL_TEXTURE_2D);
             // one mip level a sample (cheaper by far on a software renderer than blending two)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
@@ -67,8 +67,8 @@ void GpuModel::upload(const ModelData& data, GLuint instanceBuffer) {
             glGenBuffers(1, &g.ebo);
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.vertices.size() * sizeof(ModelVertex)), p.vertices.data(),
-                         GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.vertices.size() * sizeof(ModelVertex)),
+                         p.vertices.data(), GL_STATIC_DRAW);
             const GLsizei stride = sizeof(ModelVertex);
             // the vertex layout of the bound buffer, shared by the full and the coarse level's arrays
             auto vertexLayout = [&] {
@@ -85,8 +85,8 @@ void GpuModel::upload(const ModelData& data, GLuint instanceBuffer) {
             };
             vertexLayout();
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.indices.size() * sizeof(uint32_t)), p.indices.data(),
-                         GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.indices.size() * sizeof(uint32_t)),
+                         p.indices.data(), GL_STATIC_DRAW);
             bindInstanceAttributes(instanceBuffer);
             glBindVertexArray(0);
             prims.push_back(g);
@@ -101,8 +101,8 @@ void GpuModel::upload(const ModelData& data, GLuint instanceBuffer) {
                 glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
                 vertexLayout();
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ebo);
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(coarse.size() * sizeof(uint32_t)), coarse.data(),
-                             GL_STATIC_DRAW);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(coarse.size() * sizeof(uint32_t)),
+                             coarse.data(), GL_STATIC_DRAW);
                 bindInstanceAttributes(instanceBuffer);
                 glBindVertexArray(0);
             }

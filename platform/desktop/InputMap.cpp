@@ -11,10 +11,11 @@ struct Named {
     InputAction what;
 };
 constexpr Named kActions[] = {
-    {"fire", InputAction::Fire},       {"scope", InputAction::Scope}, {"steady", InputAction::Steady},
-    {"forward", InputAction::Forward},
-    {"back", InputAction::Back},       {"left", InputAction::Left},   {"right", InputAction::Right},
-    {"brake", InputAction::Brake},     {"pause", InputAction::Pause}, {"fullscreen", InputAction::Fullscreen},
+    {"fire", InputAction::Fire},           {"scope", InputAction::Scope},
+    {"steady", InputAction::Steady},       {"forward", InputAction::Forward},
+    {"back", InputAction::Back},           {"left", InputAction::Left},
+    {"right", InputAction::Right},         {"brake", InputAction::Brake},
+    {"pause", InputAction::Pause},         {"fullscreen", InputAction::Fullscreen},
     {"inspector", InputAction::Inspector},
 };
 
@@ -37,9 +38,8 @@ void InputMap::rebuild(const PlayerSettings& settings) {
     keys_.clear();
     // the defaults hold until the settings name the action (a world without the desktop's settings)
     const std::unordered_map<std::string, SDL_Keycode> defaults = {
-        {"fire", SDLK_f},  {"scope", SDLK_e},  {"steady", SDLK_LSHIFT},  {"forward", SDLK_w},      {"back", SDLK_s},
-        {"left", SDLK_a},  {"right", SDLK_d}, {"brake", SDLK_SPACE},    {"fullscreen", SDLK_F11},
-        {"inspector", SDLK_F1}};
+        {"fire", SDLK_f}, {"scope", SDLK_e}, {"steady", SDLK_LSHIFT}, {"forward", SDLK_w},      {"back", SDLK_s},
+        {"left", SDLK_a}, {"right", SDLK_d}, {"brake", SDLK_SPACE},   {"fullscreen", SDLK_F11}, {"inspector", SDLK_F1}};
     for (const Named& n : kActions) {
         SDL_Keycode code = SDLK_UNKNOWN;
         if (const KeyBinding* b = settings.binding(n.action)) {

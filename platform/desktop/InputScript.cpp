@@ -42,15 +42,33 @@ struct Shape {
 
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> s = {
-        {"wait", {1, 1, {0}}},           {"frames", {1, 1, {0}}},        {"click", {2, 2, {0, 1}}},
-        {"mouse", {1, 3, {1, 2}}},       {"move", {2, 2, {0, 1}}},       {"key", {1, 1, {}}},
-        {"screenshot", {1, 1, {}}},      {"until-scene", {2, 2, {1}}},   {"expect-scene", {1, 1, {}}},
-        {"expect-active", {1, 1, {}}},   {"expect-inactive", {1, 1, {}}}, {"expect-ad", {1, 1, {}}},
-        {"call", {1, 4, {}}},            {"measure-frames", {1, 1, {0}}}, {"quit", {0, 0, {}}},
-        {"inspect", {1, 1, {}}},         {"set", {2, 2, {}}},            {"expect-text", {2, 2, {}}},
-        {"aim", {2, 2, {1}}},            {"until-heard", {2, 2, {0, 1}}}, {"until-marker", {2, 2, {1}}},
-        {"pad", {1, 3, {}}},             {"expect-focus", {1, 1, {}}},   {"expect-shots", {1, 1, {0}}},
-        {"expect-setting", {2, 2, {}}},  {"resize", {2, 2, {0, 1}}},     {"drive-to", {2, 4, {1, 2, 3}}},
+        {"wait", {1, 1, {0}}},
+        {"frames", {1, 1, {0}}},
+        {"click", {2, 2, {0, 1}}},
+        {"mouse", {1, 3, {1, 2}}},
+        {"move", {2, 2, {0, 1}}},
+        {"key", {1, 1, {}}},
+        {"screenshot", {1, 1, {}}},
+        {"until-scene", {2, 2, {1}}},
+        {"expect-scene", {1, 1, {}}},
+        {"expect-active", {1, 1, {}}},
+        {"expect-inactive", {1, 1, {}}},
+        {"expect-ad", {1, 1, {}}},
+        {"call", {1, 4, {}}},
+        {"measure-frames", {1, 1, {0}}},
+        {"quit", {0, 0, {}}},
+        {"inspect", {1, 1, {}}},
+        {"set", {2, 2, {}}},
+        {"expect-text", {2, 2, {}}},
+        {"aim", {2, 2, {1}}},
+        {"until-heard", {2, 2, {0, 1}}},
+        {"until-marker", {2, 2, {1}}},
+        {"pad", {1, 3, {}}},
+        {"expect-focus", {1, 1, {}}},
+        {"expect-shots", {1, 1, {0}}},
+        {"expect-setting", {2, 2, {}}},
+        {"resize", {2, 2, {0, 1}}},
+        {"drive-to", {2, 4, {1, 2, 3}}},
     };
     return s;
 }
@@ -83,7 +101,8 @@ bool check(const ScriptCommand& c, std::string& error) {
         error = c.verb + ": a time cannot be negative";
         return false;
     }
-    if (c.verb == "resize" && (!isWhole(c.args[0].text) || !isWhole(c.args[1].text) || c.number(0) < 64 || c.number(1) < 64)) {
+    if (c.verb == "resize" &&
+        (!isWhole(c.args[0].text) || !isWhole(c.args[1].text) || c.number(0) < 64 || c.number(1) < 64)) {
         error = "resize: the window's width and height are whole numbers of pixels, 64 or more";
         return false;
     }

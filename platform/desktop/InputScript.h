@@ -30,8 +30,8 @@
 //   until-marker hit|kill S run frames until the hit marker of that kind shows; fail after S
 //   drive-to PATH S [DX DZ] steer and pace the car at the wheel (as its keys would) until it is
 //                           within 2.5 m of the object at PATH (moved by DX, DZ metres, to line
-//                           up for a gate) or nobody is at the wheel; fail after S seconds. The controls are left as they
-//                           were on arrival, so the car rolls on
+//                           up for a gate) or nobody is at the wheel; fail after S seconds. The controls are left as
+//                           they were on arrival, so the car rolls on
 //   pad attach|detach       plug the simulated game pad in (SDL's virtual joystick) or pull it out
 //   pad press|release|tap B press, let go of, or tap (two frames) a pad button (a, b, start, dpdown ...)
 //   pad axis AXIS V         push a stick (leftx, lefty, rightx, righty: -1..1) or a trigger

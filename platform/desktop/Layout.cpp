@@ -65,7 +65,8 @@ struct Walker {
             it.button = mine;
             it.disabled = disabled;
             out.items.push_back(std::move(it));
-            if (img->raycastTarget) out.targets.push_back({UiTarget::Kind::Ui, box, mine, !disabled, out.items.size() - 1});
+            if (img->raycastTarget)
+                out.targets.push_back({UiTarget::Kind::Ui, box, mine, !disabled, out.items.size() - 1});
         }
         const UIRect* childFill = fillOf;
         float childShare = fill;
@@ -90,7 +91,8 @@ struct Walker {
             it.button = mine;
             it.disabled = disabled;
             out.items.push_back(std::move(it));
-            if (t->raycastTarget) out.targets.push_back({UiTarget::Kind::Ui, box, mine, !disabled, out.items.size() - 1});
+            if (t->raycastTarget)
+                out.targets.push_back({UiTarget::Kind::Ui, box, mine, !disabled, out.items.size() - 1});
         }
 
         for (auto& ch : o.children()) {
@@ -111,11 +113,15 @@ void layoutAds(World& world, UiFrame& frame, int windowW, int windowH) {
     if (!net) return;
     for (const AdObject* ad : net->liveAds())
         if (auto* b = dynamic_cast<const BannerView*>(ad); b && b->isVisible())
-            frame.targets.push_back({UiTarget::Kind::Banner, bannerBox(b->position(), b->size(), windowW, windowH, frame.scale), {},
-                                     false, frame.items.size()});
+            frame.targets.push_back({UiTarget::Kind::Banner,
+                                     bannerBox(b->position(), b->size(), windowW, windowH, frame.scale),
+                                     {},
+                                     false,
+                                     frame.items.size()});
     if (net->topAd()) {
         frame.targets.push_back({UiTarget::Kind::FullScreenAd, frame.root, {}, false, frame.items.size()});
-        frame.targets.push_back({UiTarget::Kind::AdClose, adCloseBox(windowW, windowH, frame.scale), {}, false, frame.items.size()});
+        frame.targets.push_back(
+            {UiTarget::Kind::AdClose, adCloseBox(windowW, windowH, frame.scale), {}, false, frame.items.size()});
     }
 }
 
@@ -188,7 +194,8 @@ Box noticeBox(const UiFrame& frame, float w, float h, float margin) {
     const size_t pressable = kept.size();
     const auto hidden = [&frame](size_t item, const Box& b) {
         for (const UiTarget& t : frame.targets) {
-            if (t.over <= item || t.button || t.kind == UiTarget::Kind::Banner || t.kind == UiTarget::Kind::AdClose) continue;
+            if (t.over <= item || t.button || t.kind == UiTarget::Kind::Banner || t.kind == UiTarget::Kind::AdClose)
+                continue;
             if (t.box.contains(b.centerX(), b.centerY())) return true;
         }
         return false;
@@ -196,7 +203,8 @@ Box noticeBox(const UiFrame& frame, float w, float h, float margin) {
     const float air = margin * 0.5f;
     for (size_t i = 0; i < frame.items.size(); ++i) {
         const UiItem& it = frame.items[i];
-        const bool reads = (it.kind == UiItem::Kind::Text && !it.text.empty() && it.color.a > 0.05f) || it.kind == UiItem::Kind::Slider;
+        const bool reads = (it.kind == UiItem::Kind::Text && !it.text.empty() && it.color.a > 0.05f) ||
+                           it.kind == UiItem::Kind::Slider;
         if (!reads || it.box.w <= 0 || it.box.h <= 0 || hidden(i, it.box)) continue;
         kept.push_back({it.box.x - air, it.box.y - air, it.box.w + 2 * air, it.box.h + 2 * air});
     }

@@ -25,13 +25,13 @@ struct UiItem {
     enum class Kind { Image, Text, Slider };
     Kind kind = Kind::Image;
     Box box;
-    Color color;               ///< image: the sprite's colour tinted by the image's; text: its colour
+    Color color;                     ///< image: the sprite's colour tinted by the image's; text: its colour
     const Sprite* sprite = nullptr;  ///< Image: its sprite (its picture, when it has one)
     ImageType imageType = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     int32_t fillOrigin = 0;
-    float fill = 1;            ///< Image: the share a filled image covers; Slider: its fill, 0..1
-    bool ownFill = true;       ///< Slider: draws its own fill (it has no fill rectangle of the scene)
+    float fill = 1;       ///< Image: the share a filled image covers; Slider: its fill, 0..1
+    bool ownFill = true;  ///< Slider: draws its own fill (it has no fill rectangle of the scene)
     bool preserveAspect = false;
     float rotation = 0;        ///< Image: degrees clockwise about the box's centre
     bool coverAspect = false;  ///< Image: keeps its proportions, covering its box (cut at the sides)
@@ -40,7 +40,7 @@ struct UiItem {
     TextAnchor alignment = TextAnchor::MiddleCenter;
     /// The button whose own picture or label this is (for hover and press shading), or null.
     Ref<Button> button;
-    bool disabled = false;     ///< part of a button that is not interactable (drawn greyed)
+    bool disabled = false;  ///< part of a button that is not interactable (drawn greyed)
 };
 
 /// What takes the pointer at a place: a part of the UI that is a click target (an image or a text
@@ -49,14 +49,14 @@ struct UiTarget {
     enum class Kind { Ui, Banner, FullScreenAd, AdClose };
     Kind kind = Kind::Ui;
     Box box;
-    Ref<Button> button;        ///< Ui: the button it belongs to, or null (a panel: it swallows the press)
-    bool interactable = false; ///< Ui: that button takes presses
-    size_t over = 0;           ///< how many of the frame's items are painted under it (those before it)
+    Ref<Button> button;         ///< Ui: the button it belongs to, or null (a panel: it swallows the press)
+    bool interactable = false;  ///< Ui: that button takes presses
+    size_t over = 0;            ///< how many of the frame's items are painted under it (those before it)
 };
 
 struct UiFrame {
-    float scale = 1;     ///< window pixels per layout unit of a 1280x720 reference
-    Box root;            ///< the window
+    float scale = 1;                ///< window pixels per layout unit of a 1280x720 reference
+    Box root;                       ///< the window
     std::vector<UiItem> items;      ///< in painting order
     std::vector<UiTarget> targets;  ///< in painting order (the last is on top)
 };
@@ -96,6 +96,8 @@ Box bannerBox(AdPosition position, const AdSize& size, int windowW, int windowH,
 Box adCloseBox(int windowW, int windowH, float scale);
 
 /// The radius of the rifle scope's lens on a window (or framebuffer) of that size, in its pixels.
-inline float scopeLensRadius(int width, int height) { return 0.46f * static_cast<float>(width < height ? width : height); }
+inline float scopeLensRadius(int width, int height) {
+    return 0.46f * static_cast<float>(width < height ? width : height);
+}
 
 }  // namespace platform::desktop

@@ -92,7 +92,8 @@ Mat4 partMotion(const Mesh::Part& part, const PoseState& s) {
     }
     if (g.rfind("wing", 0) == 0) {
         const bool left = has(g, "left") || part.offset.x < 0;
-        const float rootX = left ? part.offset.x + std::fabs(part.size.x) * 0.5f : part.offset.x - std::fabs(part.size.x) * 0.5f;
+        const float rootX =
+            left ? part.offset.x + std::fabs(part.size.x) * 0.5f : part.offset.x - std::fabs(part.size.x) * 0.5f;
         const float angle = s.flap * static_cast<float>(std::sin(s.flapPhase));
         return about({rootX, part.offset.y, part.offset.z}, 2, left ? angle : -angle);
     }

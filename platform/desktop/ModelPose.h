@@ -21,14 +21,14 @@ struct Motion {
 };
 
 struct PoseState {
-    double gaitPhase = 0;     ///< radians of the stride cycle
-    float stride = 0;         ///< swing amplitude in degrees, easing toward the gait's
-    float strideRate = 0;     ///< cycles per second, easing with it
+    double gaitPhase = 0;  ///< radians of the stride cycle
+    float stride = 0;      ///< swing amplitude in degrees, easing toward the gait's
+    float strideRate = 0;  ///< cycles per second, easing with it
     double flapPhase = 0;
-    float flap = 0;           ///< wing amplitude in degrees
-    float dying = -1;         ///< seconds since "Die" went up; negative while alive
-    double attackPhase = 0;   ///< radians of the lunge cycle
-    float lunge = 0;          ///< 0..1, easing in while attacking
+    float flap = 0;          ///< wing amplitude in degrees
+    float dying = -1;        ///< seconds since "Die" went up; negative while alive
+    double attackPhase = 0;  ///< radians of the lunge cycle
+    float lunge = 0;         ///< 0..1, easing in while attacking
 };
 
 /// Advance a motion state by `dt` seconds of game time.

@@ -59,7 +59,8 @@ void disc(MeshData& m, float y, float radius, int segments, bool up) {
         add(m, {radius * std::cos(a), y, radius * std::sin(a)}, n);
     }
     for (int s = 0; s < segments; ++s)
-        tri(m, centre, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s + 1), {0, up ? y - 1 : y + 1, 0});
+        tri(m, centre, first + static_cast<uint32_t>(s), first + static_cast<uint32_t>(s + 1),
+            {0, up ? y - 1 : y + 1, 0});
 }
 
 }  // namespace

@@ -11,15 +11,15 @@ namespace platform::desktop {
 
 struct RenderQuality {
     std::string name = "medium";
-    int shadowMapSize = 1024;      ///< texels a side of each cascade; 0: no shadows
-    int shadowCascades = 2;        ///< 1 or 2: the second keeps shadows sharp far out through the scope
-    float shadowDistance = 160;    ///< metres of view the shadows reach
-    float vegetationDensity = 0.3f;///< share of the scattered grass and bushes drawn
-    float grassDistance = 30;      ///< metres from the eye grass is drawn to (faded out before it)
+    int shadowMapSize = 1024;        ///< texels a side of each cascade; 0: no shadows
+    int shadowCascades = 2;          ///< 1 or 2: the second keeps shadows sharp far out through the scope
+    float shadowDistance = 160;      ///< metres of view the shadows reach
+    float vegetationDensity = 0.3f;  ///< share of the scattered grass and bushes drawn
+    float grassDistance = 30;        ///< metres from the eye grass is drawn to (faded out before it)
     /// of the window's pixels the 3-D view is drawn at (the menus and the HUD are drawn at all
     /// of them): a software renderer's frame is mostly shading pixels
     float resolutionScale = 0.8f;
-    int msaa = 0;                  ///< samples a pixel (0 or 1: none)
+    int msaa = 0;  ///< samples a pixel (0 or 1: none)
 
     /// The preset of that name; false (and `out` untouched) for an unknown name.
     static bool preset(const std::string& name, RenderQuality& out);

@@ -185,12 +185,12 @@ struct ModelState {
     ModelAnimator animator;
     Vec3 last;
     bool hasLast = false;
-    float speed = 0;       // metres a second over the ground, smoothed
-    float wheelTurn = 0;   // radians the wheels have rolled
-    float yaw = 0;         // degrees the object faced last frame (a vehicle nobody steers)
+    float speed = 0;      // metres a second over the ground, smoothed
+    float wheelTurn = 0;  // radians the wheels have rolled
+    float yaw = 0;        // degrees the object faced last frame (a vehicle nobody steers)
     bool hasYaw = false;
-    float steer = 0;       // -1..1, from its turning, smoothed
-    uint64_t shots = 0;    // the kit's shot count last seen (the rifle's "Fire")
+    float steer = 0;     // -1..1, from its turning, smoothed
+    uint64_t shots = 0;  // the kit's shot count last seen (the rifle's "Fire")
     float sinceShot = 1e9f;
     Pose pose;
     std::vector<Mat4> nodes, joints;
@@ -253,7 +253,8 @@ const RigColliders* rigOf(const SceneObject& o, const Model* model) {
     const SceneObject* parent = o.parent();
     if (!parent || !model) return nullptr;
     for (size_t i = 0; i < parent->childCount(); ++i)
-        if (const auto* rc = parent->child(i)->getComponent<RigColliders>(); rc && rc->model == model && rc->isActiveAndEnabled())
+        if (const auto* rc = parent->child(i)->getComponent<RigColliders>();
+            rc && rc->model == model && rc->isActiveAndEnabled())
             return rc;
     return nullptr;
 }
@@ -280,7 +281,7 @@ struct SceneRenderer::Impl {
     std::unique_ptr<ModelLibrary> library;
     std::map<int, GpuMesh> meshes;
     std::unordered_map<const Mesh*, ModelExtent> extents;
-    Animator animator;          // the fallback's procedural motion
+    Animator animator;  // the fallback's procedural motion
     PerObject<ModelState> modelStates;
     std::vector<PlantField> grassFields, bushFields, undergrowthFields, stoneFields, landmarkFields, treeFields;
     RenderStats stats;
@@ -446,11 +447,12 @@ struct SceneRenderer::Impl {
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             const int x0 = std::clamp(lensSquare[0], 0, targetW), y0 = std::clamp(lensSquare[1], 0, targetH);
-            const int x1 = std::clamp(lensSquare[0] + lensSquare[2], 0, targetW), y1 = std::clamp(lensSquare[1] + lensSquare[3], 0, targetH);
+            const int x1 = std::clamp(lensSquare[0] + lensSquare[2], 0, targetW),
+                      y1 = std::clamp(lensSquare[1] + lensSquare[3], 0, targetH);
             const double sx = static_cast<double>(width) / targetW, sy = static_cast<double>(height) / targetH;
-            glBlitFramebuffer(x0, y0, x1, y1, static_cast<GLint>(std::lround(x0 * sx)), static_cast<GLint>(std::lround(y0 * sy)),
-                              static_cast<GLint>(std::lround(x1 * sx)), static_cast<GLint>(std::lround(y1 * sy)), GL_COLOR_BUFFER_BIT,
-                              filter);
+            glBlitFramebuffer(x0, y0, x1, y1, static_cast<GLint>(std::lround(x0 * sx)),
+                              static_cast<GLint>(std::lround(y0 * sy)), static_cast<GLint>(std::lround(x1 * sx)),
+                              static_cast<GLint>(std::lround(y1 * sy)), GL_COLOR_BUFFER_BIT, filter);
         } else {
             glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);
         }
@@ -532,7 +534,8 @@ struct SceneRenderer::Impl {
             case Shape::Water: {
                 Color c2 = r.color;
                 if (c2.a >= 0.999f) c2.a = 0.7f;
-                Mat4 m = world * Mat4::translation(r.offset + Vec3{0, r.size.y * 0.5f, 0}) * Mat4::scaling({r.size.x, 1, r.size.z});
+                Mat4 m = world * Mat4::translation(r.offset + Vec3{0, r.size.y * 0.5f, 0}) *
+                         Mat4::scaling({r.size.x, 1, r.size.z});
                 const Vec3 p = m.transformPoint({0, 0, 0});
                 waters.push_back({m, linear(c2), Vec3::distance(p, eye)});
                 const Vec3 a = m.transformPoint({-0.5f, 0, -0.5f}), b = m.transformPoint({0.5f, 0, 0.5f});
@@ -540,11 +543,13 @@ struct SceneRenderer::Impl {
                 break;
             }
             case Shape::Plane:
-                add(kPlane, world * Mat4::translation(r.offset) * Mat4::scaling({r.size.x, 1, r.size.z}), r.color, r.castShadows);
+                add(kPlane, world * Mat4::translation(r.offset) * Mat4::scaling({r.size.x, 1, r.size.z}), r.color,
+                    r.castShadows);
                 break;
             default: {
                 int key = keyOf(static_cast<int>(r.shape), r.size);
-                if (key >= 0) add(key, world * Mat4::translation(r.offset) * Mat4::scaling(r.size), r.color, r.castShadows);
+                if (key >= 0)
+                    add(key, world * Mat4::translation(r.offset) * Mat4::scaling(r.size), r.color, r.castShadows);
             }
         }
     }
@@ -614,8 +619,7 @@ struct SceneRenderer::Impl {
                 // an animal whose body colliders ride on the model's rig plays in step with it
                 if (const RigColliders* rig = rigOf(o, r.model); rig && rig->model->rig() && rig->hasStarted())
                     st.animator.follow(rig->animator(), *rig->model->rig(), md);
-                else
-                    st.animator.update(md, r.model, in, dt);
+                else st.animator.update(md, r.model, in, dt);
                 st.animator.pose(md, st.pose);
             }
         } else {
@@ -706,7 +710,8 @@ struct SceneRenderer::Impl {
             if (pixels < kImpostorPixels * 1.25f && it != impostors.end() && it->second &&
                 (!r.castShadows || dist > quality.shadowDistance)) {
                 GpuModel* imp = it->second.get();
-                const float presence = std::clamp((kImpostorPixels * 1.25f - pixels) / (kImpostorPixels * 0.25f), 0.0f, 1.0f);
+                const float presence =
+                    std::clamp((kImpostorPixels * 1.25f - pixels) / (kImpostorPixels * 0.25f), 0.0f, 1.0f);
                 const GpuPrimitive& prim = imp->meshes()[0][0];
                 ModelBatch& b = modelBatches[{&prim, 2}];
                 b.model = imp;
@@ -719,13 +724,16 @@ struct SceneRenderer::Impl {
             }
         }
         if (r.firstPerson)
-            if (const int m = md.findNode("muzzle"); m >= 0) effects.muzzleDrawnAt((base * (*nodes)[static_cast<size_t>(m)]).transformPoint({}));
+            if (const int m = md.findNode("muzzle"); m >= 0)
+                effects.muzzleDrawnAt((base * (*nodes)[static_cast<size_t>(m)]).transformPoint({}));
         for (size_t n = 0; n < md.nodes.size(); ++n) {
             const ModelNode& node = md.nodes[n];
             if (node.mesh < 0) continue;
             const size_t mesh = static_cast<size_t>(node.mesh);
             const size_t primCount = gm->meshes()[mesh].size();
-            auto level = [&](size_t i) -> const GpuPrimitive& { return far ? gm->far(mesh, i) : gm->meshes()[mesh][i]; };
+            auto level = [&](size_t i) -> const GpuPrimitive& {
+                return far ? gm->far(mesh, i) : gm->meshes()[mesh][i];
+            };
             if (node.skin >= 0 && st) {
                 const size_t offset = jointPool.size();
                 jointMatrices(md.skins[static_cast<size_t>(node.skin)], *nodes, st->joints);
@@ -871,7 +879,8 @@ struct SceneRenderer::Impl {
                 if (f.key != key) f.terrain = nullptr;
                 else return f;
             }
-        fields.erase(std::remove_if(fields.begin(), fields.end(), [](const PlantField& f) { return !f.terrain; }), fields.end());
+        fields.erase(std::remove_if(fields.begin(), fields.end(), [](const PlantField& f) { return !f.terrain; }),
+                     fields.end());
         fields.emplace_back();
         fields.back().terrain = Ref<Component>(const_cast<TerrainCollider*>(&tc));
         fields.back().key = ~key;  // made below
@@ -888,7 +897,8 @@ struct SceneRenderer::Impl {
                 std::memcpy(&bits, &f, 4);
                 key = hash::word(key, bits);
             }
-            for (const WaterArea& w : waterAreas) key = hash::word(key, static_cast<uint64_t>(std::lround(w.x0 * 10 + w.z1 * 1000)));
+            for (const WaterArea& w : waterAreas)
+                key = hash::word(key, static_cast<uint64_t>(std::lround(w.x0 * 10 + w.z1 * 1000)));
             PlantField& grass = fieldFor(grassFields, *cd.terrain, key);
             if (grass.key != key) {
                 grass.scatter(*cd.terrain, gc.grassDensity, 0, 0.3f, waterAreas, 17, 0.7f, 1.35f);
@@ -913,9 +923,10 @@ struct SceneRenderer::Impl {
             const PlantField* undergrowth =
                 dressing(undergrowthFields, gc.undergrowth, gc.undergrowthDensity, 0, 0.3f, 41, 0.7f, 1.4f);
             const PlantField* stones = dressing(stoneFields, gc.stone, gc.stoneDensity, 0, 0.5f, 53, 0.3f, 0.8f);
-            const PlantField* landmarks =
-                dressing(landmarkFields, gc.landmark, gc.landmarkDensity, gc.landmarkClearRadius, 0.35f, 67, 0.7f, 1.5f);
-            const PlantField* trees = dressing(treeFields, gc.tree, gc.treeDensity, gc.treeClearRadius, 0.3f, 79, 0.8f, 1.3f);
+            const PlantField* landmarks = dressing(landmarkFields, gc.landmark, gc.landmarkDensity,
+                                                   gc.landmarkClearRadius, 0.35f, 67, 0.7f, 1.5f);
+            const PlantField* trees =
+                dressing(treeFields, gc.tree, gc.treeDensity, gc.treeClearRadius, 0.3f, 79, 0.8f, 1.3f);
             const Color tint = linear(gc.grassTint);
             auto place = [&](const Model* model, int fallback, const PlantField& field, float distance, float density,
                              bool castShadows = false, const Model* alternate = nullptr, bool cards = false,
@@ -946,7 +957,8 @@ struct SceneRenderer::Impl {
                         // a tree far off: its cards, dithered in over the model's last stretch
                         if (woods && pixels < kImpostorPixels * 1.25f)
                             if (GpuModel* imp = impostorOf(*gm)) {
-                                const float presence = std::clamp((kImpostorPixels * 1.25f - pixels) / (kImpostorPixels * 0.25f), 0.0f, 1.0f);
+                                const float presence = std::clamp(
+                                    (kImpostorPixels * 1.25f - pixels) / (kImpostorPixels * 0.25f), 0.0f, 1.0f);
                                 const GpuPrimitive& prim = imp->meshes()[0][0];
                                 ModelBatch& b = modelBatches[{&prim, 2}];
                                 b.model = imp;
@@ -980,7 +992,8 @@ struct SceneRenderer::Impl {
             place(gc.grass, kTuft, grass, quality.grassDistance, quality.vegetationDensity, false, nullptr, true);
             place(gc.bush, kBush, bushes, std::max(quality.grassDistance * 3, 120.0f), quality.vegetationDensity);
             const float reach = std::max(quality.grassDistance * 3, 120.0f);
-            if (undergrowth) place(gc.undergrowth, -1, *undergrowth, reach * 0.6f, quality.vegetationDensity, false, nullptr, true);
+            if (undergrowth)
+                place(gc.undergrowth, -1, *undergrowth, reach * 0.6f, quality.vegetationDensity, false, nullptr, true);
             // stones are knee-high at most: their shadows are a few texels the near cascade
             // pays a whole depth pass of them for
             if (stones) place(gc.stone, -1, *stones, reach, 1, false);
@@ -1039,7 +1052,8 @@ struct SceneRenderer::Impl {
 
     const ModelMaterial* materialOf(const GpuModel& gm, const GpuPrimitive& p) {
         const auto& mats = gm.data().materials;
-        return p.material >= 0 && p.material < static_cast<int>(mats.size()) ? &mats[static_cast<size_t>(p.material)] : nullptr;
+        return p.material >= 0 && p.material < static_cast<int>(mats.size()) ? &mats[static_cast<size_t>(p.material)]
+                                                                             : nullptr;
     }
 
     // A model primitive's material on the program in use.
@@ -1062,8 +1076,8 @@ struct SceneRenderer::Impl {
     }
 
     void setJoints(ShaderProgram& prog, const SkinnedDraw& d) {
-        glUniformMatrix4fv(prog.uniform("uJoints"), static_cast<GLsizei>(std::min<size_t>(d.jointCount, kMaxJoints)), GL_FALSE,
-                           jointPool[d.joints].m);
+        glUniformMatrix4fv(prog.uniform("uJoints"), static_cast<GLsizei>(std::min<size_t>(d.jointCount, kMaxJoints)),
+                           GL_FALSE, jointPool[d.joints].m);
     }
 
     void setLighting(ShaderProgram& p, const Environment& env, const Vec3& sun, bool withShadows) {
@@ -1073,7 +1087,8 @@ struct SceneRenderer::Impl {
         // the sun's strength falls as it nears the horizon
         const float high = std::clamp(-sun.y * 3, 0.0f, 1.0f);
         glUniform3f(p.uniform("uSunColor"), sc.r * high, sc.g * high, sc.b * high);
-        glUniform3f(p.uniform("uSkyAmbient"), amb.r * 1.1f + top.r * 0.08f, amb.g * 1.1f + top.g * 0.08f, amb.b * 1.1f + top.b * 0.08f);
+        glUniform3f(p.uniform("uSkyAmbient"), amb.r * 1.1f + top.r * 0.08f, amb.g * 1.1f + top.g * 0.08f,
+                    amb.b * 1.1f + top.b * 0.08f);
         glUniform3f(p.uniform("uGroundAmbient"), amb.r * 0.55f, amb.g * 0.5f, amb.b * 0.45f);
         glUniform3f(p.uniform("uFogColor"), fog.r, fog.g, fog.b);
         glUniform1f(p.uniform("uFogDensity"), std::max(0.0f, env.fogDensity));
@@ -1099,7 +1114,8 @@ struct SceneRenderer::Impl {
 
     void drawShadows(const Vec3& sun, float aspect, float fov) {
         stats.shadowCascades = 0;
-        if (!shadows.configure(quality.shadowMapSize, quality.shadowCascades) || !shadows.cascades() || sun.y > -0.05f) return;
+        if (!shadows.configure(quality.shadowMapSize, quality.shadowCascades) || !shadows.cascades() || sun.y > -0.05f)
+            return;
         ShadowView sv{eye, eyeRotation, fov, aspect, 0.1f};
         const float far = quality.shadowDistance, split = scoped ? far * 0.4f : far * 0.2f;
         // The far cascade is drawn every other frame (its texels are metres wide: a frame's
@@ -1137,10 +1153,12 @@ struct SceneRenderer::Impl {
             depth.use();
             glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             for (auto& [key, b] : opaque)
-                if (const Instance* in = seen(b.instances, b.bounds, box, n)) drawElements(meshes[key].vao, meshes[key].indexCount, in, n);
+                if (const Instance* in = seen(b.instances, b.bounds, box, n))
+                    drawElements(meshes[key].vao, meshes[key].indexCount, in, n);
             for (auto& [key, b] : modelBatches)
                 if (b.castShadows && !masked(*b.model, *b.primitive))
-                    if (const Instance* in = seen(b, box, n)) drawElements(caster(b.primitive)->vao, caster(b.primitive)->indexCount, in, n);
+                    if (const Instance* in = seen(b, box, n))
+                        drawElements(caster(b.primitive)->vao, caster(b.primitive)->indexCount, in, n);
             depthMasked.use();
             glUniformMatrix4fv(depthMasked.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             glUniform1i(depthMasked.uniform("uTexture"), 0);
@@ -1224,9 +1242,11 @@ bool SceneRenderer::init(std::string& error, const RenderQuality& quality) {
     if (!d.plant.build("plant", shaders::kPlantVS, shaders::kPlantFS, error)) return false;
     if (!d.skinned.build("skinned object", vs.c_str(), lit.c_str(), error, "SKINNED 1")) return false;
     if (!d.nearObject.build("first-person object", vs.c_str(), lit.c_str(), error, "SHEEN 1")) return false;
-    if (!d.nearSkinned.build("first-person skinned object", vs.c_str(), lit.c_str(), error, "SKINNED 1\nSHEEN 1")) return false;
+    if (!d.nearSkinned.build("first-person skinned object", vs.c_str(), lit.c_str(), error, "SKINNED 1\nSHEEN 1"))
+        return false;
     if (!d.depth.build("shadow", shaders::kDepthVS, shaders::kDepthFS, error)) return false;
-    if (!d.depthMasked.build("masked shadow", shaders::kDepthVS, shaders::kDepthFS, error, "ALPHA_TEST 1")) return false;
+    if (!d.depthMasked.build("masked shadow", shaders::kDepthVS, shaders::kDepthFS, error, "ALPHA_TEST 1"))
+        return false;
     if (!d.depthSkinned.build("skinned shadow", shaders::kDepthVS, shaders::kDepthFS, error, "SKINNED 1")) return false;
     if (!d.sky.init(error) || !d.ground.init(error)) return false;
     glGenBuffers(1, &d.instanceBuffer);
@@ -1335,8 +1355,8 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    const Mat4 viewProj = Mat4::perspective(view.fieldOfView, aspect, view.nearClip, view.farClip) *
-                          Mat4::view(view.eye, view.rotation);
+    const Mat4 viewProj =
+        Mat4::perspective(view.fieldOfView, aspect, view.nearClip, view.farClip) * Mat4::view(view.eye, view.rotation);
     const Frustum eyeView = Frustum::of(viewProj);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -1390,8 +1410,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
             GLsizei runCount = 0;
             auto flush = [&] {
                 if (!runCount) return;
-                glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
-                               glOffset(runFirst * sizeof(uint32_t)));
+                glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT, glOffset(runFirst * sizeof(uint32_t)));
                 d.stats.drawCalls++;
                 d.stats.triangles += runCount / 3;
                 runCount = 0;
@@ -1436,7 +1455,8 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
         glUniform1f(wp.uniform("uTime"), static_cast<float>(std::fmod(d.clock, 1000.0)));
         const Color sk = linear(env->skyHorizon);
         glUniform3f(wp.uniform("uSkyColor"), sk.r, sk.g, sk.b);
-        std::sort(d.waters.begin(), d.waters.end(), [](const WaterDraw& a, const WaterDraw& b) { return a.distance > b.distance; });
+        std::sort(d.waters.begin(), d.waters.end(),
+                  [](const WaterDraw& a, const WaterDraw& b) { return a.distance > b.distance; });
         glBindVertexArray(d.ground.planeVao);
         for (const WaterDraw& wd : d.waters) {
             glUniformMatrix4fv(wp.uniform("uModel"), 1, GL_FALSE, wd.world.m);
@@ -1459,7 +1479,8 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
     // the first-person weapon, in a depth range of its own
     if (!d.firstPersonRigid.empty() || !d.firstPersonSkinned.empty()) {
         glClear(GL_DEPTH_BUFFER_BIT);
-        const Mat4 near = Mat4::perspective(view.fieldOfView, aspect, 0.01f, 10.0f) * Mat4::view(view.eye, view.rotation);
+        const Mat4 near =
+            Mat4::perspective(view.fieldOfView, aspect, 0.01f, 10.0f) * Mat4::view(view.eye, view.rotation);
         glEnable(GL_CULL_FACE);
         d.drawModels(near, *env, sun, false, &d.firstPersonRigid, d.firstPersonSkinned, false);
         d.drawModels(near, *env, sun, false, &d.firstPersonRigid, d.firstPersonSkinned, true);

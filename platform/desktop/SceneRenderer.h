@@ -24,7 +24,7 @@ struct View {
     float nearClip = 0.1f;
     float farClip = 1500;
     bool hasCamera = false;
-    bool scoped = false;     ///< looking through the rifle's scope
+    bool scoped = false;  ///< looking through the rifle's scope
 
     /// The camera in force (Camera::current), at its object's world pose; through the scope
     /// (the shooting kit's zoomed flag) with the rifle's zoomed field of view.
@@ -35,9 +35,9 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     long triangles = 0;
-    int models = 0;         ///< objects drawn as models this frame
-    int fallbacks = 0;      ///< objects with a model drawn as their primitive (the model failed)
-    int plants = 0;         ///< grass tufts and bushes drawn
+    int models = 0;     ///< objects drawn as models this frame
+    int fallbacks = 0;  ///< objects with a model drawn as their primitive (the model failed)
+    int plants = 0;     ///< grass tufts and bushes drawn
     int shadowCascades = 0;
 };
 

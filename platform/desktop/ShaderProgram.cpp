@@ -16,7 +16,8 @@ GLuint compile(GLenum stage, const std::string& src, const std::string& name, st
     if (!ok) {
         char log[4096];
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = "the " + name + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader does not compile: " + log;
+        error =
+            "the " + name + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader does not compile: " + log;
         glDeleteShader(s);
         return 0;
     }
@@ -33,7 +34,8 @@ std::string shaderPrologue(GLenum stage, const std::string& defines) {
     if (gApi == GlApi::Es30) {
         s = "#version 300 es\n";
         if (stage == GL_FRAGMENT_SHADER)
-            s += "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+            s +=
+                "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\nprecision highp sampler2DShadow;\n";
         else s += "precision highp float;\nprecision highp int;\n";
         s += "#define GLES 1\n";
     } else {

@@ -4,15 +4,14 @@ namespace platform::desktop::shaders {
 
 // sRGB's curve, closely: a square root blended toward a fourth root (within 1 % above the
 // darkest tones), far cheaper than a power on a software renderer
-#define HUNT_SRGB_GLSL                                                                   \
-    "vec3 toSrgb(vec3 c) {\n"                                                            \
-    "    c = clamp(c, 0.0, 1.0);\n"                                                      \
-    "    vec3 s1 = sqrt(c);\n"                                                           \
-    "    vec3 s2 = sqrt(s1);\n"                                                          \
-    "    vec3 s3 = sqrt(s2);\n"                                                          \
+#define HUNT_SRGB_GLSL                                                                        \
+    "vec3 toSrgb(vec3 c) {\n"                                                                 \
+    "    c = clamp(c, 0.0, 1.0);\n"                                                           \
+    "    vec3 s1 = sqrt(c);\n"                                                                \
+    "    vec3 s2 = sqrt(s1);\n"                                                               \
+    "    vec3 s3 = sqrt(s2);\n"                                                               \
     "    return 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;\n" \
     "}\n"
-
 
 const char* kLighting = R"(
 uniform vec3 uSunDir;

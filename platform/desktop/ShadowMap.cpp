@@ -19,8 +19,8 @@ bool ShadowMap::configure(int size, int cascades) {
     if (!cascades_) return true;
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size_ * cascades_, size_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size_ * cascades_, size_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -46,7 +46,8 @@ void ShadowMap::fit(const ShadowView& view, const Vec3& sunDir, float farDistanc
     const Quat light = Quat::lookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::forward() : Vec3::up());
     const Mat4 lightView = Mat4::view({0, 0, 0}, light);
     const float tanY = std::tan(view.fieldOfView * 0.5f * 3.14159265f / 180.0f), tanX = tanY * view.aspect;
-    const Vec3 right = view.rotation * Vec3::right(), up = view.rotation * Vec3::up(), fwd = view.rotation * Vec3::forward();
+    const Vec3 right = view.rotation * Vec3::right(), up = view.rotation * Vec3::up(),
+               fwd = view.rotation * Vec3::forward();
     for (int c = 0; c < cascades_; ++c) {
         if (!(which & (1u << c))) continue;
         const float d0 = c == 0 ? view.nearClip : split_, d1 = c == 0 ? split_ : far_;

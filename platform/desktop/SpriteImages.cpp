@@ -27,10 +27,13 @@ const SpritePixels* SpriteImages::pixels(const Sprite& sprite) {
     unsigned char* data = nullptr;
     const std::string path = (std::filesystem::path(dir_) / "sprites" / name).string();
     if (!Sprite::validImageName(name)) why = "is not a plain .png file name";
-    else if (!(data = stbi_load(path.c_str(), &w, &h, &n, 4))) why = std::string("cannot be read (") + stbi_failure_reason() + ")";
+    else if (!(data = stbi_load(path.c_str(), &w, &h, &n, 4)))
+        why = std::string("cannot be read (") + stbi_failure_reason() + ")";
     if (!data) {
         failed_[name] = true;
-        if (warn) warn("the image " + path + " of the sprite \"" + sprite.name() + "\" " + why + "; it is drawn in its colour");
+        if (warn)
+            warn("the image " + path + " of the sprite \"" + sprite.name() + "\" " + why +
+                 "; it is drawn in its colour");
         return nullptr;
     }
     SpritePixels& px = loaded_[name];

@@ -41,7 +41,8 @@ Samples tone(double f, double length, size_t count, int rate) {
     Samples out(count);
     for (size_t i = 0; i < out.size(); ++i) {
         double t = static_cast<double>(i) / rate;
-        out[i] = 0.5f * envelope(t, length, 0.01, std::min(0.05, length * 0.3)) * static_cast<float>(std::sin(kTau * f * t));
+        out[i] =
+            0.5f * envelope(t, length, 0.01, std::min(0.05, length * 0.3)) * static_cast<float>(std::sin(kTau * f * t));
     }
     return out;
 }
@@ -156,7 +157,8 @@ Samples music(double f, bool minor, double length, size_t count, int rate) {
             note(out, sine, rate, start + half * 4 * beat, std::min(4 * beat, barLength - half * 4 * beat),
                  hz(chord[0], 0), 0.16f, 0.01, 0.05, 0.5, 2, 0.0f);
         for (int b = 0; b < chordBeats && bar * chordBeats + b < beats; ++b)  // the arpeggio
-            note(out, sine, rate, start + b * beat, beat, hz(chord[pattern[b % 4]], 2), 0.1f, 0.005, 0.02, 0.15, 3, 0.2f);
+            note(out, sine, rate, start + b * beat, beat, hz(chord[pattern[b % 4]], 2), 0.1f, 0.005, 0.02, 0.15, 3,
+                 0.2f);
     }
     normalise(out, 0.5f);
     return out;
@@ -307,7 +309,8 @@ Samples gunshot(bool withBolt, double length, size_t count, int rate) {
         addAt(out, b, 0.24, 0.45f, rate);  // worked at once: the rifle is ready again by 0.6 s
     }
     // no click at the end, whatever the length
-    for (size_t i = 0; i < out.size(); ++i) out[i] *= envelope(static_cast<double>(i) / rate, length, 0.0, std::min(0.1, length * 0.2));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] *= envelope(static_cast<double>(i) / rate, length, 0.0, std::min(0.1, length * 0.2));
     return out;
 }
 
@@ -339,11 +342,13 @@ Samples impact(bool flesh, double length, size_t count, int rate) {
         for (int k = 0; k < 6; ++k) {  // clods falling back
             Samples clod(at(0.02, rate));
             LowPass soft(1500, rate);
-            for (size_t i = 0; i < clod.size(); ++i) clod[i] = soft(n.next()) * static_cast<float>(std::exp(-static_cast<double>(i) / rate / 0.004));
+            for (size_t i = 0; i < clod.size(); ++i)
+                clod[i] = soft(n.next()) * static_cast<float>(std::exp(-static_cast<double>(i) / rate / 0.004));
             addAt(out, clod, 0.06 + 0.035 * k + 0.02 * (n.next() + 1), 0.5f * (1 - 0.1f * static_cast<float>(k)), rate);
         }
     }
-    for (size_t i = 0; i < out.size(); ++i) out[i] *= envelope(static_cast<double>(i) / rate, length, 0.0, std::min(0.05, length * 0.2));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] *= envelope(static_cast<double>(i) / rate, length, 0.0, std::min(0.05, length * 0.2));
     normalise(out, 0.7f);
     return out;
 }
@@ -379,7 +384,8 @@ Samples footfalls(double stridesPerSecond, const std::string& kind, double lengt
         for (int k = 0; k < strides; ++k)
             for (double foot : feet) {
                 const double t = phase + (k + foot) * stride + 0.008 * n.next();
-                addAt(out, strikeSound(loud * (0.75f + 0.25f * n.next())), std::fmod(t + length, length), 1.0f, rate, true);
+                addAt(out, strikeSound(loud * (0.75f + 0.25f * n.next())), std::fmod(t + length, length), 1.0f, rate,
+                      true);
             }
     }
     normalise(out, 0.6f);
@@ -435,7 +441,8 @@ Samples cry(double f, const std::string& kind, double length, size_t count, int 
         for (int h = 1; h <= harmonics; ++h) v += std::pow(h, -tilt) * std::sin(phase * h);
         if (kind == "roar" || kind == "grunt") v *= 0.6 + 0.4 * std::sin(kTau * 31 * t) + 0.4 * rough(n.next());
         v += noise * 3 * breath(n.next());
-        out[i] = static_cast<float>(v * amp) * envelope(t, length, kind == "roar" ? 0.12 : 0.02, std::min(0.3, length * 0.3));
+        out[i] = static_cast<float>(v * amp) *
+                 envelope(t, length, kind == "roar" ? 0.12 : 0.02, std::min(0.3, length * 0.3));
     }
     normalise(out, 0.6f);
     return out;
@@ -472,7 +479,7 @@ Samples ambience(const std::string& ground, size_t count, int rate) {
         double v = (snow ? 2.2 : 1.4) * wind2(wind(x)) * gust;
         if (snow) v += 0.5 * whistle(x) * std::max(0.0, std::sin(kTau * t / 5.1));
         else if (!savanna) v += 0.05 * leaves(x) * gust;  // leaves rustle in the forest
-        if (savanna) {  // cicadas: a shrill pulsing buzz that swells and ebbs
+        if (savanna) {                                    // cicadas: a shrill pulsing buzz that swells and ebbs
             const double swell = 0.5 + 0.5 * std::sin(kTau * t / 6.0);
             v += 0.12 * swell * (0.5 + 0.5 * std::sin(kTau * 45 * t)) * std::sin(kTau * 4700 * t);
         }
@@ -486,8 +493,9 @@ Samples ambience(const std::string& ground, size_t count, int rate) {
                 const double start = at0 + c * 0.13;
                 for (size_t i = at(start, rate); i < std::min(out.size(), at(start + 0.08, rate)); ++i) {
                     const double u = (static_cast<double>(i) / rate - start) / 0.08;
-                    out[i] += static_cast<float>(0.18 * std::sin(3.14159265 * u) *
-                                                 std::sin(kTau * pitch * (1 + 0.25 * u) * (static_cast<double>(i) / rate)));
+                    out[i] +=
+                        static_cast<float>(0.18 * std::sin(3.14159265 * u) *
+                                           std::sin(kTau * pitch * (1 + 0.25 * u) * (static_cast<double>(i) / rate)));
                 }
             }
         }
@@ -555,8 +563,9 @@ Samples synthesize(const std::string& description, float seconds, int rate) {
 }
 
 void Mixer::play(const void* key, std::shared_ptr<const Samples> samples, bool loop, Gain gain, size_t from) {
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.key == key && !v.oneShot; }),
-                  voices_.end());
+    voices_.erase(
+        std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.key == key && !v.oneShot; }),
+        voices_.end());
     if (!samples || samples->empty()) return;
     Voice v;
     v.key = key;
@@ -565,7 +574,7 @@ void Mixer::play(const void* key, std::shared_ptr<const Samples> samples, bool l
     v.target = {std::clamp(gain.left, 0.0f, 1.0f), std::clamp(gain.right, 0.0f, 1.0f)};
     v.pos = loop ? from % v.samples->size() : from;
     if (v.pos >= v.samples->size()) return;  // over already
-    if (v.pos == 0) v.gain = v.target;  // a clip starts softly by itself; a late join fades in
+    if (v.pos == 0) v.gain = v.target;       // a clip starts softly by itself; a late join fades in
     voices_.push_back(std::move(v));
 }
 

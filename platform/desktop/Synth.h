@@ -41,7 +41,8 @@ public:
     }
     /// Play these samples once for `key`, over its voice and its other one-shots, at `scale` of
     /// the key's gain (`gain` until the key's gain is set again).
-    void playOneShot(const void* key, std::shared_ptr<const Samples> samples, Gain gain, float scale = 1, size_t from = 0);
+    void playOneShot(const void* key, std::shared_ptr<const Samples> samples, Gain gain, float scale = 1,
+                     size_t from = 0);
     /// Fade the voice of `key` out over a few milliseconds (no click), then drop it; its
     /// one-shots play on.
     void stop(const void* key);
@@ -81,13 +82,13 @@ private:
         const void* key;
         std::shared_ptr<const Samples> samples;
         size_t pos = 0;
-        double frac = 0;       // between `pos` and the next sample, when the pitch is not 1
+        double frac = 0;  // between `pos` and the next sample, when the pitch is not 1
         float pitch = 1;
         bool bed = false;
         bool loop = false;
         bool oneShot = false;
-        float scale = 1;       // of the key's gain
-        Gain target;           // the gains ramp toward these, so starts and changes do not click
+        float scale = 1;  // of the key's gain
+        Gain target;      // the gains ramp toward these, so starts and changes do not click
         Gain gain{0, 0};
         bool stopping = false;
     };
@@ -95,9 +96,9 @@ private:
     bool paused_ = false;
     float master_ = 0.8f;
     float peak_ = 0;
-    float duck_ = 1;          // the bed's gain now
-    float duckRise_ = 0;      // per sample, back toward 1
-    size_t duckHold_ = 0;     // samples left at the ducked level before it rises
+    float duck_ = 1;       // the bed's gain now
+    float duckRise_ = 0;   // per sample, back toward 1
+    size_t duckHold_ = 0;  // samples left at the ducked level before it rises
     std::vector<Voice> voices_;
     std::vector<float> duckCurve_;
 };

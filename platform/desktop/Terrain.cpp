@@ -101,7 +101,8 @@ std::vector<uint8_t> makeDetailTexture(int size) {
             const float dry = std::clamp((fbm(u, v, 10, 28, 3, 23) - 0.5f) * 1.8f + 0.5f, 0.0f, 1.0f);
             const float earth = fbm(u, v, 8, 8, 5, 37);
             const float crack = 1 - std::fabs(fbm(u, v, 6, 6, 4, 51) * 2 - 1);
-            const float rock = std::clamp(fbm(u, v, 10, 10, 4, 67) * 0.7f + std::pow(crack, 6.0f) * -0.5f + 0.25f, 0.0f, 1.0f);
+            const float rock =
+                std::clamp(fbm(u, v, 10, 10, 4, 67) * 0.7f + std::pow(crack, 6.0f) * -0.5f + 0.25f, 0.0f, 1.0f);
             uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
             auto b = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
             p[0] = b(grass);
@@ -129,8 +130,10 @@ TerrainRenderer::~TerrainRenderer() {
 bool TerrainRenderer::init(std::string& error) {
     const std::string light = shaders::kLighting;
     const std::string shadow = shaders::kShadowVS;
-    if (!terrain.build("terrain", (shadow + shaders::kTerrainVS).c_str(), (light + shaders::kTerrainFS).c_str(), error)) return false;
-    if (!water.build("water", (shadow + shaders::kWaterVS).c_str(), (light + shaders::kWaterFS).c_str(), error)) return false;
+    if (!terrain.build("terrain", (shadow + shaders::kTerrainVS).c_str(), (light + shaders::kTerrainFS).c_str(), error))
+        return false;
+    if (!water.build("water", (shadow + shaders::kWaterVS).c_str(), (light + shaders::kWaterFS).c_str(), error))
+        return false;
     const int size = 256;
     const std::vector<uint8_t> px = makeDetailTexture(size);
     glGenTextures(1, &detailTexture);
@@ -145,7 +148,8 @@ bool TerrainRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, 0);
-    const float quad[] = {-0.5f, 0, -0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0, -0.5f, -0.5f, 0, 0.5f, 0.5f, 0, 0.5f};
+    const float quad[] = {-0.5f, 0, -0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f,
+                          0.5f,  0, -0.5f, -0.5f, 0, 0.5f, 0.5f, 0, 0.5f};
     glGenVertexArrays(1, &planeVao);
     glGenBuffers(1, &planeVbo);
     glBindVertexArray(planeVao);
@@ -157,7 +161,8 @@ bool TerrainRenderer::init(std::string& error) {
     return true;
 }
 
-std::vector<TerrainChunk> chunkTriangles(const std::vector<Vertex>& vertices, std::vector<uint32_t>& indices, int cells) {
+std::vector<TerrainChunk> chunkTriangles(const std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
+                                         int cells) {
     std::vector<TerrainChunk> chunks;
     if (vertices.empty() || indices.size() < 3 || cells < 1) return chunks;
     float x0 = vertices[0].px, x1 = x0, z0 = vertices[0].pz, z1 = z0;
@@ -179,7 +184,8 @@ std::vector<TerrainChunk> chunkTriangles(const std::vector<Vertex>& vertices, st
         const int i = std::clamp(static_cast<int>((cx / 3 - x0) / w * static_cast<float>(cells)), 0, cells - 1);
         const int j = std::clamp(static_cast<int>((cz / 3 - z0) / d * static_cast<float>(cells)), 0, cells - 1);
         auto& b = buckets[static_cast<size_t>(j) * static_cast<size_t>(cells) + static_cast<size_t>(i)];
-        b.insert(b.end(), indices.begin() + static_cast<std::ptrdiff_t>(t), indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+        b.insert(b.end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
+                 indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
     }
     indices.clear();
     for (const auto& b : buckets) {
@@ -221,14 +227,15 @@ TerrainMesh* TerrainRenderer::meshFor(const TerrainCollider& tc) {
         glGenBuffers(1, &e.ebo);
         glBindVertexArray(e.vao);
         glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, px)));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, nx)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
         e.indexCount = static_cast<GLsizei>(m.indices.size());
     }

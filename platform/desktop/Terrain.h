@@ -43,7 +43,8 @@ struct TerrainChunk {
 };
 /// Sort a grid's triangles into `cells` x `cells` squares over the plane (x, z): `indices` are
 /// reordered square by square, the squares returned in that order (empty ones left out).
-std::vector<TerrainChunk> chunkTriangles(const std::vector<Vertex>& vertices, std::vector<uint32_t>& indices, int cells);
+std::vector<TerrainChunk> chunkTriangles(const std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
+                                         int cells);
 
 /// A terrain ready to draw, kept while its collider is unchanged.
 struct TerrainMesh {

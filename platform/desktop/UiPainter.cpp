@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -20,7 +20,8 @@ namespace {
 
 /// The overlay's name for a GL texture: ImGui carries it as a pointer-sized id.
 ImTextureID textureId(unsigned int texture) {
-    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));  // NOLINT(performance-no-int-to-ptr): ImGui's API
+    return reinterpret_cast<ImTextureID>(
+        static_cast<intptr_t>(texture));  // NOLINT(performance-no-int-to-ptr): ImGui's API
 }
 
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
@@ -77,11 +78,15 @@ Box drawText(ImDrawList* dl, ImFont* font, float size, const Box& box, ImU32 col
     }
     const float lineH = size * 1.1f;
     const float blockH = lineH * static_cast<float>(lines.size());
-    float y = verticalUpper(align) ? box.y : verticalLower(align) ? box.y + box.h - blockH : box.y + (box.h - blockH) * 0.5f;
+    float y = verticalUpper(align)   ? box.y
+              : verticalLower(align) ? box.y + box.h - blockH
+                                     : box.y + (box.h - blockH) * 0.5f;
     Box covered{FLT_MAX, y, 0, blockH};
     float right = -FLT_MAX;
     for (const Line& l : lines) {
-        float x = horizontalLeft(align) ? box.x : horizontalRight(align) ? box.x + box.w - l.w : box.x + (box.w - l.w) * 0.5f;
+        float x = horizontalLeft(align)    ? box.x
+                  : horizontalRight(align) ? box.x + box.w - l.w
+                                           : box.x + (box.w - l.w) * 0.5f;
         covered.x = std::min(covered.x, x);
         right = std::max(right, x + l.w);
         if (!draw) {
@@ -90,8 +95,8 @@ Box drawText(ImDrawList* dl, ImFont* font, float size, const Box& box, ImU32 col
         }
         if (shadow) {
             float o = std::max(1.0f, size / 24);
-            dl->AddText(font, size, ImVec2(std::round(x + o), std::round(y + o)), IM_COL32(0, 0, 0, (color >> 24) * 3 / 5),
-                        l.b, l.e);
+            dl->AddText(font, size, ImVec2(std::round(x + o), std::round(y + o)),
+                        IM_COL32(0, 0, 0, (color >> 24) * 3 / 5), l.b, l.e);
         }
         dl->AddText(font, size, ImVec2(std::round(x), std::round(y + (lineH - size) * 0.5f)), color, l.b, l.e);
         y += lineH;
@@ -100,15 +105,12 @@ Box drawText(ImDrawList* dl, ImFont* font, float size, const Box& box, ImU32 col
     return covered;
 }
 
-Box grown(const Box& b, float k) {
-    return {b.x + b.w * (1 - k) * 0.5f, b.y + b.h * (1 - k) * 0.5f, b.w * k, b.h * k};
-}
+Box grown(const Box& b, float k) { return {b.x + b.w * (1 - k) * 0.5f, b.y + b.h * (1 - k) * 0.5f, b.w * k, b.h * k}; }
 
-void addImage(ImDrawList* dl, unsigned tex, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-              ImU32 col) {
+void addImage(ImDrawList* dl, unsigned tex, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+              float v1, ImU32 col) {
     if (x1 <= x0 || y1 <= y0) return;
-    dl->AddImage(textureId(tex), ImVec2(x0, y0), ImVec2(x1, y1), ImVec2(u0, v0),
-                 ImVec2(u1, v1), col);
+    dl->AddImage(textureId(tex), ImVec2(x0, y0), ImVec2(x1, y1), ImVec2(u0, v0), ImVec2(u1, v1), col);
 }
 
 void fillBox(ImDrawList* dl, const Box& b, ImU32 color, float rounding) {
@@ -151,7 +153,8 @@ const UiPainter::Texture* UiPainter::texture(const Sprite* sprite) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, px->width, px->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px->rgba.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, px->width, px->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         px->rgba.data());
             glGenerateMipmap(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, 0);
             t.width = px->width;
@@ -241,9 +244,8 @@ void UiPainter::paintImage(const UiItem& it, const Box& box, const Color& c, flo
                 const float a = it.rotation * 3.14159265f / 180.0f, ca = std::cos(a), sa = std::sin(a);
                 const float cx = b.centerX(), cy = b.centerY(), hw = b.w * 0.5f, hh = b.h * 0.5f;
                 auto corner = [&](float x, float y) { return ImVec2(cx + x * ca - y * sa, cy + x * sa + y * ca); };
-                dl->AddImageQuad(textureId(tex->id), corner(-hw, -hh),
-                                 corner(hw, -hh), corner(hw, hh), corner(-hw, hh), ImVec2(0, 0), ImVec2(1, 0),
-                                 ImVec2(1, 1), ImVec2(0, 1), col);
+                dl->AddImageQuad(textureId(tex->id), corner(-hw, -hh), corner(hw, -hh), corner(hw, hh), corner(-hw, hh),
+                                 ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), col);
                 return;
             }
             addImage(dl, tex->id, b.x, b.y, b.x + b.w, b.y + b.h, 0, 0, 1, 1, col);
@@ -334,7 +336,8 @@ void UiPainter::paintScope(int width, int height, float scale, float range) {
     const Box area{c.x + r * 0.18f, c.y - r * 0.12f - size * 1.4f, r * 0.4f, size * 1.4f};
     const Box lines = drawText(dl, font, size, area, 0, reading, TextAnchor::MiddleLeft, false, false);
     const float pad = 6 * scale;
-    fillBox(dl, {lines.x - pad, lines.y - pad * 0.5f, lines.w + 2 * pad, lines.h + pad}, IM_COL32(10, 12, 10, 190), 4 * scale);
+    fillBox(dl, {lines.x - pad, lines.y - pad * 0.5f, lines.w + 2 * pad, lines.h + pad}, IM_COL32(10, 12, 10, 190),
+            4 * scale);
     drawText(dl, font, size, area, IM_COL32(255, 196, 60, 255), reading, TextAnchor::MiddleLeft, false);
 }
 
@@ -397,8 +400,8 @@ void UiPainter::paintOverlay(World& world) {
         const Box lines = drawText(dl, font, size, box, 0, l.text, l.style.alignment, false, false);
         if (lines.w > 0) {
             const float pad = std::max(3.0f, size * 0.25f);
-            fillBox(dl, {lines.x - pad, lines.y - pad * 0.5f, lines.w + 2 * pad, lines.h + pad}, rgba(overlayBacking(l.style.normalTextColor)),
-                    pad);
+            fillBox(dl, {lines.x - pad, lines.y - pad * 0.5f, lines.w + 2 * pad, lines.h + pad},
+                    rgba(overlayBacking(l.style.normalTextColor)), pad);
         }
         drawText(dl, font, size, box, rgba(l.style.normalTextColor), l.text, l.style.alignment, false);
     }
@@ -433,7 +436,8 @@ void UiPainter::paintAds(World& world, int width, int height, float scale, const
         const float big = std::clamp(b.h * 0.3f, 10.0f, 22.0f * scale), small = big * 0.7f;
         Box top{b.x, b.y + b.h * 0.12f, b.w, b.h * 0.45f}, bottom{b.x, b.y + b.h * 0.55f, b.w, b.h * 0.35f};
         drawText(dl, fontFor(big), big, top, rgba(ink), "Test ad \xC2\xB7 banner", TextAnchor::MiddleCenter, false);
-        drawText(dl, fontFor(small), small, bottom, rgba(ink, 0.75f), banner->unitId(), TextAnchor::MiddleCenter, false);
+        drawText(dl, fontFor(small), small, bottom, rgba(ink, 0.75f), banner->unitId(), TextAnchor::MiddleCenter,
+                 false);
     }
     const FullScreenAd* top = net->topAd();
     if (!top) return;

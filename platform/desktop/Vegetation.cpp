@@ -51,12 +51,14 @@ void PlantField::scatter(const TerrainCollider& tc, float perSquareMetre, float 
                     if (keep < 1 && hash01(gx, gz, seed + 6) >= keep) continue;
                     const float x = x0 + (static_cast<float>(i) + hash01(gx, gz, seed)) * cell;
                     const float z = z0 + (static_cast<float>(j) + hash01(gx, gz, seed + 1)) * cell;
-                    if (x > centre.x + halfX - 1 || z > centre.z + halfZ - 1 || x < centre.x - halfX + 1 || z < centre.z - halfZ + 1)
+                    if (x > centre.x + halfX - 1 || z > centre.z + halfZ - 1 || x < centre.x - halfX + 1 ||
+                        z < centre.z - halfZ + 1)
                         continue;
                     const float dx = x - centre.x, dz = z - centre.z;
                     if (dx * dx + dz * dz < clearRadius * clearRadius) continue;
                     bool wet = false;
-                    for (const WaterArea& w : water) wet = wet || (x > w.x0 - 0.5f && x < w.x1 + 0.5f && z > w.z0 - 0.5f && z < w.z1 + 0.5f);
+                    for (const WaterArea& w : water)
+                        wet = wet || (x > w.x0 - 0.5f && x < w.x1 + 0.5f && z > w.z0 - 0.5f && z < w.z1 + 0.5f);
                     if (wet) continue;
                     const float y = tc.heightAt(x, z);
                     const float sx = tc.heightAt(x + 0.7f, z) - tc.heightAt(x - 0.7f, z);
@@ -81,7 +83,8 @@ size_t PlantField::size() const { return plants_.size(); }
 MeshData makeGrassTuft(int blades, float height) {
     MeshData m;
     for (int b = 0; b < blades; ++b) {
-        const float a = 2 * kPi * (static_cast<float>(b) + 0.37f * static_cast<float>(b % 3)) / static_cast<float>(blades);
+        const float a =
+            2 * kPi * (static_cast<float>(b) + 0.37f * static_cast<float>(b % 3)) / static_cast<float>(blades);
         const float lean = 0.12f + 0.1f * static_cast<float>(b % 3);
         const float h = height * (0.7f + 0.3f * static_cast<float>((b * 5) % 7) / 6.0f);
         const Vec3 dir{std::cos(a), 0, std::sin(a)};

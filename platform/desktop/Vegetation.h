@@ -50,7 +50,8 @@ public:
     /// The plants within `distance` of `eye` in the view's cone (`forward`, half-angle by its
     /// cosine), of rank below `density`.
     template <class F>
-    void gather(const Vec3& eye, const Vec3& forward, float cosHalfAngle, float distance, float density, F&& each) const {
+    void gather(const Vec3& eye, const Vec3& forward, float cosHalfAngle, float distance, float density,
+                F&& each) const {
         if (chunks_.empty()) return;
         const float r = kChunk * 0.7072f;
         for (const Chunk& c : chunks_) {
@@ -62,7 +63,8 @@ public:
                 const float along = (d.x * forward.x + d.z * forward.z) / len;
                 const float flat = std::sqrt(std::max(0.0f, 1 - forward.y * forward.y));
                 const float widen = std::asin(std::min(1.0f, r / len));
-                if (std::acos(std::clamp(along / std::max(flat, 1e-3f), -1.0f, 1.0f)) - widen > std::acos(cosHalfAngle)) continue;
+                if (std::acos(std::clamp(along / std::max(flat, 1e-3f), -1.0f, 1.0f)) - widen > std::acos(cosHalfAngle))
+                    continue;
             }
             for (size_t i = c.first; i < c.first + c.count; ++i) {
                 const Plant& p = plants_[i];

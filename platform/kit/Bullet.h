@@ -15,11 +15,11 @@ public:
     int32_t hitForce = 20;
     float speed = 320;
     float gravity = 9.81f;
-    float lifetime = 6;       ///< seconds of game time before it is removed
-    int32_t maxHits = 1;      ///< colliders it may strike before it stops
-    Vec3 startPoint;          ///< where it was fired from
+    float lifetime = 6;   ///< seconds of game time before it is removed
+    int32_t maxHits = 1;  ///< colliders it may strike before it stops
+    Vec3 startPoint;      ///< where it was fired from
     Vec3 velocity;
-    Ref<SceneObject> shooter; ///< whose colliders it passes through (the one who fired it)
+    Ref<SceneObject> shooter;  ///< whose colliders it passes through (the one who fired it)
 
     const AudioClip* impactSound = nullptr;  ///< struck ground sounds like this (a hit receiver has its own)
 

@@ -15,7 +15,8 @@ namespace platform {
 
 using kit_internal::settle;
 
-bool DamageManager::applyDamage(int32_t damage, const Vec3& push, SceneObject* hitObject, float distance, int32_t bodyPart) {
+bool DamageManager::applyDamage(int32_t damage, const Vec3& push, SceneObject* hitObject, float distance,
+                                int32_t bodyPart) {
     if (hitPoints <= 0) return true;
     lastPush = push;
     lastHitObject = Ref<SceneObject>(hitObject);

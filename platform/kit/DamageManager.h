@@ -25,7 +25,7 @@ public:
     /// first other child holding a collider (the hitboxes) when empty.
     Ref<Transform> flinchColliders;
     float flinchDegrees = 9;
-    float flinchTime = 0.35f;             ///< seconds of game time
+    float flinchTime = 0.35f;  ///< seconds of game time
 
     // the last hit's details
     Vec3 lastPush;

@@ -12,7 +12,8 @@ namespace platform {
 
 void kit_internal::strike(World& world, const RaycastHit& hit, Bullet& bullet, const AudioClip* sound, bool body) {
     if (Collider* c = hit.collider)
-        if (Rigidbody* rb = c->attachedRigidbody()) rb->addImpulse(bullet.forward() * static_cast<float>(bullet.hitForce));
+        if (Rigidbody* rb = c->attachedRigidbody())
+            rb->addImpulse(bullet.forward() * static_cast<float>(bullet.hitForce));
     ShootingKit& kit = ShootingKit::of(world);
     ShotEvent e;
     e.kind = ShotEvent::Kind::Impact;

@@ -13,7 +13,7 @@ class Bullet;
 /// strikes; the base's own handling adds the impact effects (and pushes a rigid body).
 class HitReceiver : public Component {
 public:
-    int32_t bodyPart = 0;  ///< body-part code passed on with every damage report
+    int32_t bodyPart = 0;                    ///< body-part code passed on with every damage report
     const AudioClip* impactSound = nullptr;  ///< what a bullet striking it sounds like (flesh)
 
     virtual void OnHit(const RaycastHit& hit, Bullet& bullet);

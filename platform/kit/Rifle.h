@@ -18,29 +18,29 @@ struct Recoil {
 /// goes where the swayed aim points, so the reticle tells the truth.
 class Rifle : public Component {
 public:
-    float zoomFieldOfView = 10;    ///< degrees through the scope
+    float zoomFieldOfView = 10;  ///< degrees through the scope
     float normalFieldOfView = 60;
-    float muzzleSpeed = 320;       ///< world units per second
-    float bulletDrop = 9.81f;      ///< downward acceleration of its bullets
+    float muzzleSpeed = 320;   ///< world units per second
+    float bulletDrop = 9.81f;  ///< downward acceleration of its bullets
     /// The range it is zeroed at: the bullet leaves a hair above the line of sight and crosses
     /// it again this far out, so a shot at the reticle's centre hits there (0: no zero, the
     /// bullet leaves along the sight and drops below it from the start).
     float zeroRange = 0;
     int32_t damage = 50;
     int32_t hitForce = 20;
-    float fireInterval = 0.6f;     ///< seconds of game time between shots (bolt action)
-    Ref<Transform> muzzle;         ///< where bullets start and which way they go; the rifle's own transform when empty
-    Ref<SceneObject> openSight;    ///< shown in the open sight and hidden through the scope (the crosshair)
-    Ref<Transform> flashPoint;     ///< the end of the barrel the player sees, where the muzzle flash shows
-    Ref<SceneObject> model;        ///< the rifle the player sees, which the recoil throws back
+    float fireInterval = 0.6f;   ///< seconds of game time between shots (bolt action)
+    Ref<Transform> muzzle;       ///< where bullets start and which way they go; the rifle's own transform when empty
+    Ref<SceneObject> openSight;  ///< shown in the open sight and hidden through the scope (the crosshair)
+    Ref<Transform> flashPoint;   ///< the end of the barrel the player sees, where the muzzle flash shows
+    Ref<SceneObject> model;      ///< the rifle the player sees, which the recoil throws back
     const AudioClip* fireSound = nullptr;    ///< the report, played once a shot on this object's audio source
     const AudioClip* impactSound = nullptr;  ///< what its bullets sound like striking ground (no hit receiver)
-    float swayDegrees = 0.12f;     ///< how far the breathing sways the aim through the scope
-    float swayPeriod = 4.5f;       ///< seconds of one breath
-    float breathHoldTime = 4;      ///< seconds a held breath keeps the aim steady
+    float swayDegrees = 0.12f;               ///< how far the breathing sways the aim through the scope
+    float swayPeriod = 4.5f;                 ///< seconds of one breath
+    float breathHoldTime = 4;                ///< seconds a held breath keeps the aim steady
     float recoilDegrees = 2.5f;
     float recoilKickBack = 0.06f;
-    float recoilTime = 0.25f;      ///< seconds in which the recoil settles
+    float recoilTime = 0.25f;  ///< seconds in which the recoil settles
 
     /// Into the scope view, or out of it; sets the kit's zoomed flag to match.
     void toggleZoom();

@@ -22,18 +22,18 @@ struct ShotEvent {
         Kill,    ///< a target's damage holder took its last hit points
     };
     Kind kind = Kind::Fired;
-    uint64_t serial = 0;       ///< counts up from 1 in a world
-    double time = 0;           ///< game time
+    uint64_t serial = 0;  ///< counts up from 1 in a world
+    double time = 0;      ///< game time
     double realTime = 0;
-    Vec3 point;                ///< Fired: the muzzle; Impact: where the bullet struck
-    Vec3 direction;            ///< Fired: the way the bullet went; Impact: the struck surface's normal
-    Ref<SceneObject> object;   ///< Fired: the bullet; Impact: the struck collider's object; Hit, Kill: the target
-    Ref<Rifle> rifle;          ///< Fired: the rifle that fired
-    bool body = false;         ///< Impact: the collider carries a hit receiver (a body, not the ground)
-    bool scoped = false;       ///< Fired: through the scope
-    int32_t damage = 0;        ///< Hit, Kill
-    int32_t bodyPart = 0;      ///< Hit, Kill
-    float distance = 0;        ///< Hit, Kill: from the shot's start to the hit
+    Vec3 point;               ///< Fired: the muzzle; Impact: where the bullet struck
+    Vec3 direction;           ///< Fired: the way the bullet went; Impact: the struck surface's normal
+    Ref<SceneObject> object;  ///< Fired: the bullet; Impact: the struck collider's object; Hit, Kill: the target
+    Ref<Rifle> rifle;         ///< Fired: the rifle that fired
+    bool body = false;        ///< Impact: the collider carries a hit receiver (a body, not the ground)
+    bool scoped = false;      ///< Fired: through the scope
+    int32_t damage = 0;       ///< Hit, Kill
+    int32_t bodyPart = 0;     ///< Hit, Kill
+    float distance = 0;       ///< Hit, Kill: from the shot's start to the hit
 };
 
 /// The kit's state of one world: the rifle in use, whether its scope is zoomed (the kit's

@@ -63,7 +63,8 @@ HitboxFit fitInBody(const DrawnBody& body, const Mat4& placement, const HitboxSh
     for (int i = 0; i < kSteps; ++i)
         for (int j = 0; j < kSteps; ++j)
             for (int k = 0; k < kSteps; ++k) {
-                const Vec3 q{half.x * ((static_cast<float>(i) + 0.5f) / kSteps * 2 - 1), half.y * ((static_cast<float>(j) + 0.5f) / kSteps * 2 - 1),
+                const Vec3 q{half.x * ((static_cast<float>(i) + 0.5f) / kSteps * 2 - 1),
+                             half.y * ((static_cast<float>(j) + 0.5f) / kSteps * 2 - 1),
                              half.z * ((static_cast<float>(k) + 0.5f) / kSteps * 2 - 1)};
                 if (shape.kind == HitboxShape::Kind::Sphere && q.length() > shape.radius) continue;
                 if (shape.kind == HitboxShape::Kind::Capsule) {

@@ -41,10 +41,13 @@ struct Reader {
 
     // Components of an accessor as floats (normalised integers scaled to 0..1), `width` a element.
     bool floats(int index, int width, std::vector<float>& out, const char* what) {
-        if (index < 0 || index >= static_cast<int>(g.accessors.size())) return fail(std::string(what) + ": no such accessor");
+        if (index < 0 || index >= static_cast<int>(g.accessors.size()))
+            return fail(std::string(what) + ": no such accessor");
         const tinygltf::Accessor& a = g.accessors[static_cast<size_t>(index)];
         const int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
-        if (comps != width) return fail(std::string(what) + ": expected " + std::to_string(width) + " components, not " + std::to_string(comps));
+        if (comps != width)
+            return fail(std::string(what) + ": expected " + std::to_string(width) + " components, not " +
+                        std::to_string(comps));
         if (a.sparse.isSparse) return fail(std::string(what) + ": sparse accessors are not read");
         const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
         if (size <= 0) return fail(std::string(what) + ": unknown component type");
@@ -53,7 +56,8 @@ struct Reader {
         if (a.bufferView < 0 || a.bufferView >= static_cast<int>(g.bufferViews.size()))
             return fail(std::string(what) + ": no buffer view");
         const tinygltf::BufferView& v = g.bufferViews[static_cast<size_t>(a.bufferView)];
-        if (v.buffer < 0 || v.buffer >= static_cast<int>(g.buffers.size())) return fail(std::string(what) + ": no buffer");
+        if (v.buffer < 0 || v.buffer >= static_cast<int>(g.buffers.size()))
+            return fail(std::string(what) + ": no buffer");
         const std::vector<unsigned char>& data = g.buffers[static_cast<size_t>(v.buffer)].data;
         const size_t elem = static_cast<size_t>(size) * static_cast<size_t>(width);
         const size_t stride = v.byteStride ? v.byteStride : elem;
@@ -68,7 +72,9 @@ struct Reader {
                 float f = 0;
                 switch (a.componentType) {
                     case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&f, q, 4); break;
-                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: f = a.normalized ? static_cast<float>(*q) / 255.0f : static_cast<float>(*q); break;
+                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                        f = a.normalized ? static_cast<float>(*q) / 255.0f : static_cast<float>(*q);
+                        break;
                     case TINYGLTF_COMPONENT_TYPE_BYTE: {
                         auto s = static_cast<int8_t>(*q);
                         f = a.normalized ? std::max(static_cast<float>(s) / 127.0f, -1.0f) : static_cast<float>(s);
@@ -126,18 +132,26 @@ struct Reader {
         auto sameCount = [&](const std::vector<float>& v, size_t width, const char* what) {
             return v.size() == n * width ? true : fail(where + ": " + what + " does not match the positions");
         };
-        if (attr("NORMAL") >= 0 && (!floats(attr("NORMAL"), 3, nrm, "NORMAL") || !sameCount(nrm, 3, "NORMAL"))) return false;
-        if (attr("TEXCOORD_0") >= 0 && (!floats(attr("TEXCOORD_0"), 2, uv, "TEXCOORD_0") || !sameCount(uv, 2, "TEXCOORD_0"))) return false;
+        if (attr("NORMAL") >= 0 && (!floats(attr("NORMAL"), 3, nrm, "NORMAL") || !sameCount(nrm, 3, "NORMAL")))
+            return false;
+        if (attr("TEXCOORD_0") >= 0 &&
+            (!floats(attr("TEXCOORD_0"), 2, uv, "TEXCOORD_0") || !sameCount(uv, 2, "TEXCOORD_0")))
+            return false;
         int colorWidth = 4;
         if (int c = attr("COLOR_0"); c >= 0) {
-            colorWidth = c < static_cast<int>(g.accessors.size()) && g.accessors[static_cast<size_t>(c)].type == TINYGLTF_TYPE_VEC3 ? 3 : 4;
-            if (!floats(c, colorWidth, col, "COLOR_0") || !sameCount(col, static_cast<size_t>(colorWidth), "COLOR_0")) return false;
+            colorWidth = c < static_cast<int>(g.accessors.size()) &&
+                                 g.accessors[static_cast<size_t>(c)].type == TINYGLTF_TYPE_VEC3
+                             ? 3
+                             : 4;
+            if (!floats(c, colorWidth, col, "COLOR_0") || !sameCount(col, static_cast<size_t>(colorWidth), "COLOR_0"))
+                return false;
         }
         if (attr("JOINTS_1") >= 0 || attr("WEIGHTS_1") >= 0) return fail(where + ": more than 4 joints a vertex");
         if (attr("JOINTS_0") >= 0) {
             if (!floats(attr("JOINTS_0"), 4, joints, "JOINTS_0") || !sameCount(joints, 4, "JOINTS_0")) return false;
             if (attr("WEIGHTS_0") < 0) return fail(where + ": joints without weights");
-            if (!floats(attr("WEIGHTS_0"), 4, weights, "WEIGHTS_0") || !sameCount(weights, 4, "WEIGHTS_0")) return false;
+            if (!floats(attr("WEIGHTS_0"), 4, weights, "WEIGHTS_0") || !sameCount(weights, 4, "WEIGHTS_0"))
+                return false;
         }
         out.vertices.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -155,7 +169,8 @@ struct Reader {
                 v.uv[1] = uv[2 * i + 1];
             }
             if (!col.empty())
-                for (int c = 0; c < colorWidth; ++c) v.color[c] = col[i * static_cast<size_t>(colorWidth) + static_cast<size_t>(c)];
+                for (int c = 0; c < colorWidth; ++c)
+                    v.color[c] = col[i * static_cast<size_t>(colorWidth) + static_cast<size_t>(c)];
             if (!joints.empty()) {
                 float sum = 0;
                 for (int k = 0; k < 4; ++k) {
@@ -187,7 +202,9 @@ struct Reader {
     // Normals of a mesh that has none: each vertex gets the sum of its triangles' faces.
     static void flatNormals(ModelPrimitive& p) {
         std::vector<Vec3> sum(p.vertices.size());
-        auto P = [&](uint32_t i) { return Vec3{p.vertices[i].position[0], p.vertices[i].position[1], p.vertices[i].position[2]}; };
+        auto P = [&](uint32_t i) {
+            return Vec3{p.vertices[i].position[0], p.vertices[i].position[1], p.vertices[i].position[2]};
+        };
         for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {
             const uint32_t a = p.indices[t], b = p.indices[t + 1], c = p.indices[t + 2];
             const Vec3 n = Vec3::cross(P(b) - P(a), P(c) - P(a));
@@ -228,7 +245,8 @@ struct Reader {
                                          static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])})
                                  .normalized();
             if (n.scale.size() == 3)
-                p.scale = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]), static_cast<float>(n.scale[2])};
+                p.scale = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
+                           static_cast<float>(n.scale[2])};
         }
         return true;
     }
@@ -238,14 +256,16 @@ struct Reader {
             return fail("skin \"" + s.name + "\": " + std::to_string(s.joints.size()) + " joints, more than the " +
                         std::to_string(kMaxJoints) + " drawn");
         for (int j : s.joints) {
-            if (j < 0 || j >= static_cast<int>(g.nodes.size())) return fail("skin \"" + s.name + "\": a joint that is no node");
+            if (j < 0 || j >= static_cast<int>(g.nodes.size()))
+                return fail("skin \"" + s.name + "\": a joint that is no node");
             out.joints.push_back(j);
         }
         out.inverseBind.assign(out.joints.size(), Mat4::identity());
         if (s.inverseBindMatrices >= 0) {
             std::vector<float> m;
             if (!floats(s.inverseBindMatrices, 16, m, "inverseBindMatrices")) return false;
-            if (m.size() != out.joints.size() * 16) return fail("skin \"" + s.name + "\": inverse bind matrices do not match its joints");
+            if (m.size() != out.joints.size() * 16)
+                return fail("skin \"" + s.name + "\": inverse bind matrices do not match its joints");
             for (size_t j = 0; j < out.joints.size(); ++j) {
                 Mat4 ib;
                 std::copy_n(m.data() + j * 16, 16, ib.m);
@@ -273,15 +293,18 @@ struct Reader {
             ch.interpolation = s.interpolation == "STEP"          ? ClipChannel::Interpolation::Step
                                : s.interpolation == "CUBICSPLINE" ? ClipChannel::Interpolation::CubicSpline
                                                                   : ClipChannel::Interpolation::Linear;
-            if (!floats(s.input, 1, ch.times, "clip times") || !floats(s.output, width, ch.values, "clip values")) return false;
-            const size_t perKey = static_cast<size_t>(width) * (ch.interpolation == ClipChannel::Interpolation::CubicSpline ? 3 : 1);
+            if (!floats(s.input, 1, ch.times, "clip times") || !floats(s.output, width, ch.values, "clip values"))
+                return false;
+            const size_t perKey =
+                static_cast<size_t>(width) * (ch.interpolation == ClipChannel::Interpolation::CubicSpline ? 3 : 1);
             if (ch.times.empty() || ch.values.size() != ch.times.size() * perKey)
                 return fail("clip \"" + a.name + "\": its keys and values do not match");
             for (size_t k = 1; k < ch.times.size(); ++k)
                 if (ch.times[k] < ch.times[k - 1]) return fail("clip \"" + a.name + "\": key times run backwards");
             for (size_t k = 0; k < ch.values.size(); k += static_cast<size_t>(width)) {
                 if (ch.path == ClipChannel::Path::Translation) ch.values[k] = -ch.values[k];
-                if (ch.path == ClipChannel::Path::Rotation) ch.values[k + 1] = -ch.values[k + 1], ch.values[k + 2] = -ch.values[k + 2];
+                if (ch.path == ClipChannel::Path::Rotation)
+                    ch.values[k + 1] = -ch.values[k + 1], ch.values[k + 2] = -ch.values[k + 2];
             }
             out.duration = std::max(out.duration, ch.times.back());
             out.channels.push_back(std::move(ch));
@@ -302,14 +325,17 @@ struct Reader {
         for (const tinygltf::Image& img : g.images) {
             ModelTexture t;
             if (img.width > 0 && img.height > 0 && img.bits == 8 && (img.component == 3 || img.component == 4) &&
-                img.image.size() >= static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * static_cast<size_t>(img.component)) {
+                img.image.size() >= static_cast<size_t>(img.width) * static_cast<size_t>(img.height) *
+                                        static_cast<size_t>(img.component)) {
                 t.width = img.width;
                 t.height = img.height;
                 const size_t px = static_cast<size_t>(img.width) * static_cast<size_t>(img.height);
                 t.rgba.resize(px * 4);
                 for (size_t i = 0; i < px; ++i)
                     for (size_t c = 0; c < 4; ++c)
-                        t.rgba[i * 4 + c] = c < static_cast<size_t>(img.component) ? img.image[i * static_cast<size_t>(img.component) + c] : 255;
+                        t.rgba[i * 4 + c] = c < static_cast<size_t>(img.component)
+                                                ? img.image[i * static_cast<size_t>(img.component) + c]
+                                                : 255;
             }
             m.textures.push_back(std::move(t));
         }
@@ -318,10 +344,11 @@ struct Reader {
             out.name = mat.name;
             const auto& f = mat.pbrMetallicRoughness.baseColorFactor;
             if (f.size() == 4)
-                out.baseColor = {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3])};
+                out.baseColor = {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
+                                 static_cast<float>(f[3])};
             texture(mat.pbrMetallicRoughness.baseColorTexture.index, out.texture);
             if (out.texture >= 0 && m.textures[static_cast<size_t>(out.texture)].rgba.empty()) out.texture = -1;
-            out.alpha = mat.alphaMode == "MASK" ? ModelMaterial::Alpha::Mask
+            out.alpha = mat.alphaMode == "MASK"    ? ModelMaterial::Alpha::Mask
                         : mat.alphaMode == "BLEND" ? ModelMaterial::Alpha::Blend
                                                    : ModelMaterial::Alpha::Opaque;
             out.alphaCutoff = static_cast<float>(mat.alphaCutoff);
@@ -370,7 +397,8 @@ struct Reader {
                     for (const ModelVertex& v : p.vertices)
                         for (int k = 0; k < 4; ++k)
                             if (v.weights[k] > 0 && v.joints[k] >= m.skins[static_cast<size_t>(n.skin)].joints.size())
-                                return fail("mesh \"" + m.meshes[static_cast<size_t>(n.mesh)].name + "\": a joint its skin does not have");
+                                return fail("mesh \"" + m.meshes[static_cast<size_t>(n.mesh)].name +
+                                            "\": a joint its skin does not have");
         for (const tinygltf::Animation& a : g.animations) {
             ModelClip c;
             if (!clip(a, c)) return false;
@@ -385,7 +413,8 @@ void restBounds(ModelData& m) {
     std::vector<Mat4> world(m.nodes.size());
     for (int n : m.order) {
         const ModelNode& node = m.nodes[static_cast<size_t>(n)];
-        world[static_cast<size_t>(n)] = node.parent >= 0 ? world[static_cast<size_t>(node.parent)] * node.rest.matrix() : node.rest.matrix();
+        world[static_cast<size_t>(n)] =
+            node.parent >= 0 ? world[static_cast<size_t>(node.parent)] * node.rest.matrix() : node.rest.matrix();
     }
     bool any = false;
     Vec3 lo{0, 0, 0}, hi{0, 0, 0};
@@ -462,9 +491,12 @@ bool readModelBytes(const std::vector<uint8_t>& bytes, const std::string& name, 
         if (e) *e += "the model refers to an outside file (" + p + "); embed it in the .glb";
         return false;
     };
-    fs.WriteWholeFile = [](std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; };
+    fs.WriteWholeFile = [](std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+        return false;
+    };
     loader.SetFsCallbacks(fs);
-    const bool ok = loader.LoadBinaryFromMemory(&g, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()), "");
+    const bool ok =
+        loader.LoadBinaryFromMemory(&g, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()), "");
     return finish(ok, g, name, err, out, error);
 }
 

@@ -3,7 +3,6 @@
 // rigs that a bullet's flight poses on its way (HitboxRigs).
 #pragma once
 
-
 #include "platform/model/BoneFollower.h"
 #include "platform/model/HitboxRigs.h"
 #include "platform/model/RigColliders.h"

@@ -18,7 +18,7 @@ struct AnimationInput {
     float groundSpeed = -1;  ///< metres a second the object moves over the ground; negative: unknown
     /// Without a state machine: the clip to play (a carcass' "Die"); empty: "Idle".
     std::string fixedClip;
-    bool driven = true;      ///< a state machine drives the model (else `fixedClip` plays)
+    bool driven = true;  ///< a state machine drives the model (else `fixedClip` plays)
 };
 
 class ModelAnimator {

@@ -67,8 +67,8 @@ struct ModelNode {
 };
 
 struct ModelSkin {
-    std::vector<int> joints;       ///< node indices
-    std::vector<Mat4> inverseBind; ///< one per joint
+    std::vector<int> joints;        ///< node indices
+    std::vector<Mat4> inverseBind;  ///< one per joint
 };
 
 struct ClipChannel {

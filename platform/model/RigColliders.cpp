@@ -50,9 +50,11 @@ void RigColliders::bind() {
     }
     const Model::Info& info = model->info();
     const Vec3 extent = info.boundsMax - info.boundsMin;
-    reach_ = 0.5f * extent.length() + Vec3{(info.boundsMax.x + info.boundsMin.x) * 0.5f,
-                                           (info.boundsMax.y + info.boundsMin.y) * 0.5f,
-                                           (info.boundsMax.z + info.boundsMin.z) * 0.5f}.length() + 0.5f;
+    reach_ = 0.5f * extent.length() +
+             Vec3{(info.boundsMax.x + info.boundsMin.x) * 0.5f, (info.boundsMax.y + info.boundsMin.y) * 0.5f,
+                  (info.boundsMax.z + info.boundsMin.z) * 0.5f}
+                 .length() +
+             0.5f;
     std::vector<char> needed(rig->nodes.size(), 0);
     for (size_t i = 0; i < object().childCount(); ++i) {
         SceneObject* child = object().child(i);
@@ -60,7 +62,8 @@ void RigColliders::bind() {
         if (!f) continue;
         const int node = rig->findNode(f->bone);
         if (node < 0) {
-            f->sceneFault("bone", "the rig of " + model->name() + " has no bone \"" + f->bone + "\"; the collider stands still");
+            f->sceneFault(
+                "bone", "the rig of " + model->name() + " has no bone \"" + f->bone + "\"; the collider stands still");
             continue;
         }
         followers_.push_back({Ref<SceneObject>(child), child->getComponent<Collider>(), node, f->offset});
@@ -140,7 +143,8 @@ void RigColliders::poseNow() {
         }
         const NodePose& up = world_[static_cast<size_t>(parent)];
         NodePose& w = world_[i];
-        const Vec3 t{local.translation.x * up.scale.x, local.translation.y * up.scale.y, local.translation.z * up.scale.z};
+        const Vec3 t{local.translation.x * up.scale.x, local.translation.y * up.scale.y,
+                     local.translation.z * up.scale.z};
         w.translation = up.translation + up.rotation * t;
         w.rotation = (up.rotation * local.rotation).normalized();
         w.scale = {up.scale.x * local.scale.x, up.scale.y * local.scale.y, up.scale.z * local.scale.z};

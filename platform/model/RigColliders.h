@@ -51,8 +51,8 @@ private:
     void bind();
     AnimationInput input();
     std::vector<Follower> followers_;
-    std::vector<int> chain_;          ///< the nodes whose poses the followers need, parents first
-    std::vector<NodePose> world_;     ///< of those nodes, in the model's space
+    std::vector<int> chain_;       ///< the nodes whose poses the followers need, parents first
+    std::vector<NodePose> world_;  ///< of those nodes, in the model's space
     ModelAnimator animator_;
     Pose pose_;
     Ref<StateMachine> machine_;

@@ -51,7 +51,7 @@ inline Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
 /// a point found there no farther than the small box's half size is the nearest in the large box
 /// too (anything nearer lies inside the small box), and most queries are of points on the mesh.
 inline dtStatus nearestPoly(const dtNavMeshQuery& q, const float* p, const float* extents, const dtQueryFilter* filter,
-                     dtPolyRef* ref, float* pt) {
+                            dtPolyRef* ref, float* pt) {
     constexpr float kNear = 0.5f;
     if (extents[0] > kNear && extents[1] > kNear && extents[2] > kNear) {
         const float small[3] = {kNear, kNear, kNear};
@@ -76,7 +76,8 @@ inline dtCrowdAgentParams paramsOf(const NavAgent& a, bool coarse) {
     p.collisionQueryRange = r * (coarse ? 5.0f : 8.0f);
     p.pathOptimizationRange = r * 30.0f;
     p.separationWeight = 0;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags =
+        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     p.obstacleAvoidanceType = coarse ? 1 : 0;
     p.queryFilterType = 0;
     return p;
@@ -97,13 +98,13 @@ using namespace nav_internal;  // the folder's own header: the crowd's constants
 /// What the navigation keeps per agent.
 struct AgentRecord {
     NavAgent* agent = nullptr;
-    Vec3 written;          ///< the object position we last set
-    Vec3 requested;        ///< the destination as last asked for (before snapping to the mesh)
+    Vec3 written;    ///< the object position we last set
+    Vec3 requested;  ///< the destination as last asked for (before snapping to the mesh)
     bool hasRequest = false;
-    bool arrived = false;  ///< within stopping distance: the crowd target was dropped
-    bool stopped = false;  ///< isStopped as last applied to the crowd
-    float slid = 0;        ///< how far the path's end slid since the last path search
-    bool deferred = false; ///< a nearby destination waits for the path search under way
+    bool arrived = false;   ///< within stopping distance: the crowd target was dropped
+    bool stopped = false;   ///< isStopped as last applied to the crowd
+    float slid = 0;         ///< how far the path's end slid since the last path search
+    bool deferred = false;  ///< a nearby destination waits for the path search under way
     dtPolyRef deferredRef = 0;
     float radius = 0, height = 0, speed = 0, acceleration = 0;  ///< as last given to the crowd
     bool coarse = false;  ///< far from the focus: the cheaper avoidance, as last given to the crowd
@@ -251,8 +252,7 @@ struct Navigation::Impl {
         dtPolyRef ref = 0;
         float nearest[3];
         const float p[3] = {foot.x, foot.y, foot.z};
-        if (dtStatusFailed(nearestPoly(*query, p, kPlaceExtents, &allAreas, &ref, nearest)) || !ref)
-            return false;
+        if (dtStatusFailed(nearestPoly(*query, p, kPlaceExtents, &allAreas, &ref, nearest)) || !ref) return false;
         if (a.crowdIndex_ >= 0) crowd->removeAgent(a.crowdIndex_);
         r.coarse = coarseAt(foot, r.coarse);
         const dtCrowdAgentParams ap = paramsOf(a, r.coarse);
@@ -327,7 +327,8 @@ struct Navigation::Impl {
     /// straight from the old end; the crowd's topology pass straightens the path later.
     bool slideTarget(AgentRecord& r, const float* pt) {
         dtCrowdAgent* ag = crowd->getEditableAgent(r.agent->crowdIndex_);
-        if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial || ag->corridor.getPathCount() == 0) return false;
+        if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial || ag->corridor.getPathCount() == 0)
+            return false;
         const float step = dtVdist(ag->targetPos, pt);
         if (step > kSlideTarget || r.slid + step > kSlideBudget) return false;
         if (!ag->corridor.moveTargetPosition(pt, query, crowd->getFilter(ag->params.queryFilterType))) return false;

@@ -56,9 +56,11 @@ struct Obstacle {
 
 /// The convex hull of points on the x-z plane (monotone chain), counter-clockwise.
 std::vector<Vec3> hullXZ(std::vector<Vec3> pts) {
-    std::sort(pts.begin(), pts.end(), [](const Vec3& a, const Vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
-    pts.erase(std::unique(pts.begin(), pts.end(), [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.z == b.z; }),
-              pts.end());
+    std::sort(pts.begin(), pts.end(),
+              [](const Vec3& a, const Vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    pts.erase(
+        std::unique(pts.begin(), pts.end(), [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.z == b.z; }),
+        pts.end());
     if (pts.size() < 3) return {};
     auto cross = [](const Vec3& o, const Vec3& a, const Vec3& b) {
         return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
@@ -115,7 +117,8 @@ std::string unusable(const Navigation::Settings& s, const float* bmin, const flo
     const double h = (static_cast<double>(bmax[2]) - bmin[2]) / s.cellSize;
     if (!(w * h <= kMaxCells))
         return "the walkable ground spans " + std::to_string(w) + " x " + std::to_string(h) + " cells of " +
-               std::to_string(s.cellSize) + "; at most " + std::to_string(static_cast<int64_t>(kMaxCells)) + " cells are built";
+               std::to_string(s.cellSize) + "; at most " + std::to_string(static_cast<int64_t>(kMaxCells)) +
+               " cells are built";
     return {};
 }
 
@@ -313,7 +316,8 @@ uint64_t worldMeshKey(const std::vector<SourceDigest>& colliders, const std::vec
 }
 }  // namespace navdetail
 
-NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings, unsigned threads) {
+NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings,
+                         unsigned threads) {
     NavMeshData out = buildUnkeyed(sources, settings, threads);
     out.key = navMeshKey(sources, settings);
     return out;
@@ -321,7 +325,8 @@ NavMeshData buildNavMesh(const std::vector<NavSourceMesh>& sources, const Naviga
 
 namespace {
 
-NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings, unsigned threads) {
+NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Navigation::Settings& settings,
+                         unsigned threads) {
     const auto t0 = std::chrono::steady_clock::now();
     NavMeshData out;
 
@@ -361,7 +366,8 @@ NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Naviga
             in.areas.push_back(area);
         }
         if (obstacle && n > 0) {
-            std::vector<Vec3> hull = hullXZ(std::vector<Vec3>(m.triangles.begin(), m.triangles.begin() + static_cast<std::ptrdiff_t>(n * 3)));
+            std::vector<Vec3> hull = hullXZ(
+                std::vector<Vec3>(m.triangles.begin(), m.triangles.begin() + static_cast<std::ptrdiff_t>(n * 3)));
             if (hull.empty()) continue;
             Obstacle ob;
             ob.hmin = ob.hmax = m.triangles[0].y;
@@ -385,12 +391,14 @@ NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Naviga
         }
     }
     if (!anyWalkable) {
-        out.buildMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        out.buildMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         return out;
     }
     out.refused = unusable(settings, in.bmin, in.bmax);
     if (!out.refused.empty()) {
-        out.buildMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        out.buildMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         return out;
     }
     // Room above the highest surface for the agents' clearance test.
@@ -432,7 +440,8 @@ NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Naviga
         tileRange(x0, x1, in.bmin[0], tilesX, fx, lx);
         tileRange(z0, z1, in.bmin[2], tilesY, fz, lz);
         for (int y = fz; y <= lz; ++y)
-            for (int x = fx; x <= lx; ++x) jobs[static_cast<size_t>(y) * tilesX + x].tris.push_back(static_cast<uint32_t>(t));
+            for (int x = fx; x <= lx; ++x)
+                jobs[static_cast<size_t>(y) * tilesX + x].tris.push_back(static_cast<uint32_t>(t));
     }
     for (size_t i = 0; i < in.obstacles.size(); ++i) {
         const Obstacle& ob = in.obstacles[i];
@@ -440,7 +449,8 @@ NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Naviga
         tileRange(ob.minX, ob.maxX, in.bmin[0], tilesX, fx, lx);
         tileRange(ob.minZ, ob.maxZ, in.bmin[2], tilesY, fz, lz);
         for (int y = fz; y <= lz; ++y)
-            for (int x = fx; x <= lx; ++x) jobs[static_cast<size_t>(y) * tilesX + x].obstacles.push_back(static_cast<uint32_t>(i));
+            for (int x = fx; x <= lx; ++x)
+                jobs[static_cast<size_t>(y) * tilesX + x].obstacles.push_back(static_cast<uint32_t>(i));
     }
 
     std::atomic<size_t> next{0};
@@ -502,8 +512,8 @@ namespace {
 constexpr char kBakeMagic[8] = {'H', 'N', 'A', 'V', 'M', 'E', 'S', 'H'};
 constexpr uint32_t kBakeVersion = 1;
 // Tile data is Detour's in-memory layout: a file of another layout (or Detour version) is foreign.
-constexpr uint32_t kBakeLayout = static_cast<uint32_t>(DT_NAVMESH_VERSION) << 24 | sizeof(dtMeshHeader) << 12 |
-                                 sizeof(dtPoly) << 6 | sizeof(dtLink);
+constexpr uint32_t kBakeLayout =
+    static_cast<uint32_t>(DT_NAVMESH_VERSION) << 24 | sizeof(dtMeshHeader) << 12 | sizeof(dtPoly) << 6 | sizeof(dtLink);
 // a baked mesh is some tens of kilobytes; like every content file it is read only up to 64 MB
 constexpr size_t kMaxBakedBytes = size_t(64) << 20;
 
@@ -537,7 +547,7 @@ const char* tileProblem(const unsigned char* data, int32_t size) {
     dtMeshHeader h;
     std::memcpy(&h, data, sizeof h);
     if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "holds a tile of another format";
-    const int64_t counts[] = {h.polyCount,   h.vertCount,      h.maxLinkCount, h.detailMeshCount,
+    const int64_t counts[] = {h.polyCount,       h.vertCount,      h.maxLinkCount, h.detailMeshCount,
                               h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
     for (int64_t n : counts)
         if (n < 0 || n > size) return "holds a tile whose header counts more than the tile holds";
@@ -561,11 +571,13 @@ const char* tileProblem(const unsigned char* data, int32_t size) {
     for (int i = 0; i < h.polyCount; ++i) {
         dtPoly p;
         std::memcpy(&p, at + int64_t(sizeof(dtPoly)) * i, sizeof p);
-        if (p.vertCount < 2 || p.vertCount > DT_VERTS_PER_POLYGON) return "holds a polygon with an impossible corner count";
+        if (p.vertCount < 2 || p.vertCount > DT_VERTS_PER_POLYGON)
+            return "holds a polygon with an impossible corner count";
         for (int v = 0; v < p.vertCount; ++v) {
             if (p.verts[v] >= h.vertCount) return "holds a polygon with a corner past the tile's vertices";
             const unsigned short nei = p.neis[v];
-            if (!(nei & DT_EXT_LINK) && nei > h.polyCount) return "holds a polygon with a neighbour past the tile's polygons";
+            if (!(nei & DT_EXT_LINK) && nei > h.polyCount)
+                return "holds a polygon with a neighbour past the tile's polygons";
         }
         const bool offMeshPoly = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
         if (offMeshPoly != (i >= h.offMeshBase)) return "holds a polygon of the wrong kind for its place";
@@ -659,7 +671,8 @@ NavMeshData readBakedNavMesh(const std::string& folder, uint64_t key, std::strin
     std::error_code ec;
     if (folder.empty() || !fs::is_regular_file(path, ec)) return {};
     const auto size = fs::file_size(path, ec);
-    if (ec || size > kMaxBakedBytes) return problem = "the baked mesh " + path.string() + " is too large to be one", NavMeshData{};
+    if (ec || size > kMaxBakedBytes)
+        return problem = "the baked mesh " + path.string() + " is too large to be one", NavMeshData{};
     std::string bytes;
     {
         std::ifstream in(path, std::ios::binary);
@@ -691,9 +704,11 @@ NavMeshData readBakedNavMesh(const std::string& folder, uint64_t key, std::strin
     if (!mesh->nav || !dtStatusSucceed(mesh->nav->init(&params))) return bad("has parameters Detour refuses");
     for (int32_t i = 0; i < tiles; ++i) {
         int32_t n = 0;
-        if (!r.get(n) || n <= static_cast<int32_t>(sizeof(dtMeshHeader)) || bytes.size() - r.at < static_cast<size_t>(n))
+        if (!r.get(n) || n <= static_cast<int32_t>(sizeof(dtMeshHeader)) ||
+            bytes.size() - r.at < static_cast<size_t>(n))
             return bad("is cut short");
-        if (const char* why = tileProblem(reinterpret_cast<const unsigned char*>(bytes.data() + r.at), n)) return bad(why);
+        if (const char* why = tileProblem(reinterpret_cast<const unsigned char*>(bytes.data() + r.at), n))
+            return bad(why);
         auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(n), DT_ALLOC_PERM));
         if (!data) return bad("does not fit in memory");
         std::memcpy(data, bytes.data() + r.at, static_cast<size_t>(n));
@@ -754,7 +769,8 @@ NavMeshData cachedNavMeshByKey(uint64_t key, const std::function<const std::vect
         found = buildUnkeyed(sources(), settings);
         found.key = key;  // an empty result too: the same geometry again is not built again
         if (found.empty()) return found;
-        if (baked && !baked->folder.empty() && baked->writeBuilt && !writeBakedNavMesh(baked->folder, found, baked->problem))
+        if (baked && !baked->folder.empty() && baked->writeBuilt &&
+            !writeBakedNavMesh(baked->folder, found, baked->problem))
             baked->problem = "the mesh could not be baked: " + baked->problem;
     }
     std::lock_guard lock(cache.mutex);

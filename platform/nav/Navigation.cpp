@@ -63,7 +63,8 @@ void Navigation::ensureBuilt() {
         return sources;
     };
     NavMeshData d = navdetail::cachedNavMeshByKey(key, gather, used, &from, &m.baked);
-    if (!m.baked.problem.empty()) m.world.warnings().warn("baked navigation mesh " + m.baked.problem, "navigation mesh: " + m.baked.problem);
+    if (!m.baked.problem.empty())
+        m.world.warnings().warn("baked navigation mesh " + m.baked.problem, "navigation mesh: " + m.baked.problem);
     if (!d.refused.empty()) {
         const std::string why = d.refused + "; the scene has no navigation mesh and its agents stay where they are";
         if (const NavMeshSettings* s = m.world.findComponent<NavMeshSettings>()) s->sceneFault("cellSize", why);
@@ -163,8 +164,9 @@ void Navigation::onPhysics(World& w) {
             continue;
         }
         // Moved by game code since we wrote it (or always, while it moves the object): follow it.
-        bool moved = a.updatePosition ? Vec3::distance(a.transform().position(), r.written) > kMovedByOthers
-                                      : Vec3::distance(m.footOf(a), toVec(m.crowd->getAgent(a.crowdIndex_)->npos)) > kMovedByOthers;
+        bool moved = a.updatePosition
+                         ? Vec3::distance(a.transform().position(), r.written) > kMovedByOthers
+                         : Vec3::distance(m.footOf(a), toVec(m.crowd->getAgent(a.crowdIndex_)->npos)) > kMovedByOthers;
         if (moved) {
             if (!m.place(r)) {
                 m.crowd->removeAgent(a.crowdIndex_);

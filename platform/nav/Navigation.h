@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/World.h"
 #include "platform/core/Describe.h"
+#include "platform/core/World.h"
 
 namespace platform {
 
@@ -71,7 +71,10 @@ public:
 
     /// Frame step 2 (after physics): update the crowd and move the agents' objects.
     void onPhysics(World& w) override;
-    void onSceneLoaded(World& w) override { (void)w; markDirty(); }
+    void onSceneLoaded(World& w) override {
+        (void)w;
+        markDirty();
+    }
 
     /// Geometry that is not a collider (generated ground, tests), merged with the colliders'.
     void addSourceMesh(NavSourceMesh mesh);

@@ -40,7 +40,8 @@ std::atomic<bool> gShortcuts{true};
 btScalar gapAlong(const btVector3& axis, const btVector3& centre, const btMatrix3x3& basis, const btVector3& half,
                   const btVector3* tri, btScalar triMargin) {
     const btScalar c = axis.dot(centre);
-    const btScalar r = half.x() * btFabs(axis.dot(basis.getColumn(0))) + half.y() * btFabs(axis.dot(basis.getColumn(1))) +
+    const btScalar r = half.x() * btFabs(axis.dot(basis.getColumn(0))) +
+                       half.y() * btFabs(axis.dot(basis.getColumn(1))) +
                        half.z() * btFabs(axis.dot(basis.getColumn(2)));
     const btScalar p0 = axis.dot(tri[0]), p1 = axis.dot(tri[1]), p2 = axis.dot(tri[2]);
     const btScalar lo = std::min({p0, p1, p2}) - triMargin, hi = std::max({p0, p1, p2}) + triMargin;
@@ -51,8 +52,8 @@ class TriangleSieve final : public btTriangleCallback {
 public:
     btVector3 aabbMin, aabbMax;
     btTransform boxInTerrain;
-    btVector3 half;      // the box's half extents, margin included: the rounded box lies inside it
-    btVector3 core;      // ... and without it: the rounded box is this box grown by the margin
+    btVector3 half;        // the box's half extents, margin included: the rounded box lies inside it
+    btVector3 core;        // ... and without it: the rounded box is this box grown by the margin
     btVector3 corners[8];  // the core's corners, in the terrain's space
     btScalar margins = 0;  // the box's margin and the triangles'
     btScalar triMargin = 0;
@@ -114,10 +115,8 @@ public:
         if (!shortcuts) return exactTest(tri, partId, triangleIndex);
         btVector3 up;
         switch (classify(tri, up)) {
-            case Verdict::Apart:
-                return;
-            case Verdict::EdgeContact:
-                return exactTest(tri, partId, triangleIndex);
+            case Verdict::Apart: return;
+            case Verdict::EdgeContact: return exactTest(tri, partId, triangleIndex);
             case Verdict::FaceContact:
                 if (up.y() < 0) up = -up;  // the ground is below its surface
                 if (up.y() < btScalar(0.05)) return exactTest(tri, partId, triangleIndex);  // a wall
@@ -181,7 +180,8 @@ public:
     }
 
     void identify(int partId, int triangleIndex) {
-        if (result->getBody0Internal() == terrainWrap->getCollisionObject()) result->setShapeIdentifiersA(partId, triangleIndex);
+        if (result->getBody0Internal() == terrainWrap->getCollisionObject())
+            result->setShapeIdentifiersA(partId, triangleIndex);
         else result->setShapeIdentifiersB(partId, triangleIndex);
     }
 
@@ -192,7 +192,8 @@ public:
         shape.setMargin(triMargin);
         btCollisionObjectWrapper triWrap(terrainWrap, &shape, terrainWrap->getCollisionObject(),
                                          terrainWrap->getWorldTransform(), partId, triangleIndex);
-        btCollisionAlgorithm* algo = dispatcher->findAlgorithm(boxWrap, &triWrap, manifold, BT_CONTACT_POINT_ALGORITHMS);
+        btCollisionAlgorithm* algo =
+            dispatcher->findAlgorithm(boxWrap, &triWrap, manifold, BT_CONTACT_POINT_ALGORITHMS);
         const bool terrainFirst = result->getBody0Internal() == terrainWrap->getCollisionObject();
         const btCollisionObjectWrapper* kept;
         if (terrainFirst) {
@@ -245,13 +246,15 @@ public:
         sieve.core = box->getHalfExtentsWithoutMargin();
         sieve.margins = box->getMargin() + sieve.triMargin;
         for (int i = 0; i < 8; ++i) {
-            const btVector3 local((i & 1) ? sieve.core.x() : -sieve.core.x(), (i & 2) ? sieve.core.y() : -sieve.core.y(),
+            const btVector3 local((i & 1) ? sieve.core.x() : -sieve.core.x(),
+                                  (i & 2) ? sieve.core.y() : -sieve.core.y(),
                                   (i & 4) ? sieve.core.z() : -sieve.core.z());
             sieve.corners[i] = sieve.boxInTerrain * local;
         }
         result->setPersistentManifold(manifold_);
         manifold_->setBodies(boxWrap->getCollisionObject(), terrainWrap->getCollisionObject());
-        sieve.reach = manifold_->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold + btScalar(0.01);
+        sieve.reach =
+            manifold_->getContactBreakingThreshold() + result->m_closestPointDistanceThreshold + btScalar(0.01);
         sieve.boxWrap = boxWrap;
         sieve.terrainWrap = terrainWrap;
         sieve.result = result;

@@ -8,7 +8,7 @@ namespace platform::physics_internal {
 
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     Info ia = info(a), ib = info(b);
-    if (ia.owner && ia.owner == ib.owner) return false;  // parts of one rigid body
+    if (ia.owner && ia.owner == ib.owner) return false;                            // parts of one rigid body
     if ((ia.onWheels && ib.terrain) || (ib.onWheels && ia.terrain)) return false;  // the wheels carry it there
     // a trigger pair counts when something in it moves, even while everything sleeps
     if (ia.trigger || ib.trigger) return ia.mobile || ib.mobile;
@@ -28,15 +28,16 @@ Dispatcher::Info Dispatcher::info(const btCollisionObject* o) {
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
     auto ia = Dispatcher::info(static_cast<const btCollisionObject*>(p0->m_clientObject));
     auto ib = Dispatcher::info(static_cast<const btCollisionObject*>(p1->m_clientObject));
     return !(ia.owner && ia.owner == ib.owner);
 }
 
-btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
-                                           int group, int mask, btDispatcher* dispatcher) {
+btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                           void* userPtr, int group, int mask, btDispatcher* dispatcher) {
     btBroadphaseProxy* p = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
     if (group != kGroupFixed) seekers_.push_back(static_cast<btDbvtProxy*>(p));
     return p;
@@ -47,7 +48,8 @@ void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 
-void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) {
+void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                         btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
     if (proxy->stage != STAGECOUNT || proxy->m_collisionFilterGroup != kGroupFixed) {
         btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);

@@ -48,8 +48,8 @@ using namespace physics_internal;
 struct Collider::Handle {
     Physics::Impl* impl = nullptr;
     Collider* collider = nullptr;
-    uint32_t id = 0;     // registration order; contact pairs are keyed and delivered by it
-    size_t slot = 0;     // index in the registration list
+    uint32_t id = 0;  // registration order; contact pairs are keyed and delivered by it
+    size_t slot = 0;  // index in the registration list
     Kind kind = Kind::None;
 
     bool placed = false;                 // in the simulation (else waiting to be placed)
@@ -57,9 +57,9 @@ struct Collider::Handle {
     bool inBody = false;                 // a child of the owner's compound shape
     int child = -1;
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // its own Bullet object (when not in a body)
-    std::vector<float> heights;                 // heightfield samples: Bullet keeps a pointer
-    float terrainMid = 0;                       // a heightfield is centred on its height range
+    std::unique_ptr<btCollisionObject> object;            // its own Bullet object (when not in a body)
+    std::vector<float> heights;                           // heightfield samples: Bullet keeps a pointer
+    float terrainMid = 0;                                 // a heightfield is centred on its height range
     float cellX = 1, cellZ = 1, lowest = 0, highest = 0;  // its cell size and height range
     int resolution = 0;
 
@@ -86,9 +86,9 @@ struct Rigidbody::Handle {
     uint32_t id = 0;
     size_t slot = 0;
     bool kinematic = false;
-    bool grouped = false;  // kinematic, its colliders one compound (Rigidbody::groupColliders)
+    bool grouped = false;   // kinematic, its colliders one compound (Rigidbody::groupColliders)
     bool onWheels = false;  // a vehicle's chassis: held over the terrains by its wheels' rays, so it never touches them
-    bool mapped = false;  // the one body of its object that colliders attach to
+    bool mapped = false;    // the one body of its object that colliders attach to
 
     std::vector<Collider::Handle*> members;   // every collider moving with it
     std::vector<Collider::Handle*> children;  // those in the compound, by child index
@@ -105,7 +105,9 @@ struct Rigidbody::Handle {
 
 namespace physics_internal {
 
-inline const btCollisionObject* objectOf(const btBroadphaseProxy* p) { return static_cast<const btCollisionObject*>(p->m_clientObject); }
+inline const btCollisionObject* objectOf(const btBroadphaseProxy* p) {
+    return static_cast<const btCollisionObject*>(p->m_clientObject);
+}
 
 /// The collider a hit on a Bullet object stands for (a compound's child by its index).
 inline Collider::Handle* colliderOf(const btCollisionObject* o, int childIndex) {
@@ -176,7 +178,7 @@ struct Physics::Impl {
     bool stepCollidersStale = true;
     std::vector<std::unique_ptr<Rigidbody::Handle>> bodies;
     std::unordered_map<const SceneObject*, Rigidbody::Handle*> bodyByObject;
-    std::vector<Collider::Handle*> pending;  // registered, waiting to be placed
+    std::vector<Collider::Handle*> pending;   // registered, waiting to be placed
     std::vector<Collider::Handle*> terrains;  // placed heightfields: ray casts walk them themselves
     std::vector<Rigidbody::Handle*> dirtyBodies;
     std::vector<Physics::Stepper*> steppers;  // in the order added

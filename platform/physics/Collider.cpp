@@ -82,9 +82,7 @@ Bounds Collider::bounds() const {
                 grow(f.pos + f.rot * Vec3{(i & 1) ? d.half.x : -d.half.x, (i & 2) ? d.half.y : -d.half.y,
                                           (i & 4) ? d.half.z : -d.half.z});
             break;
-        case Kind::Sphere:
-            b = {f.pos - Vec3::one() * d.radius, f.pos + Vec3::one() * d.radius};
-            break;
+        case Kind::Sphere: b = {f.pos - Vec3::one() * d.radius, f.pos + Vec3::one() * d.radius}; break;
         case Kind::Capsule:
         case Kind::Character: {
             Vec3 axis = f.rot * physics_internal::onAxis(d.axis, d.height * 0.5f - d.radius, 0, 0);
@@ -110,8 +108,7 @@ Bounds Collider::bounds() const {
             }
             break;
         }
-        case Kind::None:
-            break;
+        case Kind::None: break;
     }
     return b;
 }

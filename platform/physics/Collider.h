@@ -84,8 +84,8 @@ public:
 class CapsuleCollider : public Collider {
 public:
     float radius = 0.5f;
-    float height = 2.0f;     ///< end to end, the caps included
-    int32_t direction = 1;   ///< axis: 0 x, 1 y, 2 z
+    float height = 2.0f;    ///< end to end, the caps included
+    int32_t direction = 1;  ///< axis: 0 x, 1 y, 2 z
     static void describe(TypeBuilder<CapsuleCollider>& d);
 };
 

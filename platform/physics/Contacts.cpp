@@ -40,9 +40,8 @@ void Physics::Impl::gatherContacts() {
             scratch.push_back(t);
         }
     }
-    std::sort(scratch.begin(), scratch.end(), [](const Touch& x, const Touch& y) {
-        return x.key != y.key ? x.key < y.key : x.distance < y.distance;
-    });
+    std::sort(scratch.begin(), scratch.end(),
+              [](const Touch& x, const Touch& y) { return x.key != y.key ? x.key < y.key : x.distance < y.distance; });
     nextTouching.clear();
     for (size_t i = 0; i < scratch.size(); ++i) {
         if (i > 0 && scratch[i].key == scratch[i - 1].key) continue;  // the deepest point of each pair

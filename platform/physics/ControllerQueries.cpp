@@ -69,8 +69,8 @@ bool sweepCapsule(Physics& physics, const CharacterController& self, float radiu
     return true;
 }
 
-bool deepestPenetration(Physics& physics, const CharacterController& self, float radius, float height, const Vec3& center,
-                        Vec3& push) {
+bool deepestPenetration(Physics& physics, const CharacterController& self, float radius, float height,
+                        const Vec3& center, Vec3& push) {
     Physics::Impl& im = physics.impl();
     btCapsuleShape shape(std::max(radius, 1e-4f), std::max(0.0f, height - 2 * radius));
     btCollisionObject q;

@@ -48,7 +48,8 @@ void Physics::forEachNavSource(const std::function<void(const Collider&, std::ve
     std::vector<Vec3> tris;
     for (Collider::Handle* h : navSources(impl_->colliders)) {
         tris.clear();
-        physics_internal::appendTriangles(h->kind, *h->collider, physics_internal::worldPose(h->collider->object()), tris);
+        physics_internal::appendTriangles(h->kind, *h->collider, physics_internal::worldPose(h->collider->object()),
+                                          tris);
         fn(*h->collider, tris);
     }
 }
@@ -56,12 +57,14 @@ void Physics::forEachNavSource(const std::function<void(const Collider&, std::ve
 void Physics::forEachNavSourceDigest(const std::function<void(const Collider&, uint64_t)>& fn) {
     impl_->flushPending();
     for (Collider::Handle* h : navSources(impl_->colliders))
-        fn(*h->collider, physics_internal::shapeDigest(h->kind, *h->collider, physics_internal::worldPose(h->collider->object())));
+        fn(*h->collider,
+           physics_internal::shapeDigest(h->kind, *h->collider, physics_internal::worldPose(h->collider->object())));
 }
 
 // ------------------------------------------------------------------ the world
 
-Physics::Impl::Impl(World& w, Physics& p) : world(w), self(p), dispatcher(&config), dyn(&dispatcher, &broadphase, &solver, &config) {
+Physics::Impl::Impl(World& w, Physics& p)
+    : world(w), self(p), dispatcher(&config), dyn(&dispatcher, &broadphase, &solver, &config) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     // A herd moves thousands of colliders a frame: find their new pairs once in the step rather
     // than testing each moved collider against both trees as it moves.
@@ -69,7 +72,7 @@ Physics::Impl::Impl(World& w, Physics& p) : world(w), self(p), dispatcher(&confi
     // Slack ahead of a moving box: a running animal's parts re-enter the tree every few
     // frames instead of at every one (the tree update was a fifth of a herd's frame).
     broadphase.setVelocityPrediction(kBroadphaseSlack);
-    dyn.setForceUpdateAllAabbs(false);  // only what moved gets a new box
+    dyn.setForceUpdateAllAabbs(false);                    // only what moved gets a new box
     physics_internal::useBoxTerrainContacts(dispatcher);  // the car on the ground
     dyn.setGravity(toBt(p.gravity));
     appliedGravity = p.gravity;
@@ -180,7 +183,7 @@ void Physics::syncNow(Collider& c) {
     if (h->inBody && h->owner && h->owner->grouped) {
         Rigidbody::Handle* owner = h->owner;
         impl_->syncCollider(*h);
-        impl_->flushPending();  // a part added or changed since the step is in the compound first
+        impl_->flushPending();          // a part added or changed since the step is in the compound first
         impl_->syncBody(*owner, true);  // the group's pose and its parts' places in it
     } else {
         impl_->syncCollider(*h);

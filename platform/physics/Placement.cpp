@@ -20,9 +20,7 @@ ShapeKey shapeKeyOf(Kind k, const Collider& c) {
             key.f[3] = b.size.x, key.f[4] = b.size.y, key.f[5] = b.size.z;
             break;
         }
-        case Kind::Sphere:
-            key.f[3] = static_cast<const SphereCollider&>(c).radius;
-            break;
+        case Kind::Sphere: key.f[3] = static_cast<const SphereCollider&>(c).radius; break;
         case Kind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
             key.f[3] = cap.radius, key.f[4] = cap.height, key.f[5] = static_cast<float>(cap.direction);
@@ -41,8 +39,7 @@ ShapeKey shapeKeyOf(Kind k, const Collider& c) {
             key.extra = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t.heights.data())) ^ (t.heights.size() << 1);
             break;
         }
-        case Kind::None:
-            break;
+        case Kind::None: break;
     }
     return key;
 }
@@ -132,8 +129,7 @@ std::unique_ptr<btCollisionShape> Physics::Impl::buildShape(Collider::Handle& h,
             box->setMargin(std::min(0.04f, 0.25f * std::min({half.x(), half.y(), half.z()})));
             return box;
         }
-        case Kind::Sphere:
-            return std::make_unique<btSphereShape>(std::max(d.radius, 1e-4f));
+        case Kind::Sphere: return std::make_unique<btSphereShape>(std::max(d.radius, 1e-4f));
         case Kind::Capsule:
         case Kind::Character: {
             float r = std::max(d.radius, 1e-4f), cyl = std::max(0.0f, d.height - 2 * d.radius);
@@ -154,8 +150,9 @@ std::unique_ptr<btCollisionShape> Physics::Impl::buildShape(Collider::Handle& h,
                 hi = i == 0 ? h.heights[i] : std::max(hi, h.heights[i]);
             }
             auto field = std::make_unique<btHeightfieldTerrainShape>(res, res, h.heights.data(), lo, hi, 1, false);
-            field->setLocalScaling(btVector3(std::max(std::fabs(t.size.x * o.scale.x), 1e-4f) / static_cast<float>(res - 1), 1,
-                                             std::max(std::fabs(t.size.z * o.scale.z), 1e-4f) / static_cast<float>(res - 1)));
+            field->setLocalScaling(
+                btVector3(std::max(std::fabs(t.size.x * o.scale.x), 1e-4f) / static_cast<float>(res - 1), 1,
+                          std::max(std::fabs(t.size.z * o.scale.z), 1e-4f) / static_cast<float>(res - 1)));
             h.terrainMid = 0.5f * (lo + hi);
             h.cellX = static_cast<float>(field->getLocalScaling().x());
             h.cellZ = static_cast<float>(field->getLocalScaling().z());
@@ -164,8 +161,7 @@ std::unique_ptr<btCollisionShape> Physics::Impl::buildShape(Collider::Handle& h,
             h.resolution = res;
             return field;
         }
-        case Kind::None:
-            break;
+        case Kind::None: break;
     }
     return nullptr;
 }
@@ -212,7 +208,8 @@ void Physics::Impl::wakeAround(const btCollisionObject* o) {
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : (m->getBody1() == o ? m->getBody0() : nullptr);
+        const btCollisionObject* other =
+            m->getBody0() == o ? m->getBody1() : (m->getBody1() == o ? m->getBody0() : nullptr);
         if (other && other->getUserIndex() == kTagBody) const_cast<btCollisionObject*>(other)->activate(true);
     }
 }

@@ -53,7 +53,8 @@ Surface surfaceAt(const Collider::Handle& h, const btVector3& point) {
             s.distance = out.length() + inner;
             btVector3 n;
             if (out.length2() > 0) {
-                n = btVector3(std::copysign(out.x(), p.x()), std::copysign(out.y(), p.y()), std::copysign(out.z(), p.z()));
+                n = btVector3(std::copysign(out.x(), p.x()), std::copysign(out.y(), p.y()),
+                              std::copysign(out.z(), p.z()));
             } else {  // inside or on a face: the nearest face
                 const int axis = q.x() >= q.y() && q.x() >= q.z() ? 0 : (q.y() >= q.z() ? 1 : 2);
                 n = btVector3(0, 0, 0);
@@ -104,8 +105,7 @@ Surface surfaceAt(const Collider::Handle& h, const btVector3& point) {
             s.outward = basis * btVector3(-slopeX / h.cellX, 1, -slopeZ / h.cellZ).normalized();
             break;
         }
-        case Kind::None:
-            break;
+        case Kind::None: break;
     }
     return s;
 }
@@ -114,7 +114,8 @@ Surface surfaceAt(const Collider::Handle& h, const btVector3& point) {
 /// and only leaves it); one whose surface the origin lies on is hit there, at distance 0, if the
 /// ray heads into it; otherwise a hit counts only where the ray enters the shape, against its
 /// surface. `fraction` and `normal` come in as the candidate hit and leave as the hit to report.
-bool rayEnters(const Collider::Handle& h, const btVector3& from, const btVector3& dir, float& fraction, btVector3& normal) {
+bool rayEnters(const Collider::Handle& h, const btVector3& from, const btVector3& dir, float& fraction,
+               btVector3& normal) {
     const Surface s = surfaceAt(h, from);
     if (s.distance < -kOnSurface) return false;
     if (s.distance <= kOnSurface) {
@@ -137,7 +138,8 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
         Collider::Handle* h = filter.accept(r.m_collisionObject, childIndexOf(r.m_localShapeInfo));
         if (!h || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
         float fraction = r.m_hitFraction;
-        btVector3 n = worldNormal ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n =
+            worldNormal ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (!rayEnters(*h, from, dir, fraction, n)) return m_closestHitFraction;
         m_closestHitFraction = fraction;
         m_collisionObject = r.m_collisionObject;
@@ -161,7 +163,8 @@ struct AllRay final : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool worldNormal) override {
         Collider::Handle* h = filter.accept(r.m_collisionObject, childIndexOf(r.m_localShapeInfo));
         if (!h) return m_closestHitFraction;
-        btVector3 n = worldNormal ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n =
+            worldNormal ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         float fraction = r.m_hitFraction;
         if (!rayEnters(*h, from, dir, fraction, n)) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
@@ -205,7 +208,8 @@ bool clipToWorld(const btBroadphaseInterface& broadphase, const btVector3& a, co
 /// first triangle hit. The triangles are the ones Bullet collides with; walking them ourselves
 /// skips the cells the ray passes high above and everything past the hit, which keeps a long
 /// shot over the ground cheap. `fraction` is along from→to.
-bool rayTerrain(const Collider::Handle& h, const btVector3& from, const btVector3& to, float& fraction, btVector3& normal) {
+bool rayTerrain(const Collider::Handle& h, const btVector3& from, const btVector3& to, float& fraction,
+                btVector3& normal) {
     const btTransform& placed = h.object->getWorldTransform();
     const btTransform inv = placed.inverse();
     const int res = h.resolution, last = res - 2;
@@ -293,7 +297,8 @@ bool rayTerrain(const Collider::Handle& h, const btVector3& from, const btVector
 /// A ray against a terrain, by the ray contract: the ground is solid below its surface, so a ray
 /// that starts under it does not see it, and one from above hits it where it first comes down
 /// through it (not where it comes up from under the terrain beside it).
-bool rayIntoTerrain(const Collider::Handle& h, const btVector3& from, const btVector3& to, float& fraction, btVector3& normal) {
+bool rayIntoTerrain(const Collider::Handle& h, const btVector3& from, const btVector3& to, float& fraction,
+                    btVector3& normal) {
     const btVector3 dir = to - from;
     const Surface s = surfaceAt(h, from);
     if (s.distance < -kOnSurface) return false;
@@ -315,7 +320,8 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     if (dir.sqrLength() == 0 || !(maxDistance > 0)) return false;
     impl_->flushPending();
     float end = 1;
-    if (!clipToWorld(impl_->broadphase, toBt(origin), toBt(origin + dir * std::min(maxDistance, kMaxRay)), end)) return false;
+    if (!clipToWorld(impl_->broadphase, toBt(origin), toBt(origin + dir * std::min(maxDistance, kMaxRay)), end))
+        return false;
     const float length = std::min(maxDistance, kMaxRay) * end;
     const Vec3 to = origin + dir * length;
     ClosestRay cb({layerMask, hitTriggers, false}, toBt(origin), toBt(to));

@@ -28,8 +28,8 @@ public:
     Quat simulatedRotation() const;
     Vec3 angularVelocity() const;
     void setAngularVelocity(const Vec3& v);
-    void addForce(const Vec3& force);        ///< continuous, for this step
-    void addImpulse(const Vec3& impulse);    ///< at once
+    void addForce(const Vec3& force);      ///< continuous, for this step
+    void addImpulse(const Vec3& impulse);  ///< at once
     void addTorque(const Vec3& torque);
 
     ~Rigidbody() override;

@@ -59,7 +59,8 @@ uint64_t chainOf(const SceneObject& o) {
     int n = 0;
     for (const SceneObject* p = &o; p && n < 64; p = p->parent()) up[n++] = p;
     uint64_t key = 0x9E3779B97F4A7C15ull;
-    for (int i = n - 1; i >= 0; --i) key = (key ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(up[i]))) * 0x100000001B3ull;
+    for (int i = n - 1; i >= 0; --i)
+        key = (key ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(up[i]))) * 0x100000001B3ull;
     return key;
 }
 
@@ -89,8 +90,8 @@ ShapeDims dimsOf(Kind k, const Collider& c, const Vec3& s) {
             break;
         }
         case Kind::Sphere:
-            d.radius = std::fabs(static_cast<const SphereCollider&>(c).radius) *
-                       std::max(std::fabs(s.x), absMax(s.y, s.z));
+            d.radius =
+                std::fabs(static_cast<const SphereCollider&>(c).radius) * std::max(std::fabs(s.x), absMax(s.y, s.z));
             break;
         case Kind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
@@ -108,8 +109,7 @@ ShapeDims dimsOf(Kind k, const Collider& c, const Vec3& s) {
             break;
         }
         case Kind::Terrain:
-        case Kind::None:
-            break;
+        case Kind::None: break;
     }
     return d;
 }
@@ -155,7 +155,8 @@ void appendRings(std::vector<Vec3>& out, const Pose& f, int axis, const std::vec
     constexpr int kSegments = 8;
     auto point = [&](size_t ring, int seg) {
         float a = static_cast<float>(seg) * (6.28318530718f / kSegments);
-        Vec3 local = onAxis(axis, rings[ring].first, rings[ring].second * std::cos(a), rings[ring].second * std::sin(a));
+        Vec3 local =
+            onAxis(axis, rings[ring].first, rings[ring].second * std::cos(a), rings[ring].second * std::sin(a));
         return f.pos + f.rot * local;
     };
     for (size_t r = 0; r + 1 < rings.size(); ++r)
@@ -170,7 +171,8 @@ std::vector<std::pair<float, float>> capsuleRings(float radius, float height) {
     const float half = std::max(0.0f, height * 0.5f - radius);
     const float c45 = 0.70710678f * radius;
     if (half <= 0) return {{-radius, 0}, {-c45, c45}, {0, radius}, {c45, c45}, {radius, 0}};
-    return {{-half - radius, 0}, {-half - c45, c45}, {-half, radius}, {half, radius}, {half + c45, c45}, {half + radius, 0}};
+    return {{-half - radius, 0}, {-half - c45, c45}, {-half, radius},
+            {half, radius},      {half + c45, c45},  {half + radius, 0}};
 }
 
 }  // namespace
@@ -182,23 +184,21 @@ void appendTriangles(Kind k, const Collider& c, const Pose& o, std::vector<Vec3>
         case Kind::Box: {
             Vec3 corner[8];
             for (int i = 0; i < 8; ++i) {
-                Vec3 local{(i & 1) ? d.half.x : -d.half.x, (i & 2) ? d.half.y : -d.half.y, (i & 4) ? d.half.z : -d.half.z};
+                Vec3 local{(i & 1) ? d.half.x : -d.half.x, (i & 2) ? d.half.y : -d.half.y,
+                           (i & 4) ? d.half.z : -d.half.z};
                 corner[i] = f.pos + f.rot * local;
             }
-            static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+            static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                                 {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
             for (const auto& q : kFaces) {
                 pushOutward(out, corner[q[0]], corner[q[1]], corner[q[2]], f.pos);
                 pushOutward(out, corner[q[0]], corner[q[2]], corner[q[3]], f.pos);
             }
             break;
         }
-        case Kind::Sphere:
-            appendRings(out, f, 1, capsuleRings(d.radius, 2 * d.radius));
-            break;
+        case Kind::Sphere: appendRings(out, f, 1, capsuleRings(d.radius, 2 * d.radius)); break;
         case Kind::Capsule:
-        case Kind::Character:
-            appendRings(out, f, d.axis, capsuleRings(d.radius, d.height));
-            break;
+        case Kind::Character: appendRings(out, f, d.axis, capsuleRings(d.radius, d.height)); break;
         case Kind::Terrain: {
             const auto& t = static_cast<const TerrainCollider&>(c);
             const std::vector<float>& g = t.grid();
@@ -210,7 +210,8 @@ void appendTriangles(Kind k, const Collider& c, const Pose& o, std::vector<Vec3>
                     Vec3 local{(static_cast<float>(col) / static_cast<float>(res - 1) - 0.5f) * t.size.x,
                                g[static_cast<size_t>(row) * res + col] * t.size.y,
                                (static_cast<float>(row) / static_cast<float>(res - 1) - 0.5f) * t.size.z};
-                    points[static_cast<size_t>(row) * res + col] = o.pos + o.rot * Vec3::scale(o.scale, c.center + local);
+                    points[static_cast<size_t>(row) * res + col] =
+                        o.pos + o.rot * Vec3::scale(o.scale, c.center + local);
                 }
             auto vertex = [&](int col, int row) { return points[static_cast<size_t>(row) * res + col]; };
             auto push = [&](const Vec3& a, const Vec3& b, const Vec3& cc) {
@@ -231,8 +232,7 @@ void appendTriangles(Kind k, const Collider& c, const Pose& o, std::vector<Vec3>
                 }
             break;
         }
-        case Kind::None:
-            break;
+        case Kind::None: break;
     }
 }
 
@@ -246,9 +246,7 @@ uint64_t shapeDigest(Kind k, const Collider& c, const Pose& o) {
     d.floats(rot, 4);
     d.vec(o.scale);
     switch (k) {
-        case Kind::Box:
-            d.vec(static_cast<const BoxCollider&>(c).size);
-            break;
+        case Kind::Box: d.vec(static_cast<const BoxCollider&>(c).size); break;
         case Kind::Sphere: {
             const float r = static_cast<const SphereCollider&>(c).radius;
             d.floats(&r, 1);
@@ -274,8 +272,7 @@ uint64_t shapeDigest(Kind k, const Collider& c, const Pose& o) {
             d.word(t.gridDigest());
             break;
         }
-        case Kind::None:
-            break;
+        case Kind::None: break;
     }
     return d.done();
 }

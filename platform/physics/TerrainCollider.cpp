@@ -9,8 +9,8 @@
 
 namespace platform {
 
-using physics_internal::Pose;
 using physics_internal::digestOfHeights;
+using physics_internal::Pose;
 
 void TerrainCollider::describe(TypeBuilder<TerrainCollider>& d) {
     d.base<Collider>()
@@ -37,15 +37,16 @@ uint32_t mix(uint32_t h) {
 }
 
 double lattice(uint32_t seed, uint32_t octave, int32_t x, int32_t z) {
-    uint32_t h = mix(seed ^ mix(octave * 0x9E3779B9u ^ mix(static_cast<uint32_t>(x) ^ mix(static_cast<uint32_t>(z) + 0x632BE5ABu))));
+    uint32_t h = mix(
+        seed ^ mix(octave * 0x9E3779B9u ^ mix(static_cast<uint32_t>(x) ^ mix(static_cast<uint32_t>(z) + 0x632BE5ABu))));
     return static_cast<double>(h >> 8) * (1.0 / 16777216.0);
 }
 
 double smooth(double t) { return t * t * (3 - 2 * t); }
 
 /// Fractal value noise over the grid, stretched to 0..1, then flattened to the bottom (height 0,
-/// the terrain object's own height) near the centre: a level hunting ground in a ring of hills. Only + - * / and sqrt (exactly rounded) are used, so the result is the same
-/// everywhere.
+/// the terrain object's own height) near the centre: a level hunting ground in a ring of hills. Only + - * / and sqrt
+/// (exactly rounded) are used, so the result is the same everywhere.
 std::vector<float> generateGround(int res, int32_t seed, float roughness, float flatRadius, float sizeX, float sizeZ) {
     const size_t n = static_cast<size_t>(res) * res;
     std::vector<double> h(n, 0.0);
@@ -102,7 +103,8 @@ const std::vector<float>& TerrainCollider::grid() const {
     if (heights.size() == n) return heights;
     if (!heights.empty())
         sceneFault("heights", "has " + std::to_string(heights.size()) + " values, the resolution " +
-                                  std::to_string(res) + " needs " + std::to_string(n) + "; the ground is generated instead");
+                                  std::to_string(res) + " needs " + std::to_string(n) +
+                                  "; the ground is generated instead");
     GridKey key{res, seed, roughness, flatRadius, size.x, size.z};
     if (!generated_ || generated_->size() != n || !(generatedFor_ == key)) {
         // every load of a scene makes the same few grounds again: keep the last ones made, with

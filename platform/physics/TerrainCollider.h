@@ -37,7 +37,7 @@ private:
         bool operator==(const GridKey&) const = default;
     };
     mutable std::shared_ptr<const std::vector<float>> generated_;  // shared with the process-wide cache
-    mutable uint64_t generatedDigest_ = 0;                           // of *generated_
+    mutable uint64_t generatedDigest_ = 0;                         // of *generated_
     mutable GridKey generatedFor_;
 };
 

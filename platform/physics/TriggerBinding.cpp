@@ -14,7 +14,10 @@ void TriggerBinding::onTriggerEnter(const TriggerEvent& e) {
 }
 
 void TriggerBinding::describe(TypeBuilder<TriggerBinding>& d) {
-    d.engine().field("tag", &TriggerBinding::tag).field("once", &TriggerBinding::once).field("onEnter", &TriggerBinding::onEnter);
+    d.engine()
+        .field("tag", &TriggerBinding::tag)
+        .field("once", &TriggerBinding::once)
+        .field("onEnter", &TriggerBinding::onEnter);
 }
 
 }  // namespace platform

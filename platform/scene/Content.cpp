@@ -12,13 +12,13 @@
 #include <unordered_map>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Describe.h"
 #include "platform/core/Model.h"
-#include "platform/scene/RigFile.h"
 #include "platform/core/Renderer.h"
 #include "platform/core/World.h"
-#include "platform/core/Describe.h"
-#include "platform/ui/Overlay.h"
 #include "platform/scene/ContentFiles.h"
+#include "platform/scene/RigFile.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Widgets.h"
 
 namespace platform {
@@ -118,7 +118,11 @@ public:
                 owner = "the object \"" + n->get<std::string>() + "\"";
             else if (auto t = o.node->find("type"); t != o.node->end() && t->is_string())
                 owner = "a " + t->get<std::string>() + " entry";
-            notes.push_back(std::string("the key \"").append(key).append("\" appears more than once in ").append(owner).append("; the last one is used"));
+            notes.push_back(std::string("the key \"")
+                                .append(key)
+                                .append("\" appears more than once in ")
+                                .append(owner)
+                                .append("; the last one is used"));
         }
         open_.pop_back();
         return true;
@@ -241,7 +245,8 @@ void flattenSettings(const json& j, const std::string& prefix, Settings& out, st
         const json& v = it.value();
         if (v.is_object()) {
             if (depth >= 16) {
-                issues.push_back({ContentIssue::Severity::Error, file, "", key.substr(0, 200), "settings nest more than 16 deep; the rest is skipped"});
+                issues.push_back({ContentIssue::Severity::Error, file, "", key.substr(0, 200),
+                                  "settings nest more than 16 deep; the rest is skipped"});
                 continue;
             }
             flattenSettings(v, key, out, issues, file, depth + 1);
@@ -266,13 +271,15 @@ void flattenSettings(const json& j, const std::string& prefix, Settings& out, st
                 a.push_back(std::move(ev));
             }
             if (!ok) {
-                issues.push_back({ContentIssue::Severity::Error, file, "", key, "arrays of settings hold plain values only"});
+                issues.push_back(
+                    {ContentIssue::Severity::Error, file, "", key, "arrays of settings hold plain values only"});
                 continue;
             }
             val = Value(std::move(a));
         } else if (!scalar(v, val)) {
-            issues.push_back({ContentIssue::Severity::Error, file, "", key,
-                              "unsupported setting value " + shown(v) + " (a string, a number, true/false or an array of those)"});
+            issues.push_back(
+                {ContentIssue::Severity::Error, file, "", key,
+                 "unsupported setting value " + shown(v) + " (a string, a number, true/false or an array of those)"});
             continue;
         }
         out.set(key, std::move(val));
@@ -339,8 +346,8 @@ bool Content::init(std::string& error) {
         if (it == index->end()) return std::string(usual);
         if (it->is_string() && safeFileName(it->get_ref<const std::string&>())) return it->get<std::string>();
         issues_.push_back({ContentIssue::Severity::Error, "index.json", "", key,
-                           "must name a .json file inside the content folder (such as " + std::string(usual) + "), not " +
-                               shown(*it) + "; " + usual + " is read"});
+                           "must name a .json file inside the content folder (such as " + std::string(usual) +
+                               "), not " + shown(*it) + "; " + usual + " is read"});
         return std::string(usual);
     };
 
@@ -349,13 +356,16 @@ bool Content::init(std::string& error) {
     if (auto doc = impl_->document(assetsFile, err)) {
         for (const std::string& note : impl_->doubledIn(assetsFile))
             issues_.push_back({ContentIssue::Severity::Warning, assetsFile, "", "", note});
-        if (!doc->is_object()) issues_.push_back({ContentIssue::Severity::Error, assetsFile, "", "", "must hold an object; no asset is read"});
+        if (!doc->is_object())
+            issues_.push_back(
+                {ContentIssue::Severity::Error, assetsFile, "", "", "must hold an object; no asset is read"});
         auto readKind = [&](const char* kind, auto make) {
             const std::string group = std::string(kind) == "mesh" ? "meshes" : std::string(kind) + "s";  // "models" too
             auto it = doc->find(group);
             if (it == doc->end()) return;
             if (!it->is_object()) {
-                issues_.push_back({ContentIssue::Severity::Error, assetsFile, "", group, "must be an object of named entries"});
+                issues_.push_back(
+                    {ContentIssue::Severity::Error, assetsFile, "", group, "must be an object of named entries"});
                 return;
             }
             for (auto a = it->begin(); a != it->end(); ++a) {
@@ -456,8 +466,8 @@ bool Content::init(std::string& error) {
                 for (auto& e : *n) info.nodes.push_back(e.get<std::string>());
             }
             if (auto b = j.find("bounds"); b != j.end()) {
-                if (!b->is_array() || b->size() != 2 || !(*b)[0].is_array() || (*b)[0].size() != 3 || !(*b)[1].is_array() ||
-                    (*b)[1].size() != 3)
+                if (!b->is_array() || b->size() != 2 || !(*b)[0].is_array() || (*b)[0].size() != 3 ||
+                    !(*b)[1].is_array() || (*b)[1].size() != 3)
                     return nullptr;
                 info.boundsMin = {assetNumber((*b)[0][0]), assetNumber((*b)[0][1]), assetNumber((*b)[0][2])};
                 info.boundsMax = {assetNumber((*b)[1][0]), assetNumber((*b)[1][1]), assetNumber((*b)[1][2])};
@@ -469,8 +479,9 @@ bool Content::init(std::string& error) {
                 info.path = dir_ + "/models/" + f;
                 std::error_code ec;
                 if (!std::filesystem::is_regular_file(info.path, ec))
-                    issues_.push_back({ContentIssue::Severity::Error, assetsFile, name, "file",
-                                       "models/" + f + " is missing; the renderer draws the object's primitive shape instead"});
+                    issues_.push_back(
+                        {ContentIssue::Severity::Error, assetsFile, name, "file",
+                         "models/" + f + " is missing; the renderer draws the object's primitive shape instead"});
             }
             // the rig: a file of the content's rigs/ folder, or the rig itself (a test's content)
             std::shared_ptr<ModelData> rig;
@@ -480,7 +491,8 @@ bool Content::init(std::string& error) {
                 if (r->is_string()) {
                     info.rigFile = r->get<std::string>();
                     const std::string& rf = info.rigFile;
-                    if (rf.size() < 6 || rf.compare(rf.size() - 5, 5, ".json") != 0 || !safeName(rf.substr(0, rf.size() - 5))) {
+                    if (rf.size() < 6 || rf.compare(rf.size() - 5, 5, ".json") != 0 ||
+                        !safeName(rf.substr(0, rf.size() - 5))) {
                         problem = "\"" + rf + "\" is not a rig file name (letters, digits, _ and - before .json)";
                     } else if (impl_->inMemory) {
                         auto it = impl_->memory.find("rigs/" + rf);
@@ -542,10 +554,12 @@ bool Content::init(std::string& error) {
         for (const std::string& note : impl_->doubledIn(settingsFile))
             issues_.push_back({ContentIssue::Severity::Warning, settingsFile, "", "", note});
         if (doc->is_object()) flattenSettings(*doc, "", settings_, issues_, settingsFile);
-        else issues_.push_back({ContentIssue::Severity::Error, settingsFile, "", "", "must hold an object; the game runs with its default settings"});
+        else
+            issues_.push_back({ContentIssue::Severity::Error, settingsFile, "", "",
+                               "must hold an object; the game runs with its default settings"});
     } else if (index->contains("settings")) {
-        issues_.push_back({ContentIssue::Severity::Error, settingsFile, "", "",
-                           err + "; the game runs with its default settings"});
+        issues_.push_back(
+            {ContentIssue::Severity::Error, settingsFile, "", "", err + "; the game runs with its default settings"});
     }
     return true;
 }

@@ -67,8 +67,12 @@ inline bool int32Of(const json& j, int32_t& out) {
 inline bool floatOf(const json& j, float& out) {
     switch (j.type()) {
         case json::value_t::number_float: out = static_cast<float>(*j.get_ptr<const json::number_float_t*>()); break;
-        case json::value_t::number_integer: out = static_cast<float>(*j.get_ptr<const json::number_integer_t*>()); break;
-        case json::value_t::number_unsigned: out = static_cast<float>(*j.get_ptr<const json::number_unsigned_t*>()); break;
+        case json::value_t::number_integer:
+            out = static_cast<float>(*j.get_ptr<const json::number_integer_t*>());
+            break;
+        case json::value_t::number_unsigned:
+            out = static_cast<float>(*j.get_ptr<const json::number_unsigned_t*>());
+            break;
         default: return false;
     }
     return std::isfinite(out);
@@ -79,7 +83,6 @@ inline bool floatOf(const json& j, float& out) {
 // positions, sizes and speeds stay finite floats and convert to whole numbers soundly.
 constexpr float kMaxMagnitude = 1e6f;
 inline const char* const kBeyond = " is beyond a million, far outside what the game uses";
-
 
 inline bool bounded(float x) { return std::fabs(x) <= kMaxMagnitude; }
 
@@ -99,10 +102,8 @@ inline const json* settingJson(const json& settingsDoc, const std::string& key) 
 }
 
 inline bool needsResolving(FieldKind k) {
-    return k == FieldKind::Object || k == FieldKind::Transform || k == FieldKind::Component ||
-           k == FieldKind::Binding;
+    return k == FieldKind::Object || k == FieldKind::Transform || k == FieldKind::Component || k == FieldKind::Binding;
 }
-
 
 }  // namespace content_internal
 

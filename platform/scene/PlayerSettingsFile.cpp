@@ -66,7 +66,8 @@ std::string moveAside(const std::string& path, std::string& error) {
 std::string defaultPlayerSettingsPath() {
     // A relative XDG_CONFIG_HOME is invalid by the convention that defines it, and is ignored.
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome != nullptr && configHome[0] == '/') return (fs::path(configHome) / "hunt" / "settings.json").string();
+    if (configHome != nullptr && configHome[0] == '/')
+        return (fs::path(configHome) / "hunt" / "settings.json").string();
     std::string home;
     if (const char* env = std::getenv("HOME"); env != nullptr && env[0] != '\0') {
         home = env;
@@ -87,7 +88,8 @@ bool loadPlayerSettings(const std::string& path, PlayerSettings& settings, std::
     {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            message = "the settings file " + path + " cannot be read (" + std::strerror(errno) + "); the defaults are used";
+            message =
+                "the settings file " + path + " cannot be read (" + std::strerror(errno) + "); the defaults are used";
             return false;
         }
         std::stringstream ss;

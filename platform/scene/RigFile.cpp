@@ -47,7 +47,8 @@ bool readRigText(const std::string& text, const std::string& name, ModelData& ou
             return fail("node " + node.name + " has a parent that does not come before it");
         float t[3], r[4], s[3];
         if (!floats(n.value("translation", json::array({0, 0, 0})), 3, t) ||
-            !floats(n.value("rotation", json::array({0, 0, 0, 1})), 4, r) || !floats(n.value("scale", json::array({1, 1, 1})), 3, s))
+            !floats(n.value("rotation", json::array({0, 0, 0, 1})), 4, r) ||
+            !floats(n.value("scale", json::array({1, 1, 1})), 3, s))
             return fail("node " + node.name + " has a pose that is not numbers");
         node.rest.translation = {t[0], t[1], t[2]};
         node.rest.rotation = Quat{r[0], r[1], r[2], r[3]}.normalized();
@@ -61,7 +62,8 @@ bool readRigText(const std::string& text, const std::string& name, ModelData& ou
         for (auto it = c->begin(); it != c->end(); ++it) {
             ModelClip clip;
             clip.name = it.key();
-            if (!it->is_object() || !finite(it->value("duration", json()))) return fail("clip " + clip.name + " has no duration");
+            if (!it->is_object() || !finite(it->value("duration", json())))
+                return fail("clip " + clip.name + " has no duration");
             clip.duration = (*it)["duration"].get<float>();
             if (!(clip.duration >= 0)) return fail("clip " + clip.name + " has a negative duration");
             for (const json& ch : it->value("channels", json::array())) {

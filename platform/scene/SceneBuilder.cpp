@@ -72,7 +72,8 @@ public:
         }
         if (objects_ >= kMaxObjects) {
             if (objects_++ == kMaxObjects)
-                warn(pathOf(parent), "", "the file builds more than " + std::to_string(kMaxObjects) + " objects; the rest is skipped");
+                warn(pathOf(parent), "",
+                     "the file builds more than " + std::to_string(kMaxObjects) + " objects; the rest is skipped");
             return nullptr;
         }
         ++objects_;
@@ -115,8 +116,9 @@ public:
             } else if (SceneObject* proto = w_.prototype(templateJ->get_ref<const std::string&>())) {
                 const size_t size = treeSize(*proto);
                 if (objects_ + size > kMaxObjects) {
-                    warn(pathOf(parent), "template", "the file would build more than " + std::to_string(kMaxObjects) +
-                                                         " objects; the rest is skipped");
+                    warn(pathOf(parent), "template",
+                         "the file would build more than " + std::to_string(kMaxObjects) +
+                             " objects; the rest is skipped");
                     return nullptr;
                 }
                 objects_ += size - 1;  // the entry's own object is counted below
@@ -187,8 +189,9 @@ public:
                 break;
             }
             case ObjectKey::Other:
-                warn(pathOf(here), k, "unknown key of an object entry (name, tag, active, position, rotation, scale, "
-                                      "template, components, children)");
+                warn(pathOf(here), k,
+                     "unknown key of an object entry (name, tag, active, position, rotation, scale, "
+                     "template, components, children)");
                 break;
         }
     }
@@ -357,7 +360,8 @@ private:
     static SceneObject* walk(SceneObject* cur, std::string_view p, size_t start) {
         while (cur && start <= p.size()) {
             size_t slash = p.find('/', start);
-            cur = cur->findChild(p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+            cur = cur->findChild(
+                p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
             if (slash == std::string_view::npos) break;
             start = slash + 1;
         }
@@ -367,7 +371,8 @@ private:
     bool valueOf(const json& j, const FieldInfo& f, bool element, const FieldAt& at, Value& out, int settingDepth = 0) {
         if (j.is_object())
             if (auto sj = j.find("setting"); sj != j.end()) {
-                const json* s = settings_ && sj->is_string() ? settingJson(*settings_, sj->get_ref<const std::string&>()) : nullptr;
+                const json* s =
+                    settings_ && sj->is_string() ? settingJson(*settings_, sj->get_ref<const std::string&>()) : nullptr;
                 if (!s || settingDepth > 0) {
                     warn(at, "no setting named " + shown(*sj) + " in the settings file");
                     return false;
@@ -471,15 +476,12 @@ private:
             }
             case FieldKind::Object:
             case FieldKind::Transform:
-            case FieldKind::Component:
-                return reference(j, f, at, out);
-            case FieldKind::Binding:
-                return binding(j, at, out);
-            case FieldKind::Handle:
-                break;  // made by the engine at run time, never by scene files
+            case FieldKind::Component: return reference(j, f, at, out);
+            case FieldKind::Binding: return binding(j, at, out);
+            case FieldKind::Handle: break;  // made by the engine at run time, never by scene files
         }
-        warn(at, "expects " + std::string(f.isArray ? "elements of kind " : "a value of kind ") + fieldKindName(f.kind) +
-                     ", not " + shown(j));
+        warn(at, "expects " + std::string(f.isArray ? "elements of kind " : "a value of kind ") +
+                     fieldKindName(f.kind) + ", not " + shown(j));
         return false;
     }
 
@@ -502,7 +504,8 @@ private:
                 const TypeInfo* want = w_.types().find(f.refType);
                 Component* c = want ? o->getComponent(*want) : nullptr;
                 if (!c) {
-                    warn(at, "the object \"" + p + "\" has no " + (want ? want->name : std::string("component of that type")));
+                    warn(at, "the object \"" + p + "\" has no " +
+                                 (want ? want->name : std::string("component of that type")));
                     return false;
                 }
                 return out = Value(Ref<Component>(c)), true;
@@ -654,7 +657,8 @@ struct BuiltScenes final : Service {
 
 }  // namespace
 
-bool Content::buildScene(World& world, std::string_view name, const std::function<void(const ContentIssue&)>& report) const {
+bool Content::buildScene(World& world, std::string_view name,
+                         const std::function<void(const ContentIssue&)>& report) const {
     std::string file = "scenes/" + std::string(name) + ".json";
     std::string err;
     std::shared_ptr<const json> settingsDoc = impl_->document(impl_->settingsFile, err);
@@ -679,7 +683,8 @@ bool Content::buildScene(World& world, std::string_view name, const std::functio
     }
     for (const std::string& note : impl_->doubledIn(file)) b.warn("", "", note);
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-        b.issue(ContentIssue::Severity::Error, "", "", "a scene file holds {\"objects\": [...]}; the scene is left empty");
+        b.issue(ContentIssue::Severity::Error, "", "",
+                "a scene file holds {\"objects\": [...]}; the scene is left empty");
         return false;
     }
     std::vector<std::unique_ptr<SceneObject>> roots;

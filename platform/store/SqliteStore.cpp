@@ -127,7 +127,8 @@ Inspection inspect(sqlite3* db, bool fileHasBytes) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
             const auto* table = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 2));
             const bool isTable = type != nullptr && std::strcmp(type, "table") == 0;
-            if ((name && std::strstr(name, "progress")) || (table && std::strstr(table, "progress"))) namesProgress = true;
+            if ((name && std::strstr(name, "progress")) || (table && std::strstr(table, "progress")))
+                namesProgress = true;
             if (name != nullptr && std::strcmp(name, "progress") == 0) {
                 hasProgress = true;
                 progressIsTable = isTable;
@@ -195,8 +196,9 @@ Inspection inspect(sqlite3* db, bool fileHasBytes) {
         }
         if (rc != SQLITE_DONE) return verdictFor(db, rc);
         if (columns != 2 || !keyOk || !valueOk)
-            return damaged("the progress table has an unexpected layout, "
-                           "not (key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+            return damaged(
+                "the progress table has an unexpected layout, "
+                "not (key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     }
 
     Inspection r;
@@ -408,8 +410,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
                 return nullptr;
             }
             removeSidecars(path);
-            message = ("The progress store " + path + " was damaged (" + found.what + "); it was moved to ").append(dest) +
-                      " and the game starts with fresh progress.";
+            message =
+                ("The progress store " + path + " was damaged (" + found.what + "); it was moved to ").append(dest) +
+                " and the game starts with fresh progress.";
             continue;
         }
 
@@ -466,8 +469,9 @@ void SqliteStore::save(int waitMs, bool last) {
     std::string error;
     auto failed = [&](const std::string& why) {
         const size_t kept = pendingCount();
-        lastError_ = "Could not save progress to " + path_ + ": " + why + "; " + std::to_string(kept) +
-                     (last ? " value(s) of progress are lost." : " value(s) are kept and will be written by the next save.");
+        lastError_ =
+            "Could not save progress to " + path_ + ": " + why + "; " + std::to_string(kept) +
+            (last ? " value(s) of progress are lost." : " value(s) are kept and will be written by the next save.");
         // said once for a run of saves that fail the same way; the last one is said by whoever
         // ends the run
         if (!last && why != failingWhy_) saveFailed(lastError_);

@@ -47,7 +47,8 @@ std::string outcome(const std::string& url, int status) {
     // xdg-open's 3: no tool for the address (no browser); 4: the one it found failed
     if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return "could not open " + url + ": no browser found";
     if (WIFEXITED(status))
-        return "could not open " + url + ": the browser failed (xdg-open ended with " + std::to_string(WEXITSTATUS(status)) + ")";
+        return "could not open " + url + ": the browser failed (xdg-open ended with " +
+               std::to_string(WEXITSTATUS(status)) + ")";
     return "could not open " + url + ": xdg-open was stopped";
 }
 

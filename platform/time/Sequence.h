@@ -21,15 +21,15 @@ enum class WaitKind : uint8_t { None, GameSeconds, RealSeconds, NextFrame };
 struct SequenceState {
     std::coroutine_handle<> handle;
     Scheduler* scheduler = nullptr;
-    Component* owner = nullptr;   // cleared when the owner stops its sequences
+    Component* owner = nullptr;  // cleared when the owner stops its sequences
     SequenceStatus status = SequenceStatus::NotStarted;
     WaitKind wait = WaitKind::None;
-    double due = 0;               // game or real time at which the wait ends
-    uint64_t dueFrame = 0;        // frame number for NextFrame waits
-    uint64_t order = 0;           // when the current wait was scheduled
-    bool executing = false;       // inside resume(): destruction must wait
-    bool inQueue = false;         // an entry of the scheduler's queues points here
-    uint32_t refs = 1;            // the scheduler, the owner and SequenceRef handles
+    double due = 0;          // game or real time at which the wait ends
+    uint64_t dueFrame = 0;   // frame number for NextFrame waits
+    uint64_t order = 0;      // when the current wait was scheduled
+    bool executing = false;  // inside resume(): destruction must wait
+    bool inQueue = false;    // an entry of the scheduler's queues points here
+    uint32_t refs = 1;       // the scheduler, the owner and SequenceRef handles
 };
 inline void releaseSequenceState(SequenceState* s) {
     if (s && --s->refs == 0) delete s;  // NOLINT(cppcoreguidelines-owning-memory): the last reference frees it

@@ -29,8 +29,8 @@ public:
     Color color{1, 1, 1, 1};
     ImageType imageType = ImageType::Simple;  ///< (not "type": scene files name the component so)
     FillMethod fillMethod = FillMethod::Horizontal;
-    int32_t fillOrigin = 0;     ///< 0: from the left (horizontal) or the bottom (vertical); 1: the other end
-    float fillAmount = 1;       ///< 0..1, for a filled image
+    int32_t fillOrigin = 0;       ///< 0: from the left (horizontal) or the bottom (vertical); 1: the other end
+    float fillAmount = 1;         ///< 0..1, for a filled image
     bool preserveAspect = false;  ///< a simple image keeps its sprite's proportions, centred in its rectangle
     /// A simple image keeps its sprite's proportions and covers the whole rectangle, cut evenly at
     /// the sides it overflows: a backdrop for a window of any shape.

@@ -20,7 +20,9 @@ GUIStyle& Overlay::labelStyle() { return current_ ? skins_[current_] : defaultLa
 
 void Overlay::label(const Rect& r, const std::string& text) { frame_.push_back({r, text, labelStyle()}); }
 
-void Overlay::label(const Rect& r, const std::string& text, const GUIStyle& style) { frame_.push_back({r, text, style}); }
+void Overlay::label(const Rect& r, const std::string& text, const GUIStyle& style) {
+    frame_.push_back({r, text, style});
+}
 
 void Overlay::onOverlayBegin(World&) {
     frame_.clear();

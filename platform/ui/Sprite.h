@@ -19,7 +19,10 @@ class Sprite final : public Asset {
 public:
     using Border = SpriteBorder;
     Sprite(std::string name, Color color, std::string image = {}, Border border = {}, float pixelsPerUnit = 1)
-        : Asset(std::move(name)), color_(color), image_(std::move(image)), border_(border),
+        : Asset(std::move(name)),
+          color_(color),
+          image_(std::move(image)),
+          border_(border),
           pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 1) {}
     const char* kind() const override { return "sprite"; }
     const Color& color() const { return color_; }

@@ -8,13 +8,23 @@
 
 namespace platform {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 template <>
 struct EnumNames<TextAnchor> {
     static std::vector<std::string> names() {
-        return {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+        return {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
     }
 };
 

@@ -30,7 +30,8 @@ std::shared_ptr<const platform::Content> probeContent() {
     auto c = platform::Content::fromMemory(
         {{"index.json", R"({"scenes": ["Boot", "Field"], "templates": ["Pawn"]})"},
          {"settings.json", "{}"},
-         {"templates/Pawn.json", R"({"name": "Pawn", "tag": "Hunt", "components": [{"type": "Probe", "label": "pawn", "quiet": true}]})"},
+         {"templates/Pawn.json",
+          R"({"name": "Pawn", "tag": "Hunt", "components": [{"type": "Probe", "label": "pawn", "quiet": true}]})"},
          {"scenes/Boot.json", R"({"objects": [
             {"name": "Keeper", "components": [{"type": "Probe", "label": "keeper", "quiet": true, "other": {"template": "Pawn"}}]},
             {"name": "UI", "children": [
@@ -144,7 +145,8 @@ TEST(Driver, ARunWhoseProgressCannotBeSavedFails) {
             const rlimit full{0, room.rlim_max};
             setrlimit(RLIMIT_FSIZE, &full);
         });
-        const Driver::Result r = d.runScript("test.scn", "start\nstore set Level1 3\ndisk full\nstore expect Level1 3\n");
+        const Driver::Result r =
+            d.runScript("test.scn", "start\nstore set Level1 3\ndisk full\nstore expect Level1 3\n");
         setrlimit(RLIMIT_FSIZE, &room);
         std::ofstream(trace) << out.str();
         _exit(r.passed == 1 && r.failed == 1 ? 0 : 1);
@@ -200,7 +202,9 @@ expect count name:Keeper == 0
 }
 
 TEST(Driver, FailedChecksAreCountedAndTheScriptGoesOn) {
-    ScriptRun r = run("start\nexpect text path:UI/Label \"Nope\"\nstore expect Level1 5\nexpect text path:UI/Label \"Ready\"\n", true);
+    ScriptRun r =
+        run("start\nexpect text path:UI/Label \"Nope\"\nstore expect Level1 5\nexpect text path:UI/Label \"Ready\"\n",
+            true);
     EXPECT_EQ(r.result.passed, 1);
     EXPECT_EQ(r.result.failed, 2);
     EXPECT_THAT(r.trace, HasSubstr("test.scn:2: FAIL text path:UI/Label \"Nope\" (actual: \"Ready\")"));

@@ -4,9 +4,9 @@
 
 #include <functional>
 
+#include "game/GameTypes.h"
 #include "game/GameWorld.h"
 #include "game/flow/GameManager.h"
-#include "game/GameTypes.h"
 #include "game/flow/SceneChecks.h"
 #include "game/hunt/AnimalManager.h"
 #include "game/ride/MyPathManager.h"
@@ -69,10 +69,12 @@ TEST(SceneChecks, EachBreakIsReportedAtItsField) {
     const std::vector<Case> cases = {
         {"objectives cut short", [](Built& b) { b.am->KillCounts.resize(40); }, "KillCounts[40]", "no objective"},
         {"an empty template entry", [](Built& b) { b.am->Level3Enemys[1] = {}; }, "Level3Enemys[1]", "stays bare"},
-        {"a list shorter than its spawn group", [](Built& b) { b.am->Level7Enemys.resize(1); }, "Level7Enemys", "entries for the"},
+        {"a list shorter than its spawn group", [](Built& b) { b.am->Level7Enemys.resize(1); }, "Level7Enemys",
+         "entries for the"},
         {"more kills asked than quarry placed", [](Built& b) { b.am->KillCounts[20] = 9; }, "KillCounts[20]", "places"},
         {"no alarm check times", [](Built& b) { b.am->SecondCheck.clear(); }, "SecondCheck[0]", "no time"},
-        {"a level without a spawn group", [](Built& b) { b.am->SpwanPoint[30] = {}; }, "SpwanPoint[30]", "places no animals"},
+        {"a level without a spawn group", [](Built& b) { b.am->SpwanPoint[30] = {}; }, "SpwanPoint[30]",
+         "places no animals"},
         {"a level without a root", [](Built& b) { b.gm->Levels.resize(74); }, "Levels[74]", "no content root"},
         {"no instruction", [](Built& b) { b.gm->Instruction[12].clear(); }, "Instruction[12]", "no instruction"},
         {"a lost environment", [](Built& b) { b.gm->Enviroments.pop_back(); }, "Enviroments[2]", "cannot be shown"},
@@ -110,8 +112,8 @@ TEST(SceneChecks, EachBreakIsReportedAtItsField) {
         {"an instruction naming an animal the level does not place",
          [](Built& b) { b.gm->Instruction[2] = "Shoot 3 deer. Leave the zebras alone."; }, "Instruction[2]",
          "names zebras, but level 3 places no zebra"},
-        {"a wolf named where only bears stand",
-         [](Built& b) { b.gm->Instruction[20] = "Shoot 3 wolves."; }, "Instruction[20]", "places no wolf"},
+        {"a wolf named where only bears stand", [](Built& b) { b.gm->Instruction[20] = "Shoot 3 wolves."; },
+         "Instruction[20]", "places no wolf"},
         {"a boar ground out of the player's reach",
          [](Built& b) {
              SceneObject* ground = b.world->findPath("Levels/Level28/BoarGround");
@@ -128,7 +130,8 @@ TEST(SceneChecks, EachBreakIsReportedAtItsField) {
         bool found = std::any_of(faults.begin(), faults.end(), [&](const game::SceneFault& f) {
             return (c.field.empty() || f.field == c.field) && f.message.find(c.message) != std::string::npos;
         });
-        EXPECT_TRUE(found) << c.what << ": expected " << c.field << " \"" << c.message << "\" among\n" << describe(faults);
+        EXPECT_TRUE(found) << c.what << ": expected " << c.field << " \"" << c.message << "\" among\n"
+                           << describe(faults);
     }
 }
 

@@ -71,37 +71,44 @@ struct Screens {
             EXPECT_EQ(shown.size(), banners) << screen << " at " << ww << "x" << wh;
             // a device's notice (a link that cannot open: a long line) keeps clear of the
             // buttons a press can reach and of the banners for its few seconds
-            const Box notice = noticeBox(f, std::min(0.8f * static_cast<float>(ww), 760 * f.scale), 44 * f.scale, 16 * f.scale);
+            const Box notice =
+                noticeBox(f, std::min(0.8f * static_cast<float>(ww), 760 * f.scale), 44 * f.scale, 16 * f.scale);
             for (const UiTarget& t : f.targets) {
                 const UiTarget* top = targetAt(f, t.box.centerX(), t.box.centerY());
                 const bool button = t.kind == UiTarget::Kind::Ui && t.button && t.button->isActiveAndEnabled() && top &&
                                     top->button == t.button;
                 if ((button || t.kind == UiTarget::Kind::Banner) && overlap(notice, t.box))
-                    ADD_FAILURE() << screen << " at " << ww << "x" << wh << ": the notice " << describe(notice) << " covers "
-                                  << (button ? "the button " + t.button->object().name() : std::string("a banner")) << " "
-                                  << describe(t.box);
+                    ADD_FAILURE() << screen << " at " << ww << "x" << wh << ": the notice " << describe(notice)
+                                  << " covers "
+                                  << (button ? "the button " + t.button->object().name() : std::string("a banner"))
+                                  << " " << describe(t.box);
             }
             for (const UiItem& it : f.items) {
-                const bool reads = (it.kind == UiItem::Kind::Text && !it.text.empty()) || it.kind == UiItem::Kind::Slider;
+                const bool reads =
+                    (it.kind == UiItem::Kind::Text && !it.text.empty()) || it.kind == UiItem::Kind::Slider;
                 if (open && reads && overlap(notice, it.box))
-                    ADD_FAILURE() << screen << " at " << ww << "x" << wh << ": the notice " << describe(notice) << " covers "
-                                  << (it.text.empty() ? std::string("a bar") : "\"" + it.text + "\"") << " " << describe(it.box);
+                    ADD_FAILURE() << screen << " at " << ww << "x" << wh << ": the notice " << describe(notice)
+                                  << " covers " << (it.text.empty() ? std::string("a bar") : "\"" + it.text + "\"")
+                                  << " " << describe(it.box);
             }
             for (const Box& b : shown) {
                 for (const UiItem& it : f.items) {
                     if (it.kind != UiItem::Kind::Text || it.text.empty()) continue;
-                    EXPECT_FALSE(overlap(b, it.box)) << screen << " at " << ww << "x" << wh << ": the banner " << describe(b)
-                                                     << " covers \"" << it.text << "\" " << describe(it.box);
+                    EXPECT_FALSE(overlap(b, it.box))
+                        << screen << " at " << ww << "x" << wh << ": the banner " << describe(b) << " covers \""
+                        << it.text << "\" " << describe(it.box);
                 }
                 for (const UiTarget& t : f.targets) {
                     if (t.kind != UiTarget::Kind::Ui || !t.button || !t.button->isActiveAndEnabled()) continue;
-                    EXPECT_FALSE(overlap(b, t.box)) << screen << " at " << ww << "x" << wh << ": the banner " << describe(b)
-                                                    << " covers the button " << t.button->object().name() << " " << describe(t.box);
+                    EXPECT_FALSE(overlap(b, t.box))
+                        << screen << " at " << ww << "x" << wh << ": the banner " << describe(b)
+                        << " covers the button " << t.button->object().name() << " " << describe(t.box);
                 }
                 for (const Overlay::DrawnLabel& l : Overlay::of(*w).lastFrame()) {
                     const Box lb{l.rect.x, l.rect.y, l.rect.width, l.rect.height};
-                    EXPECT_FALSE(overlap(b, lb)) << screen << " at " << ww << "x" << wh << ": the banner " << describe(b)
-                                                 << " covers the label \"" << l.text << "\" " << describe(lb);
+                    EXPECT_FALSE(overlap(b, lb))
+                        << screen << " at " << ww << "x" << wh << ": the banner " << describe(b)
+                        << " covers the label \"" << l.text << "\" " << describe(lb);
                 }
             }
         }
@@ -171,7 +178,7 @@ TEST(BannerBand, NoBannerCoversATextOrAButtonOnAnyScreen) {
     r.show("Canvas/RatePanel", false);
     gm->LevelFailed();
     if (auto* net = r.w->findService<SimulatedAdNetwork>()) net->closeTopAd();  // the panel's interstitial
-    r.advance(2);  // its top-left banner has loaded
+    r.advance(2);                                                               // its top-left banner has loaded
     r.check("the failure", 2);
 }
 

@@ -174,7 +174,8 @@ TEST(DesktopSettings, TheSettingsReadAsTheWindowTheRendererAndTheMixerTakeThem) 
         defineDesktopSettings(s);
         EXPECT_EQ(s.choice(setting::kQuality), kQualityByDevice);
         EXPECT_EQ(readPreferences(s, RenderQuality::forDevice("llvmpipe (LLVM 15.0.6, 256 bits)")).quality.name, "low");
-        EXPECT_EQ(readPreferences(s, RenderQuality::forDevice("Mesa Intel(R) UHD Graphics 620 (KBL GT2)")).quality.name, "medium");
+        EXPECT_EQ(readPreferences(s, RenderQuality::forDevice("Mesa Intel(R) UHD Graphics 620 (KBL GT2)")).quality.name,
+                  "medium");
         ASSERT_TRUE(s.setChoice(setting::kQuality, "high"));
         EXPECT_EQ(readPreferences(s, "low").quality.name, "high");
     }

@@ -18,8 +18,8 @@
 #include "platform/desktop/Primitives.h"
 #include "platform/desktop/SceneRenderer.h"
 #include "platform/desktop/Terrain.h"
-#include "platform/model/Simplify.h"
 #include "platform/kit/Kit.h"
+#include "platform/model/Simplify.h"
 #include "tests/desktop/DesktopSupport.h"
 
 using namespace platform;
@@ -39,7 +39,8 @@ Vec3 pos(const MeshData& m, uint32_t i) { return {m.vertices[i].px, m.vertices[i
 TEST(Geometry, MatricesTurnAsTheEngineDoesAndTheViewLooksDownPlusZ) {
     for (Vec3 e : {Vec3{0, 90, 0}, Vec3{30, 45, 60}, Vec3{-80, 200, 10}}) {
         Quat q = Quat::euler(e);
-        for (Vec3 v : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0.3f, -2, 5}}) expectNear(Mat4::rotation(q).transformVector(v), q * v);
+        for (Vec3 v : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0.3f, -2, 5}})
+            expectNear(Mat4::rotation(q).transformVector(v), q * v);
         // place then un-place: the view of a camera is the inverse of its pose
         Vec3 eye{3, 4, -5};
         Mat4 pose = Mat4::trs(eye, q, {1, 1, 1});
@@ -159,7 +160,7 @@ TEST(Geometry, PrimitivesFaceOutwardWithUnitNormalsInsideTheUnitCube) {
         const char* name;
         MeshData mesh;
     };
-    Case cases[] = {{"box", desktop::makeBox()},       {"sphere", desktop::makeSphere()},
+    Case cases[] = {{"box", desktop::makeBox()},           {"sphere", desktop::makeSphere()},
                     {"cylinder", desktop::makeCylinder()}, {"cone", desktop::makeCone()},
                     {"capsule", desktop::makeCapsule(3)},  {"plane", desktop::makePlane()}};
     for (const Case& c : cases) {
@@ -249,24 +250,27 @@ TEST(Geometry, TheViewAndACascadeLeaveOutOnlyWhatTheyCannotSee) {
     using desktop::Frustum;
     using desktop::Sphere;
     // the eye at the origin looking down +z, 60 degrees tall, 16:9, 0.1 to 500 m
-    const Frustum eye = Frustum::of(Mat4::perspective(60, 16.0f / 9.0f, 0.1f, 500) * Mat4::view({0, 0, 0}, Quat::identity()));
+    const Frustum eye =
+        Frustum::of(Mat4::perspective(60, 16.0f / 9.0f, 0.1f, 500) * Mat4::view({0, 0, 0}, Quat::identity()));
     struct Case {
         Sphere s;
         bool seen;
     } cases[] = {
-        {{{0, 0, 50}, 1}, true},       // ahead
-        {{{0, 0, -50}, 1}, false},     // behind
-        {{{0, 0, -0.5f}, 1}, true},    // round the eye
-        {{{0, 0, 520}, 10}, false},    // past the far plane
-        {{{0, 0, 505}, 10}, true},     // across it
-        {{{60, 0, 50}, 1}, false},     // far off to the right (the view is 53 m wide each side there)
-        {{{60, 0, 50}, 10}, true},     // a big one whose edge comes in
-        {{{0, 40, 50}, 1}, false},     // above (29 m high there)
+        {{{0, 0, 50}, 1}, true},     // ahead
+        {{{0, 0, -50}, 1}, false},   // behind
+        {{{0, 0, -0.5f}, 1}, true},  // round the eye
+        {{{0, 0, 520}, 10}, false},  // past the far plane
+        {{{0, 0, 505}, 10}, true},   // across it
+        {{{60, 0, 50}, 1}, false},   // far off to the right (the view is 53 m wide each side there)
+        {{{60, 0, 50}, 10}, true},   // a big one whose edge comes in
+        {{{0, 40, 50}, 1}, false},   // above (29 m high there)
     };
     for (const Case& c : cases)
-        EXPECT_EQ(eye.sees(c.s), c.seen) << c.s.centre.x << ", " << c.s.centre.y << ", " << c.s.centre.z << " r " << c.s.radius;
+        EXPECT_EQ(eye.sees(c.s), c.seen) << c.s.centre.x << ", " << c.s.centre.y << ", " << c.s.centre.z << " r "
+                                         << c.s.radius;
     // an orthographic box (a shadow cascade): x and y -10..10, depth 0..100 along +z
-    const Frustum box = Frustum::of(Mat4::orthographic(-10, 10, -10, 10, 0, 100) * Mat4::view({0, 0, 0}, Quat::identity()));
+    const Frustum box =
+        Frustum::of(Mat4::orthographic(-10, 10, -10, 10, 0, 100) * Mat4::view({0, 0, 0}, Quat::identity()));
     EXPECT_TRUE(box.sees({{9, -9, 50}, 0.5f}));
     EXPECT_FALSE(box.sees({{12, 0, 50}, 1}));
     EXPECT_FALSE(box.sees({{0, 0, 103}, 2}));
@@ -275,7 +279,8 @@ TEST(Geometry, TheViewAndACascadeLeaveOutOnlyWhatTheyCannotSee) {
     const Sphere s = desktop::boundingSphere(m, {-1, 0, -2}, {1, 3, 2});
     for (float x : {-1.0f, 1.0f})
         for (float y : {0.0f, 3.0f})
-            for (float z : {-2.0f, 2.0f}) EXPECT_LE(Vec3::distance(m.transformPoint({x, y, z}), s.centre), s.radius + 1e-4f);
+            for (float z : {-2.0f, 2.0f})
+                EXPECT_LE(Vec3::distance(m.transformPoint({x, y, z}), s.centre), s.radius + 1e-4f);
 }
 
 TEST(Geometry, AFarModelsCoarseLevelIsItsOwnVerticesFewerAndJointsNeverWebTogether) {

@@ -28,7 +28,8 @@ TEST(Impostor, ACardShowsEachPointWhereItsPictureDrewItAndThePictureHoldsTheWhol
         for (int side = 0; side < 2; ++side) {
             const Mat4 view = impostorView(layout, side);
             for (int corner = 0; corner < 8; ++corner) {
-                const Vec3 c{corner & 1 ? box.hi.x : box.lo.x, corner & 2 ? box.hi.y : box.lo.y, corner & 4 ? box.hi.z : box.lo.z};
+                const Vec3 c{corner & 1 ? box.hi.x : box.lo.x, corner & 2 ? box.hi.y : box.lo.y,
+                             corner & 4 ? box.hi.z : box.lo.z};
                 const Vec3 ndc = view.transformPoint(c);
                 EXPECT_LE(std::fabs(ndc.x), 1.0f) << side;
                 EXPECT_LE(std::fabs(ndc.y), 1.0001f) << side;

@@ -16,17 +16,18 @@ namespace {
 TEST(InputScript, ParsesCommandsWithTheirArguments) {
     std::vector<ScriptCommand> cmds;
     std::string err;
-    ASSERT_TRUE(parseInputScript("# the title screen\n"
-                                 "wait 2.5\n"
-                                 "\n"
-                                 "click 640 360   # PLAY\n"
-                                 "mouse right\n"
-                                 "mouse left 10 20\n"
-                                 "until-scene GamePlay 10\n"
-                                 "call GameManager.GameManagerUIFunc \"Pause\" 3\n"
-                                 "screenshot title.png\n"
-                                 "quit\n",
-                                 cmds, err))
+    ASSERT_TRUE(
+        parseInputScript("# the title screen\n"
+                         "wait 2.5\n"
+                         "\n"
+                         "click 640 360   # PLAY\n"
+                         "mouse right\n"
+                         "mouse left 10 20\n"
+                         "until-scene GamePlay 10\n"
+                         "call GameManager.GameManagerUIFunc \"Pause\" 3\n"
+                         "screenshot title.png\n"
+                         "quit\n",
+                         cmds, err))
         << err;
     ASSERT_EQ(cmds.size(), 8u);
     EXPECT_EQ(cmds[0].verb, "wait");

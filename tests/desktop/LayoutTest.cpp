@@ -52,15 +52,114 @@ TEST(Layout, RectanglesPinOrStretchWithTheWindowAtAnyAspect) {
         float x, y, w, h;  // expected, in window pixels
     };
     const Case cases[] = {
-        {"the reference window, centred", 1280, 720, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, 540, 310, 200, 100},
-        {"twice the reference: twice the size", 2560, 1440, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, 1080, 620, 400, 200},
-        {"wider: a corner pin stays in the window's corner", 1920, 720, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {200, 100}, 0, 0, 200, 100},
-        {"taller: the bottom right stays there", 1280, 1024, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {200, 100}, 1080, 924, 200, 100},
-        {"a position offset is scaled and y runs down", 2560, 1440, {0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 100}, 20, 40, 400, 200},
-        {"the pivot is a share of the rect's own size", 1280, 720, {0.5f, 0}, {0.5f, 0}, {0.25f, 0}, {0, 0}, {200, 100}, 590, 0, 200, 100},
-        {"stretched anchors fill the window, less a scaled inset", 1920, 720, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, 10, 10, 1900, 700},
-        {"a narrow window scales down to fit the reference", 960, 720, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, 0}, 15, 0, 930, 720},
-        {"a bar stretched along the bottom edge", 2000, 600, {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 50}, 0, 550, 2000, 50 * 600 / 720.0f},
+        {"the reference window, centred",
+         1280,
+         720,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         540,
+         310,
+         200,
+         100},
+        {"twice the reference: twice the size",
+         2560,
+         1440,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         1080,
+         620,
+         400,
+         200},
+        {"wider: a corner pin stays in the window's corner",
+         1920,
+         720,
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {200, 100},
+         0,
+         0,
+         200,
+         100},
+        {"taller: the bottom right stays there",
+         1280,
+         1024,
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {0, 0},
+         {200, 100},
+         1080,
+         924,
+         200,
+         100},
+        {"a position offset is scaled and y runs down",
+         2560,
+         1440,
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {10, 20},
+         {200, 100},
+         20,
+         40,
+         400,
+         200},
+        {"the pivot is a share of the rect's own size",
+         1280,
+         720,
+         {0.5f, 0},
+         {0.5f, 0},
+         {0.25f, 0},
+         {0, 0},
+         {200, 100},
+         590,
+         0,
+         200,
+         100},
+        {"stretched anchors fill the window, less a scaled inset",
+         1920,
+         720,
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -20},
+         10,
+         10,
+         1900,
+         700},
+        {"a narrow window scales down to fit the reference",
+         960,
+         720,
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-40, 0},
+         15,
+         0,
+         930,
+         720},
+        {"a bar stretched along the bottom edge",
+         2000,
+         600,
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, -10},
+         {0, 50},
+         0,
+         550,
+         2000,
+         50 * 600 / 720.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,8 +233,9 @@ TEST(Layout, OnlyTheTopmostTargetAnswersSoClicksNeverGoThroughAPanel) {
     dialog->setActive(false);
 
     auto frame = desktop::layoutUi(*ui.w, 1280, 720);
-    EXPECT_EQ(desktop::buttonAt(frame, 640, 360), overButton);  // through a label that lets the pointer by, onto OK's own label
-    EXPECT_EQ(desktop::buttonAt(frame, 520, 340), underButton); // outside the small one
+    EXPECT_EQ(desktop::buttonAt(frame, 640, 360),
+              overButton);  // through a label that lets the pointer by, onto OK's own label
+    EXPECT_EQ(desktop::buttonAt(frame, 520, 340), underButton);  // outside the small one
     EXPECT_EQ(desktop::buttonAt(frame, 100, 100), nullptr);
 
     dialog->setActive(true);  // the dialog's empty area takes the press: nothing under it answers
@@ -180,8 +280,8 @@ TEST(Layout, ALevelBadgeShowsOnlyOnADisabledButtonWhichIsGreyedAroundIt) {
     SceneObject* level = ui.rect(ui.canvas(), "Level 7", {0.5f, 0.5f}, {150, 150});
     ui.image(level, {0.2f, 0.5f, 0.2f, 1});
     auto* button = level->addComponent<Button>();
-    ui.image(ui.rect(level, "7", {0.85f, 0.15f}, {36, 36}), {0.9f, 0.8f, 0.3f, 1});         // the badge
-    ui.w->createObject("Label", level)->addComponent<Text>()->text = "7";                  // a label: always drawn
+    ui.image(ui.rect(level, "7", {0.85f, 0.15f}, {36, 36}), {0.9f, 0.8f, 0.3f, 1});  // the badge
+    ui.w->createObject("Label", level)->addComponent<Text>()->text = "7";            // a label: always drawn
 
     auto frame = desktop::layoutUi(*ui.w, 1280, 720);
     ASSERT_EQ(frame.items.size(), 2u);
@@ -243,8 +343,8 @@ TEST(Layout, BannersSitAtTheirAnchorsInTheirSizeAndTheCloseButtonTopRight) {
         float x, y;
     };
     const Case cases[] = {
-        {AdPosition::Top, 400, 0},       {AdPosition::Bottom, 400, 645},     {AdPosition::TopLeft, 0, 0},
-        {AdPosition::TopRight, 800, 0},  {AdPosition::BottomLeft, 0, 645},  {AdPosition::BottomRight, 800, 645},
+        {AdPosition::Top, 400, 0},         {AdPosition::Bottom, 400, 645},   {AdPosition::TopLeft, 0, 0},
+        {AdPosition::TopRight, 800, 0},    {AdPosition::BottomLeft, 0, 645}, {AdPosition::BottomRight, 800, 645},
         {AdPosition::Center, 400, 322.5f},
     };
     for (const Case& c : cases) {
@@ -253,8 +353,8 @@ TEST(Layout, BannersSitAtTheirAnchorsInTheirSizeAndTheCloseButtonTopRight) {
     }
     // a full-width banner stays inside the window at any scale
     AdSize wide = AdSize::anchoredAdaptive(ScreenOrientation::LandscapeLeft, AdSize::kFullWidth, 1280);
-    expectBox(desktop::bannerBox(AdPosition::Bottom, wide, 1280, 720, 2), 0, 720 - static_cast<float>(wide.height) * 2.0f, 1280,
-              static_cast<float>(wide.height) * 2.0f);
+    expectBox(desktop::bannerBox(AdPosition::Bottom, wide, 1280, 720, 2), 0,
+              720 - static_cast<float>(wide.height) * 2.0f, 1280, static_cast<float>(wide.height) * 2.0f);
     expectBox(desktop::adCloseBox(1280, 720, 1), 1216, 16, 48, 48);
 }
 

@@ -23,13 +23,13 @@ Mesh quadruped() {
         p.group = std::move(group);
         return p;
     };
-    return Mesh("beast", {part({0, 1.1f, 0}, {0.55f, 0.6f, 1.5f}, ""),
-                          part({0, 1.6f, 0.9f}, {0.3f, 0.3f, 0.45f}, "head"),
-                          part({-0.2f, 0.4f, 0.55f}, {0.14f, 0.8f, 0.14f}, "leg_front_left"),
-                          part({0.2f, 0.4f, 0.55f}, {0.14f, 0.8f, 0.14f}, "leg_front_right"),
-                          part({-0.2f, 0.4f, -0.55f}, {0.14f, 0.8f, 0.14f}, "leg_back_left"),
-                          part({0.2f, 0.4f, -0.55f}, {0.14f, 0.8f, 0.14f}, "leg_back_right"),
-                          part({-0.6f, 1.2f, 0}, {0.8f, 0.05f, 0.3f}, "wing_left")});
+    return Mesh("beast",
+                {part({0, 1.1f, 0}, {0.55f, 0.6f, 1.5f}, ""), part({0, 1.6f, 0.9f}, {0.3f, 0.3f, 0.45f}, "head"),
+                 part({-0.2f, 0.4f, 0.55f}, {0.14f, 0.8f, 0.14f}, "leg_front_left"),
+                 part({0.2f, 0.4f, 0.55f}, {0.14f, 0.8f, 0.14f}, "leg_front_right"),
+                 part({-0.2f, 0.4f, -0.55f}, {0.14f, 0.8f, 0.14f}, "leg_back_left"),
+                 part({0.2f, 0.4f, -0.55f}, {0.14f, 0.8f, 0.14f}, "leg_back_right"),
+                 part({-0.6f, 1.2f, 0}, {0.8f, 0.05f, 0.3f}, "wing_left")});
 }
 
 // Where a part's far end (its foot, its tip) is, in the model's space.

@@ -35,7 +35,8 @@ public:
     Picture& operator=(const Picture&) = delete;
     bool loaded() const { return data_ != nullptr; }
     Rgb at(int x, int y) const {
-        const unsigned char* p = data_ + (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 3;
+        const unsigned char* p =
+            data_ + (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 3;
         return {p[0], p[1], p[2]};
     }
     /// Pixels within `r` of (x, y) for which `pred` holds.

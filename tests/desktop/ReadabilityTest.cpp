@@ -9,15 +9,15 @@
 #include <iostream>
 #include <sstream>
 
-#include "game/GameWorld.h"
 #include "game/GameTypes.h"
+#include "game/GameWorld.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/PlayerSettings.h"
 #include "platform/desktop/Contrast.h"
 #include "platform/desktop/DesktopSettings.h"
 #include "platform/desktop/Layout.h"
 #include "platform/desktop/SpriteImages.h"
 #include "platform/desktop/UiPainter.h"
-#include "platform/core/PlayerSettings.h"
 #include "platform/ui/Overlay.h"
 
 using namespace platform;
@@ -175,8 +175,8 @@ struct Game {
                             const SpritePixels* px = f.items[j].sprite ? images.pixels(*f.items[j].sprite) : nullptr;
                             if (px) spriteUv(f.items[j], *px, x, y, f.scale, u, v);
                             Color p = px ? px->at(u, v) : Color{};
-                            std::cerr << "  under: " << (f.items[j].sprite ? f.items[j].sprite->name() : "-") << " uv " << u << "," << v
-                                      << " px " << p.r << "," << p.a << "\n";
+                            std::cerr << "  under: " << (f.items[j].sprite ? f.items[j].sprite->name() : "-") << " uv "
+                                      << u << "," << v << " px " << p.r << "," << p.a << "\n";
                         }
                 EXPECT_GE(r, 4.5f) << screen << " (" << ww << "x" << wh << "): \"" << f.items[i].text << "\" reads at "
                                    << r << ":1 near (" << x << ", " << y << ")";
@@ -188,8 +188,8 @@ struct Game {
 
 TEST(Readability, EveryTextOfTheMenuReadsAgainstWhatIsBehindIt) {
     Game g;
-    g.w->store().writeInt("Level1", 3);       // levels 1 to 3 of the first mode open
-    g.w->store().writeInt("Stars1", 3);       // level 1 won with three stars, level 2 with one
+    g.w->store().writeInt("Level1", 3);  // levels 1 to 3 of the first mode open
+    g.w->store().writeInt("Stars1", 3);  // level 1 won with three stars, level 2 with one
     g.w->store().writeInt("Stars2", 1);
     g.load("MainMenu");
     g.check("the title");
@@ -214,7 +214,8 @@ TEST(Readability, EveryTextOfTheMenuReadsAgainstWhatIsBehindIt) {
         const std::string panel = std::string("Canvas/") + a + "Levels";
         g.only(panel);
         for (const char* env : {"Forest", "Savanna", "Snow"}) {
-            for (const char* other : {"Forest", "Savanna", "Snow"}) g.only(panel + "/" + other, std::string(other) == env);
+            for (const char* other : {"Forest", "Savanna", "Snow"})
+                g.only(panel + "/" + other, std::string(other) == env);
             if (std::string(a) == "Deer" && std::string(env) == "Forest") {
                 // open, won and closed buttons side by side, as the menu sets them
                 g.w->findPath(panel + "/Forest/Level 4")->getComponent<Button>()->interactable = false;

@@ -102,10 +102,10 @@ TEST(Sound, TheReportCracksBoomsAndRollsAwayAndTheBoltIsWorkedAfterIt) {
     ASSERT_EQ(shot.size(), at(1.8));
     EXPECT_EQ(shot, synthesize("gunshot", 1.8f, kRate));  // the same every run
     EXPECT_NEAR(peak(shot), 0.9f, 1e-3f);
-    EXPECT_GT(peak(shot, 0, at(0.003)), 0.6f);                          // it starts loud, at once
+    EXPECT_GT(peak(shot, 0, at(0.003)), 0.6f);                               // it starts loud, at once
     EXPECT_GT(brightness(shot, 0, 0.003), 3 * brightness(shot, 0.01, 0.1));  // the crack, then the dull boom
-    EXPECT_GT(rms(shot, 0.005, 0.1), 2 * rms(shot, 0.3, 0.6));         // the boom above its echoes
-    EXPECT_GT(rms(shot, 0.3, 0.6), 2 * rms(shot, 1.2, 1.6));           // a tail that dies away
+    EXPECT_GT(rms(shot, 0.005, 0.1), 2 * rms(shot, 0.3, 0.6));               // the boom above its echoes
+    EXPECT_GT(rms(shot, 0.3, 0.6), 2 * rms(shot, 1.2, 1.6));                 // a tail that dies away
     EXPECT_GT(rms(shot, 1.2, 1.6), 0.0);
     EXPECT_LT(std::fabs(shot.back()), 1e-3f);
 
@@ -142,7 +142,8 @@ TEST(Sound, AStrikeIntoEarthThudsAndIntoFleshSlapsAndFootfallsLoop) {
         }
         EXPECT_GE(bursts, 8);
     }
-    EXPECT_GT(depth(synthesize("footfalls 2 heavy", 2, kRate), 0, 2), depth(synthesize("footfalls 2 light", 2, kRate), 0, 2) + 0.1);
+    EXPECT_GT(depth(synthesize("footfalls 2 heavy", 2, kRate), 0, 2),
+              depth(synthesize("footfalls 2 light", 2, kRate), 0, 2) + 0.1);
 }
 
 TEST(Sound, MusicLoopsAcrossItsSeamAndItsKeyMatters) {
@@ -168,7 +169,7 @@ TEST(Sound, TheMixerLoopsStopsWithoutAClickPausesAndFollowsTheVolume) {
     EXPECT_TRUE(mixer.playing(&a));
     EXPECT_FALSE(mixer.playing(&b));  // a clip that does not loop ends
     EXPECT_EQ(mixer.voices(), 1u);
-    EXPECT_GT(out[size_t{2} * 1999], 0.3f);    // the loop still sounds past its length
+    EXPECT_GT(out[size_t{2} * 1999], 0.3f);  // the loop still sounds past its length
 
     // stopping fades out over milliseconds: no step between samples is a click
     mixer.stop(&a);
@@ -220,9 +221,9 @@ TEST(Sound, OneShotsPlayOverTheVoiceAndEachEarHasItsOwnGain) {
     mixer.playOneShot(&a, shortOne, Gain{0, 1}, 0.5f);  // a second one does not cut the first
     std::vector<float> out(size_t{2} * 480);
     mixer.mix(out.data(), 480);
-    const float master = out[0] / (0.5f + 0.25f);  // the mixer's own level
-    EXPECT_NEAR(out[size_t{2} * 100], master * (0.5f + 0.25f), 1e-5f);   // left: the voice and the first one-shot
-    EXPECT_NEAR(out[2 * 100 + 1], master * 0.25f * 0.5f, 1e-5f);  // right: the second, at half
+    const float master = out[0] / (0.5f + 0.25f);                       // the mixer's own level
+    EXPECT_NEAR(out[size_t{2} * 100], master * (0.5f + 0.25f), 1e-5f);  // left: the voice and the first one-shot
+    EXPECT_NEAR(out[2 * 100 + 1], master * 0.25f * 0.5f, 1e-5f);        // right: the second, at half
     EXPECT_EQ(mixer.voices(), 3u);
     EXPECT_NEAR(mixer.takePeak(), master * 0.75f, 1e-5f);
     EXPECT_EQ(mixer.takePeak(), 0);  // read and reset
@@ -288,7 +289,7 @@ TEST(Sound, EachGroundsAmbienceLoopsQuietlyAndTheEngineLoopsWithoutASeam) {
     }
     EXPECT_NE(grounds[0], grounds[1]);
     EXPECT_GT(brightness(grounds[1], 0, 6), brightness(grounds[2], 0, 6) + 0.05);  // the insects' shrill buzz
-    EXPECT_GT(brightness(grounds[0], 0, 6), brightness(grounds[2], 0, 6));  // birds over the wind
+    EXPECT_GT(brightness(grounds[0], 0, 6), brightness(grounds[2], 0, 6));         // birds over the wind
 
     const Samples engine = synthesize("engine 28", 2.0f, kRate);
     EXPECT_NEAR(peak(engine), 0.5f, 1e-3f);
@@ -320,7 +321,7 @@ TEST(Sound, AVoicePlayedFasterSoundsHigherAndTheBedDucksUnderAGunshot) {
     ASSERT_GT(normal, 0.1f);
     mix.duck(0.3f, 1.0f);
     mix.playOneShot(&gun, steady, Gain{1, 1});
-    mix.mix(block.data(), 480);  // 10 ms after the shot
+    mix.mix(block.data(), 480);                                          // 10 ms after the shot
     EXPECT_NEAR(block[size_t{2} * 470], normal * 0.3f + normal, 1e-3f);  // the ducked bed and the full shot
     EXPECT_LT(mix.duckLevel(), 0.31f);
     for (int k = 0; k < 50; ++k) mix.mix(block.data(), 480);  // half a second on: rising

@@ -29,9 +29,7 @@ std::ostream& operator<<(std::ostream& o, const Rgb& c) { return o << "(" << c.r
 
 class Picture {
 public:
-    explicit Picture(const fs::path& file) {
-        data_ = stbi_load(file.c_str(), &w_, &h_, &n_, 3);
-    }
+    explicit Picture(const fs::path& file) { data_ = stbi_load(file.c_str(), &w_, &h_, &n_, 3); }
     ~Picture() { stbi_image_free(data_); }
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
@@ -40,7 +38,8 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
     Rgb at(int x, int y) const {
-        const unsigned char* p = data_ + (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 3;
+        const unsigned char* p =
+            data_ + (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 3;
         return {p[0], p[1], p[2]};
     }
     /// Spread of the brightness over the whole picture: a blank frame has none.
@@ -69,7 +68,8 @@ private:
 };
 
 ::testing::AssertionResult near(const Rgb& got, const Rgb& want, int tolerance) {
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance)
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
         return ::testing::AssertionSuccess();
     std::ostringstream s;
     s << got << " is not within " << tolerance << " of " << want;
@@ -78,7 +78,8 @@ private:
 
 // A colour of the content's sprites as it lands on the screen (8 bits a channel).
 Rgb screen(float r, float g, float b) {
-    return {static_cast<int>(std::lround(r * 255)), static_cast<int>(std::lround(g * 255)), static_cast<int>(std::lround(b * 255))};
+    return {static_cast<int>(std::lround(r * 255)), static_cast<int>(std::lround(g * 255)),
+            static_cast<int>(std::lround(b * 255))};
 }
 
 bool isBlack(const Rgb& c) { return c.r < 8 && c.g < 8 && c.b < 8; }
@@ -107,7 +108,8 @@ TEST(Window, APlayThroughShowsEachScreenAndItsButtonsWork) {
     const fs::path dir = freshDir("window");
     const fs::path shots = dir / "shots", out = dir / "output.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
-                                "' play --content '" HUNT_CONTENT_DIR "' --store '" + (dir / "progress.db").string() +
+                                "' play --content '" HUNT_CONTENT_DIR "' --store '" +
+                                (dir / "progress.db").string() +
                                 "' --input-script '" HUNT_TEST_DIR "/desktop/playthrough.input' --screenshot-dir '" +
                                 shots.string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(run(command), 0) << slurp(out);
@@ -172,10 +174,10 @@ TEST(Window, APlayThroughShowsEachScreenAndItsButtonsWork) {
         Picture hunt(shots / "hunt.png");
         ASSERT_TRUE(hunt.loaded());
         auto white = [](Rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; };
-        EXPECT_TRUE(white(hunt.at(640, 345))) << hunt.at(640, 345);  // the upper hair
-        EXPECT_TRUE(white(hunt.at(625, 360))) << hunt.at(625, 360);  // the left hair
-        EXPECT_FALSE(white(hunt.at(640, 354))) << hunt.at(640, 354); // the gap
-        EXPECT_FALSE(white(hunt.at(660, 380))) << hunt.at(660, 380); // nothing of a square around it
+        EXPECT_TRUE(white(hunt.at(640, 345))) << hunt.at(640, 345);   // the upper hair
+        EXPECT_TRUE(white(hunt.at(625, 360))) << hunt.at(625, 360);   // the left hair
+        EXPECT_FALSE(white(hunt.at(640, 354))) << hunt.at(640, 354);  // the gap
+        EXPECT_FALSE(white(hunt.at(660, 380))) << hunt.at(660, 380);  // nothing of a square around it
         // the woods stand along the skyline, most of them far enough to be drawn as their cards:
         // green over the sky's blue across the band just above the horizon
         const int woods = hunt.count(0, 300, 1280, 340, [](Rgb c) { return c.g > c.b + 8; });
@@ -187,8 +189,8 @@ TEST(Window, APlayThroughShowsEachScreenAndItsButtonsWork) {
             EXPECT_TRUE(isBlack(scope.at(x, y))) << x << ", " << y << ": " << scope.at(x, y);
         int lit = scope.count(500, 220, 780, 500, [](Rgb c) { return c.r + c.g + c.b > 150; });
         EXPECT_GT(lit, 60000);
-        EXPECT_TRUE(isBlack(scope.at(640, 250)));  // the vertical hair
-        EXPECT_TRUE(isBlack(scope.at(540, 360)));  // the horizontal hair
+        EXPECT_TRUE(isBlack(scope.at(640, 250)));              // the vertical hair
+        EXPECT_TRUE(isBlack(scope.at(540, 360)));              // the horizontal hair
         EXPECT_EQ(scope.count(620, 330, 660, 390, white), 0);  // no open-sight crosshair in the lens
     }
     {
@@ -212,8 +214,10 @@ TEST(Window, ALevelLostToTheClockSaysWhyOnItsFailurePanel) {
     const fs::path shots = dir / "shots", out = dir / "output.txt";
     // the script checks the reason's text (expect-text) after playing level 1 through the buttons
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
-                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
-                                "/desktop/timeout.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+                                "' play --content '" HUNT_CONTENT_DIR
+                                "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/timeout.input' --screenshot-dir '" +
+                                shots.string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(run(command), 0) << slurp(out);
     Picture failed(shots / "failed.png");
     ASSERT_TRUE(failed.loaded());
@@ -232,8 +236,10 @@ TEST(Window, TheShowcasesStageKeepsItsCoverOffTheCamerasLine) {
     const fs::path dir = freshDir("showcase");
     const fs::path shots = dir / "shots", out = dir / "output.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
-                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
-                                "/desktop/showcase.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+                                "' play --content '" HUNT_CONTENT_DIR
+                                "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/showcase.input' --screenshot-dir '" +
+                                shots.string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(run(command), 0) << slurp(out);
     std::vector<int> plants;
     std::istringstream lines(slurp(out));
@@ -256,15 +262,16 @@ TEST(Window, TheJeepsRiderLooksOutOverItsBonnetAtItsOwnColours) {
     const fs::path dir = freshDir("jeep");
     const fs::path shots = dir / "shots", out = dir / "output.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
-                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
-                                "/desktop/jeep.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+                                "' play --content '" HUNT_CONTENT_DIR
+                                "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/jeep.input' --screenshot-dir '" +
+                                shots.string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(run(command), 0) << slurp(out);
     Picture ride(shots / "ride.png");
     ASSERT_TRUE(ride.loaded());
     // the bonnet before the rider, low in the middle: lit olive
-    const int bonnet = ride.count(380, 560, 700, 595, [](Rgb c) {
-        return c.r > 60 && c.g > 60 && c.b + 20 < c.r && c.r + c.g + c.b < 380;
-    });
+    const int bonnet = ride.count(
+        380, 560, 700, 595, [](Rgb c) { return c.r > 60 && c.g > 60 && c.b + 20 < c.r && c.r + c.g + c.b < 380; });
     EXPECT_GT(bonnet, 320 * 35 / 2);
     // the left third above the horizon: no dark cap or hair of the driver's
     const int driver = ride.count(0, 150, 430, 400, [](Rgb c) { return c.r + c.g + c.b < 150; });
@@ -283,9 +290,10 @@ TEST(Window, ADriveShowsTheWayToTheNextGateAndEndsWithTheHunterOnFoot) {
     const fs::path dir = freshDir("drive");
     const fs::path shots = dir / "shots", out = dir / "output.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
-                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --settings :memory: --input-script '"
-                                HUNT_TEST_DIR "/desktop/drive.input' --screenshot-dir '" + shots.string() + "' > '" +
-                                out.string() + "' 2>&1";
+                                "' play --content '" HUNT_CONTENT_DIR
+                                "' --store :memory: --settings :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/drive.input' --screenshot-dir '" +
+                                shots.string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(run(command), 0) << slurp(out);
     auto gold = [](Rgb c) { return c.r > 225 && c.g > 175 && c.g < 225 && c.b < 120; };
     Picture start(shots / "drive-start.png"), away(shots / "drive-arrow.png");
@@ -308,15 +316,18 @@ TEST(Window, TheKeyboardMovesAVisibleFocusThroughTheTitleAndTheSettingsAreKept) 
         damaged << "{\"look\": {\"speed\": 1.";  // cut off mid-write
     }
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
-                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --settings '" + settings.string() +
+                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --settings '" +
+                                settings.string() +
                                 "' --input-script '" HUNT_TEST_DIR "/desktop/keyboard.input' --screenshot-dir '" +
                                 shots.string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(run(command), 0) << slurp(out);
     const std::string said = slurp(out);
     EXPECT_NE(said.find("the settings file " + settings.string() + " is damaged (it is not JSON); it was moved to"),
-              std::string::npos) << said;
+              std::string::npos)
+        << said;
     int aside = 0;
-    for (const auto& e : fs::directory_iterator(dir)) aside += e.path().filename().string().rfind("settings.json.damaged-", 0) == 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        aside += e.path().filename().string().rfind("settings.json.damaged-", 0) == 0;
     EXPECT_EQ(aside, 1);
 
     // the focus on PLAY: a gold ring round the plate, over the dusk behind it
@@ -345,8 +356,10 @@ TEST(Window, EscapeAndThePadsBackLeaveEveryScreenByItsOwnWayBack) {
     const fs::path dir = freshDir("escape");
     const fs::path shots = dir / "shots", out = dir / "output.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
-                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
-                                "/desktop/escape.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+                                "' play --content '" HUNT_CONTENT_DIR
+                                "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/escape.input' --screenshot-dir '" +
+                                shots.string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(run(command), 0) << slurp(out);
     fs::remove_all(dir);
 }
@@ -359,14 +372,19 @@ TEST(Window, TheMenuFillsTheWindowAtFourThreeSixteenNineAndTwentyOneNine) {
     const fs::path dir = freshDir("resize");
     const fs::path shots = dir / "shots", out = dir / "output.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1920x1080x24' '" HUNT_HUNT_EXE
-                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
-                                "/desktop/resize.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+                                "' play --content '" HUNT_CONTENT_DIR
+                                "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/resize.input' --screenshot-dir '" +
+                                shots.string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(run(command), 0) << slurp(out);
     struct Shot {
         const char* file;
         int w, h;
-    } cases[] = {{"title-4x3.png", 1024, 768}, {"title-16x9.png", 1280, 720}, {"title-21x9.png", 1680, 720},
-                 {"mode-21x9.png", 1680, 720}, {"mode-4x3.png", 1024, 768}};
+    } cases[] = {{"title-4x3.png", 1024, 768},
+                 {"title-16x9.png", 1280, 720},
+                 {"title-21x9.png", 1680, 720},
+                 {"mode-21x9.png", 1680, 720},
+                 {"mode-4x3.png", 1024, 768}};
     auto sky = [](Rgb c) { return c.b > c.r + 20; };  // the showcase's sky behind the menu is blue
     for (const Shot& c : cases) {
         Picture p(shots / c.file);
@@ -391,8 +409,10 @@ TEST(Window, ASimulatedPadFiresAShotAndSurvivesBeingPulledOutMidLevel) {
     const fs::path dir = freshDir("pad");
     const fs::path shots = dir / "shots", out = dir / "output.txt";
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
-                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
-                                "/desktop/pad.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+                                "' play --content '" HUNT_CONTENT_DIR
+                                "' --store :memory: --input-script '" HUNT_TEST_DIR
+                                "/desktop/pad.input' --screenshot-dir '" +
+                                shots.string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(run(command), 0) << slurp(out);
     const std::string said = slurp(out);
     // told each time, once: plugged in, pulled out, plugged in, pulled out
@@ -408,7 +428,8 @@ TEST(Window, WithoutADisplayPlaySaysSoAndPointsToTheHeadlessRun) {
     const fs::path dir = freshDir("nodisplay");
     const fs::path out = dir / "output.txt";
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" HUNT_HUNT_EXE
-                                "' play --store :memory: > '" + out.string() + "' 2>&1";
+                                "' play --store :memory: > '" +
+                                out.string() + "' 2>&1";
     EXPECT_EQ(run(command), 2);
     const std::string text = slurp(out);
     EXPECT_NE(text.find("no display"), std::string::npos) << text;
@@ -435,9 +456,11 @@ TEST(Window, AShotInLevelOneIsHeardFlashesInTheScopeAndMarksTheHitAndTheKill) {
     if (run("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path dir = freshDir("shot");
     const fs::path shots = dir / "shots", out = dir / "output.txt";
-    const std::string command = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
-                                "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
-                                "/desktop/shot.input' --screenshot-dir '" + shots.string() + "' > '" + out.string() + "' 2>&1";
+    const std::string command =
+        "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' '" HUNT_HUNT_EXE
+        "' play --content '" HUNT_CONTENT_DIR "' --store :memory: --input-script '" HUNT_TEST_DIR
+        "/desktop/shot.input' --screenshot-dir '" +
+        shots.string() + "' > '" + out.string() + "' 2>&1";
     // the script itself waits for the shot to be heard and for each marker, and fails if they do not come
     ASSERT_EQ(run(command), 0) << slurp(out);
 
@@ -464,7 +487,8 @@ TEST(Window, AShotInLevelOneIsHeardFlashesInTheScopeAndMarksTheHitAndTheKill) {
         for (int sx : {-1, 1})
             for (int sy : {-1, 1}) {
                 const int xa = 640 + sx * from, xb = 640 + sx * to, ya = 360 + sy * from, yb = 360 + sy * to;
-                fewest = std::min(fewest, p.count(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), colour));
+                fewest = std::min(
+                    fewest, p.count(std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb), colour));
             }
         return fewest;
     };
@@ -490,7 +514,9 @@ TEST(Window, AShotInLevelOneIsHeardFlashesInTheScopeAndMarksTheHitAndTheKill) {
         EXPECT_TRUE(isBlack(skipped.at(20, 700)));
         EXPECT_GE(skipped.count(637, 357, 644, 364, [](Rgb c) { return c.r > 150 && c.g < 80 && c.b < 80; }), 3);
         EXPECT_GT(skipped.count(540, 425, 740, 510, [](Rgb c) { return c.r > 215 && c.g > 210 && c.b > 190; }), 500);
-        EXPECT_GT(skipped.count(650, 200, 950, 358, [](Rgb c) { return c.r > 220 && c.g > 140 && c.g < 225 && c.b < 120; }), 20);
+        EXPECT_GT(
+            skipped.count(650, 200, 950, 358, [](Rgb c) { return c.r > 220 && c.g > 140 && c.g < 225 && c.b < 120; }),
+            20);
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }

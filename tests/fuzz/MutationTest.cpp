@@ -61,7 +61,9 @@ public:
     }
     size_t below(size_t n) { return n ? static_cast<size_t>(next() % n) : 0; }
     template <class T>
-    const T& pick(const std::vector<T>& v) { return v[below(v.size())]; }
+    const T& pick(const std::vector<T>& v) {
+        return v[below(v.size())];
+    }
 
 private:
     uint64_t state_;
@@ -136,15 +138,14 @@ Mutation mutateJson(const std::string& seed, Kind kind, Rng& rng) {
             return m;
         }
         case Kind::BadUtf8: {
-            static const std::vector<std::string> bad = {"\xff", "\xc3\x28", "\xed\xa0\x80", "\xc0\xaf", "\xe2\x82",
-                                                         "\xf8\x88\x80\x80\x80"};
+            static const std::vector<std::string> bad = {"\xff",     "\xc3\x28", "\xed\xa0\x80",
+                                                         "\xc0\xaf", "\xe2\x82", "\xf8\x88\x80\x80\x80"};
             const size_t pos = sites.strings.empty() ? 0 : rng.pick(sites.strings).begin + 1;
             m.text.insert(pos, rng.pick(bad));
             m.what = "in a string" + at(pos);
             return m;
         }
-        default:
-            break;
+        default: break;
     }
     if (kind == Kind::HugeNumber && !sites.numbers.empty()) {
         static const std::vector<std::string> huge = {"1e39", "-1e39", "1e300", "-1e300", "1e999"};
@@ -187,15 +188,17 @@ Mutation mutateJson(const std::string& seed, Kind kind, Rng& rng) {
             m.kind = Kind::DeepNesting;
             const bool objects = rng.below(2) == 1;
             m.text = jt::replaced(seed, p.value, nested(value, objects));
-            m.what = key + " wrapped in " + std::to_string(kDeep) + (objects ? " objects" : " arrays") + at(p.value.begin);
+            m.what =
+                key + " wrapped in " + std::to_string(kDeep) + (objects ? " objects" : " arrays") + at(p.value.begin);
             break;
         }
     }
     return m;
 }
 
-const std::vector<Kind> kJsonKinds = {Kind::Flip,         Kind::Truncate, Kind::Garbage,    Kind::BadUtf8,    Kind::RemoveKey,
-                                      Kind::DuplicateKey, Kind::SwapType, Kind::HugeNumber, Kind::DeepNesting};
+const std::vector<Kind> kJsonKinds = {Kind::Flip,     Kind::Truncate,   Kind::Garbage,
+                                      Kind::BadUtf8,  Kind::RemoveKey,  Kind::DuplicateKey,
+                                      Kind::SwapType, Kind::HugeNumber, Kind::DeepNesting};
 
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string out;
@@ -241,9 +244,10 @@ TEST(Mutation, ContentFilesAreReadAsFarAsTheyCanBeAndEveryFaultIsReported) {
     const uint64_t seed = roundSeed();
     Rng rng(seed);
     // the gameplay scene costs most to load: it gets a share, not one in every file's turn
-    const std::vector<std::string> targets = {"scenes/GamePlay.json", "scenes/MainMenu.json", "scenes/Boot.json",
-                                              "templates/Deer.json",  "templates/Lion.json",  "templates/DeerCarcass.json",
-                                              "index.json",           "assets.json",          "templates/Eagle.json"};
+    const std::vector<std::string> targets = {
+        "scenes/GamePlay.json", "scenes/MainMenu.json", "scenes/Boot.json",
+        "templates/Deer.json",  "templates/Lion.json",  "templates/DeerCarcass.json",
+        "index.json",           "assets.json",          "templates/Eagle.json"};
     constexpr int kRounds = 54;
     // the shipped content loads without a message: every message below is the mutation's
     {
@@ -385,8 +389,7 @@ Mutation mutateScript(const std::string& seed, Rng& rng) {
                 return {Kind::Truncate, joined(), " at line " + std::to_string((at + tries) % lines.size() + 1)};
             }
             break;
-        default:
-            break;
+        default: break;
     }
     Mutation m{Kind::Flip, seed, ""};
     for (size_t i = 1 + rng.below(4); i > 0; --i) {
@@ -586,8 +589,24 @@ void defineSettings(platform::PlayerSettings& s) {
     s.define({"look.speed", SettingDef::Kind::Number, 0.2f, 3, 0.1f, SettingDef::Unit::Times, 1, {}, {}});
     s.define({"look.invert", SettingDef::Kind::Toggle, 0, 1, 1, SettingDef::Unit::Plain, 0, {}, {}});
     s.define({"audio.music", SettingDef::Kind::Number, 0, 1, 0.1f, SettingDef::Unit::Percent, 0.8f, {}, {}});
-    s.define({"display.quality", SettingDef::Kind::Choice, 0, 0, 1, SettingDef::Unit::Plain, 1, {"low", "medium", "high"}, {}});
-    s.define({"display.frameRate", SettingDef::Kind::Choice, 0, 0, 1, SettingDef::Unit::Plain, 0, {"vsync", "30", "60"}, {}});
+    s.define({"display.quality",
+              SettingDef::Kind::Choice,
+              0,
+              0,
+              1,
+              SettingDef::Unit::Plain,
+              1,
+              {"low", "medium", "high"},
+              {}});
+    s.define({"display.frameRate",
+              SettingDef::Kind::Choice,
+              0,
+              0,
+              1,
+              SettingDef::Unit::Plain,
+              0,
+              {"vsync", "30", "60"},
+              {}});
     s.defineBinding({"fire", "", "F", "", "", true});
     s.defineBinding({"scope", "", "E", "", "", true});
     s.defineBinding({"brake", "", "Space", "", "", true});
@@ -640,7 +659,8 @@ TEST(Mutation, ADamagedPlayerSettingsFileIsReportedAndEverySettingStaysInItsRang
         }
         for (size_t i = 0; i < s.bindings().size(); ++i)
             for (size_t j = 0; j < i; ++j)
-                EXPECT_NE(s.bindings()[i].key, s.bindings()[j].key) << s.bindings()[i].action << " and " << s.bindings()[j].action;
+                EXPECT_NE(s.bindings()[i].key, s.bindings()[j].key)
+                    << s.bindings()[i].action << " and " << s.bindings()[j].action;
         EXPECT_EQ(s.binding("pause")->key, "Escape");
         // whatever was read, it can be written and read back without a word
         std::string error;

@@ -100,7 +100,8 @@ private:
         for (SceneObject* o : w_.findAllWithTag("Hunt"))
             if (auto* ai = o->getComponent<game::AnimalAI>(); ai && !ai->isDead()) animals.push_back(ai);
         std::sort(animals.begin(), animals.end(), [&](auto* a, auto* b) {
-            return Vec3::distance(a->transform().position(), muzzle) < Vec3::distance(b->transform().position(), muzzle);
+            return Vec3::distance(a->transform().position(), muzzle) <
+                   Vec3::distance(b->transform().position(), muzzle);
         });
         for (game::AnimalAI* ai : animals) {
             std::vector<game::Hit_Body*> parts;
@@ -128,7 +129,8 @@ private:
         SceneObject* jeep = gm ? gm->Jeep.get() : nullptr;
         for (auto& hit : platform::Physics::of(w_).raycastAll(from, to + (to - from).normalized() * 0.5f)) {
             SceneObject* o = hit.object();
-            if (!o || (player && (o == player || o->isDescendantOf(*player))) || (jeep && (o == jeep || o->isDescendantOf(*jeep))))
+            if (!o || (player && (o == player || o->isDescendantOf(*player))) ||
+                (jeep && (o == jeep || o->isDescendantOf(*jeep))))
                 continue;
             return o == &animal || o->isDescendantOf(animal);
         }
@@ -196,72 +198,183 @@ std::vector<Case> cases() {
         {"UnbrokenPatrol", "", nullptr, 14, {}, {}},
         {"UnbrokenJeep", "", nullptr, 56, {}, {}},
         // ---- references to nothing
-        {"LevelRootMissing", kGameplay, [](std::string s) { return setElement(std::move(s), "Levels", 3, R"("Levels/Gone")"); }, 4, {},
-         {"GameManager: GameManager.Levels[3]: no object at path \"Levels/Gone\"", "GameManager on GameManager: Levels[3]:"}},
-        {"InstructionTextMissing", kGameplay,
-         [](std::string s) { return setValue(std::move(s), "InstructionText", R"("Canvas/InstructionPanel/Gone")"); }, 1, {},
-         {"GameManager: GameManager.InstructionText: no object at path", "GameManager on GameManager: InstructionText:"}},
-        {"SpawnGroupMissing", kGameplay, [](std::string s) { return setElement(std::move(s), "SpwanPoint", 0, R"("Levels/Level01/Gone")"); },
-         1, {}, {"AnimalManager: AnimalManager.SpwanPoint[0]: no object at path", "AnimalManager on AnimalManager: SpwanPoint[0]:"}},
-        {"TemplateEntryMissing", kGameplay,
-         [](std::string s) { return setElement(std::move(s), "Level1Enemys", 2, R"({"template": "Gone"})"); }, 1, {},
+        {"LevelRootMissing",
+         kGameplay,
+         [](std::string s) { return setElement(std::move(s), "Levels", 3, R"("Levels/Gone")"); },
+         4,
+         {},
+         {"GameManager: GameManager.Levels[3]: no object at path \"Levels/Gone\"",
+          "GameManager on GameManager: Levels[3]:"}},
+        {"InstructionTextMissing",
+         kGameplay,
+         [](std::string s) { return setValue(std::move(s), "InstructionText", R"("Canvas/InstructionPanel/Gone")"); },
+         1,
+         {},
+         {"GameManager: GameManager.InstructionText: no object at path",
+          "GameManager on GameManager: InstructionText:"}},
+        {"SpawnGroupMissing",
+         kGameplay,
+         [](std::string s) { return setElement(std::move(s), "SpwanPoint", 0, R"("Levels/Level01/Gone")"); },
+         1,
+         {},
+         {"AnimalManager: AnimalManager.SpwanPoint[0]: no object at path",
+          "AnimalManager on AnimalManager: SpwanPoint[0]:"}},
+        {"TemplateEntryMissing",
+         kGameplay,
+         [](std::string s) { return setElement(std::move(s), "Level1Enemys", 2, R"({"template": "Gone"})"); },
+         1,
+         {},
          {"AnimalManager: AnimalManager.Level1Enemys[2]: no template named \"Gone\"",
           "AnimalManager on AnimalManager: Level1Enemys[2]:"}},
-        {"RouteMissing", kGameplay, [](std::string s) { return setElement(std::move(s), "CheckPoint", 0, R"("Levels/Level05/Gone")"); }, 5, {},
+        {"RouteMissing",
+         kGameplay,
+         [](std::string s) { return setElement(std::move(s), "CheckPoint", 0, R"("Levels/Level05/Gone")"); },
+         5,
+         {},
          {"Levels/Level05/Path: MyPathManager.CheckPoint[0]: no object at path",
           "MyPathManager on Levels/Level05/Path: CheckPoint[0]:"}},
         // ---- arrays shorter than the levels they serve
-        {"KillCountsShort", kGameplay, [](std::string s) { return cutArray(std::move(s), "KillCounts", 2); }, 3, {},
+        {"KillCountsShort",
+         kGameplay,
+         [](std::string s) { return cutArray(std::move(s), "KillCounts", 2); },
+         3,
+         {},
          {"AnimalManager on AnimalManager: KillCounts[2]:"}},
-        {"FirstCheckShortOnLevel1", kGameplay, [](std::string s) { return cutArray(std::move(s), "FirstCheck", 0); }, 1, {},
+        {"FirstCheckShortOnLevel1",
+         kGameplay,
+         [](std::string s) { return cutArray(std::move(s), "FirstCheck", 0); },
+         1,
+         {},
          {"AnimalManager on AnimalManager: FirstCheck/SecondCheck[0]:"}},
-        {"SecondCheckShortOnLevel4", kGameplay, [](std::string s) { return cutArray(std::move(s), "SecondCheck", 3); }, 4, {},
+        {"SecondCheckShortOnLevel4",
+         kGameplay,
+         [](std::string s) { return cutArray(std::move(s), "SecondCheck", 3); },
+         4,
+         {},
          {"AnimalManager on AnimalManager: FirstCheck/SecondCheck[3]:"}},
-        {"TotalPassangersShort", kGameplay, [](std::string s) { return cutArray(std::move(s), "TotalPassangers", 5); }, 6, {},
+        {"TotalPassangersShort",
+         kGameplay,
+         [](std::string s) { return cutArray(std::move(s), "TotalPassangers", 5); },
+         6,
+         {},
          {"PassangerManager on Levels/Level06/Passengers: TotalPassangers[5]:"}},
-        {"InstructionShort", kGameplay, [](std::string s) { return cutArray(std::move(s), "Instruction", 10); }, 12, {},
+        {"InstructionShort",
+         kGameplay,
+         [](std::string s) { return cutArray(std::move(s), "Instruction", 10); },
+         12,
+         {},
          {"GameManager on GameManager: Instruction[11]:"}},
         // ---- tags the game searches for
-        {"NoStartingPoint", kGameplay,
-         [](std::string s) { return replaceText(std::move(s), R"("tag": "FPSStartingPoint")", R"("tag": "Untagged")"); }, 1, {},
+        {"NoStartingPoint",
+         kGameplay,
+         [](std::string s) {
+             return replaceText(std::move(s), R"("tag": "FPSStartingPoint")", R"("tag": "Untagged")");
+         },
+         1,
+         {},
          {"GameManager on GameManager: FPSPlayerStPt:"}},
-        {"NoWayPointCircuit", kGameplay, [](std::string s) { return replaceText(std::move(s), R"("tag": "WayPoint")", R"("tag": "Untagged")"); },
-         1, {}, {": MoveTo: no active object is tagged \"WayPoint\""}},
-        {"GateWithoutCheckPointTag", kGameplay,
-         [](std::string s) { return replaceText(std::move(s), R"("tag": "CheckPoint")", R"("tag": "Untagged")"); }, 5, {},
+        {"NoWayPointCircuit",
+         kGameplay,
+         [](std::string s) { return replaceText(std::move(s), R"("tag": "WayPoint")", R"("tag": "Untagged")"); },
+         1,
+         {},
+         {": MoveTo: no active object is tagged \"WayPoint\""}},
+        {"GateWithoutCheckPointTag",
+         kGameplay,
+         [](std::string s) { return replaceText(std::move(s), R"("tag": "CheckPoint")", R"("tag": "Untagged")"); },
+         5,
+         {},
          {"MyPathManager on Levels/Level05/Path: CheckPoint[0]: the checkpoint Levels/Level05/Route/Gate0"}},
-        {"NoDropZone", kGameplay, [](std::string s) { return replaceText(std::move(s), R"("tag": "Drop")", R"("tag": "Untagged")"); }, 5, {},
+        {"NoDropZone",
+         kGameplay,
+         [](std::string s) { return replaceText(std::move(s), R"("tag": "Drop")", R"("tag": "Untagged")"); },
+         5,
+         {},
          {"MyPathManager on Levels/Level05/Path: Drop:"}},
-        {"QuarryTemplateWithoutHuntTag", "templates/Deer.json",
-         [](std::string s) { return setValue(std::move(s), "tag", R"("Untagged")"); }, 3, {},
+        {"QuarryTemplateWithoutHuntTag",
+         "templates/Deer.json",
+         [](std::string s) { return setValue(std::move(s), "tag", R"("Untagged")"); },
+         3,
+         {},
          {"AnimalManager on AnimalManager: KillCounts[2]:", "Deer"}},
         // ---- a store that says something the scene does not hold
         {"StoredLevelZero", "", nullptr, 1, {{"Levels_no", 0}}, {"GameManager on GameManager: Levels[-1]:"}},
         {"StoredLevelPastTheEnd", "", nullptr, 1, {{"Levels_no", 77}}, {"GameManager on GameManager: Levels[76]:"}},
-        {"StoredLevelLowest", "", nullptr, 1, {{"Levels_no", INT32_MIN}}, {"GameManager on GameManager: Levels[-2147483648]:"}},
-        {"StoredLevelHighest", "", nullptr, 1, {{"Levels_no", INT32_MAX}}, {"GameManager on GameManager: Levels[2147483646]:"}},
-        {"StoredEnvironmentPastTheEnd", "", nullptr, 1, {{"Env_s", 3}}, {"GameManager on GameManager: Enviroments[3]:"}},
-        {"StoredEnvironmentLowest", "", nullptr, 1, {{"Env_s", INT32_MIN}},
+        {"StoredLevelLowest",
+         "",
+         nullptr,
+         1,
+         {{"Levels_no", INT32_MIN}},
+         {"GameManager on GameManager: Levels[-2147483648]:"}},
+        {"StoredLevelHighest",
+         "",
+         nullptr,
+         1,
+         {{"Levels_no", INT32_MAX}},
+         {"GameManager on GameManager: Levels[2147483646]:"}},
+        {"StoredEnvironmentPastTheEnd",
+         "",
+         nullptr,
+         1,
+         {{"Env_s", 3}},
+         {"GameManager on GameManager: Enviroments[3]:"}},
+        {"StoredEnvironmentLowest",
+         "",
+         nullptr,
+         1,
+         {{"Env_s", INT32_MIN}},
          {"GameManager on GameManager: Enviroments[-2147483648]:"}},
         // ---- components and fields the engine does not know or cannot read
-        {"UnknownComponentType", kGameplay,
-         [](std::string s) { return replaceText(std::move(s), R"("type": "FPSDisplay")", R"("type": "FpsDisplay")"); }, 1, {},
+        {"UnknownComponentType",
+         kGameplay,
+         [](std::string s) { return replaceText(std::move(s), R"("type": "FPSDisplay")", R"("type": "FpsDisplay")"); },
+         1,
+         {},
          {"FrameRate: FpsDisplay: unknown component type \"FpsDisplay\""}},
-        {"LevelsNotAnArray", kGameplay, [](std::string s) { return setValue(std::move(s), "Levels", R"("Levels/Level01")"); }, 1, {},
+        {"LevelsNotAnArray",
+         kGameplay,
+         [](std::string s) { return setValue(std::move(s), "Levels", R"("Levels/Level01")"); },
+         1,
+         {},
          {"GameManager: GameManager.Levels: must be an array", "GameManager on GameManager: Levels[0]:"}},
-        {"KillCountAsText", kGameplay, [](std::string s) { return setElement(std::move(s), "KillCounts", 2, R"("three")"); }, 3, {},
+        {"KillCountAsText",
+         kGameplay,
+         [](std::string s) { return setElement(std::move(s), "KillCounts", 2, R"("three")"); },
+         3,
+         {},
          {"AnimalManager: AnimalManager.KillCounts[2]: expects elements of kind int"}},
-        {"SpeedAsText", "templates/Deer.json", [](std::string s) { return setValue(std::move(s), "speed", R"("fast")"); }, 3, {},
+        {"SpeedAsText",
+         "templates/Deer.json",
+         [](std::string s) { return setValue(std::move(s), "speed", R"("fast")"); },
+         3,
+         {},
          {"templates/Deer.json: Deer: AnimalAI.speed: expects a value of kind float"}},
         // ---- the menu
-        {"MenuLevelButtonMissing", kMenu, [](std::string s) { return setElement(std::move(s), "Levelbtns", 2, R"("Canvas/Gone")"); }, 1, {},
-         {"MenuManager: MainMenuManager.Levelbtns[2]: no object at path", "MainMenuManager on MenuManager: Levelbtns[2]:"}},
-        {"MenuClickSoundMissing", kMenu, [](std::string s) { return setValue(std::move(s), "Click", R"("Gone")"); }, 1, {},
+        {"MenuLevelButtonMissing",
+         kMenu,
+         [](std::string s) { return setElement(std::move(s), "Levelbtns", 2, R"("Canvas/Gone")"); },
+         1,
+         {},
+         {"MenuManager: MainMenuManager.Levelbtns[2]: no object at path",
+          "MainMenuManager on MenuManager: Levelbtns[2]:"}},
+        {"MenuClickSoundMissing",
+         kMenu,
+         [](std::string s) { return setValue(std::move(s), "Click", R"("Gone")"); },
+         1,
+         {},
          {"MenuManager: MainMenuManager.Click: no object at path", "MainMenuManager on MenuManager: Click:"}},
-        {"MenuShowcaseEntryMissing", kMenu, [](std::string s) { return setElement(std::move(s), "Vehicles", 0, R"("Showcase/Gone")"); }, 1,
-         {}, {"MenuManager: MainMenuManager.Vehicles[0]: no object at path", "MainMenuManager on MenuManager: Vehicles[0]:"}},
-        {"MenuUnknownComponentType", kMenu,
-         [](std::string s) { return replaceText(std::move(s), R"("type": "AudioSource")", R"("type": "AudioSauce")"); }, 1, {},
+        {"MenuShowcaseEntryMissing",
+         kMenu,
+         [](std::string s) { return setElement(std::move(s), "Vehicles", 0, R"("Showcase/Gone")"); },
+         1,
+         {},
+         {"MenuManager: MainMenuManager.Vehicles[0]: no object at path",
+          "MainMenuManager on MenuManager: Vehicles[0]:"}},
+        {"MenuUnknownComponentType",
+         kMenu,
+         [](std::string s) { return replaceText(std::move(s), R"("type": "AudioSource")", R"("type": "AudioSauce")"); },
+         1,
+         {},
          {"MenuManager: AudioSauce: unknown component type"}},
     };
 }
@@ -373,21 +486,29 @@ std::vector<ContentCase> contentCases() {
     const std::string deer = "templates/Deer.json", carcass = "templates/DeerCarcass.json";
     return {
         // templates that hold themselves: a stack overflow, an exponential tree, or nothing said
-        {"TemplateRefersToItself", deer, [](std::string s) { return setValue(std::move(s), "deadBodies", R"([{"template": "Deer"}])"); },
+        {"TemplateRefersToItself", deer,
+         [](std::string s) { return setValue(std::move(s), "deadBodies", R"([{"template": "Deer"}])"); },
          "templates/Deer.json: Deer: DamageManager.deadBodies[0]: refers to the template \"Deer\" while it is being built "
          "(Deer -> Deer): a template cannot hold itself; the reference stays empty",
          1, "completed"},
         {"TemplateIncludesItselfSixTimes", deer,
-         [](std::string s) { return replaceText(std::move(s), R"("children": [)", "\"children\": [" + sixTimes(R"("template": "Deer")")); },
+         [](std::string s) {
+             return replaceText(std::move(s), R"("children": [)",
+                                "\"children\": [" + sixTimes(R"("template": "Deer")"));
+         },
          "templates/Deer.json: Deer/Again5: template: the template \"Deer\" would hold itself (Deer -> Deer); an empty object stands in",
          1, "completed"},
         {"TemplatesIncludeEachOther", carcass,
-         [](std::string s) { return replaceText(std::move(s), R"("components": [)", R"("children": [{"name": "Back", "template": "Deer"}], "components": [)"); },
+         [](std::string s) {
+             return replaceText(std::move(s), R"("components": [)",
+                                R"("children": [{"name": "Back", "template": "Deer"}], "components": [)");
+         },
          "templates/DeerCarcass.json: DeerCarcass/Back: template: the template \"Deer\" would hold itself (Deer -> DeerCarcass -> Deer)",
          1, "completed"},
         {"TemplatesReferToEachOther", carcass,
          [](std::string s) {
-             return replaceText(std::move(s), R"("components": [)", R"("components": [{"type": "DamageManager", "deadBodies": [{"template": "Deer"}]}, )");
+             return replaceText(std::move(s), R"("components": [)",
+                                R"("components": [{"type": "DamageManager", "deadBodies": [{"template": "Deer"}]}, )");
          },
          "templates/DeerCarcass.json: DeerCarcass: DamageManager.deadBodies[0]: refers to the template \"Deer\" while it is being "
          "built (Deer -> DeerCarcass -> Deer)",
@@ -403,21 +524,25 @@ std::vector<ContentCase> contentCases() {
          // the first body part with a multiplier, whichever that is: "templates/Deer.json: Deer/Hitboxes/..."
          ": Hit_Body.DamageMult: 100000000.0 is beyond a million, far outside what the game uses; the field keeps its default",
          1, "completed"},
-        {"PositionFarAway", kGameplay, [](std::string s) { return setValue(std::move(s), "position", "[3e38, -3e38, 0]"); },
-         "scenes/GamePlay.json: Levels/Level01/Spawns/Spawn0: position: must be an array of three numbers, each within a million", 1,
-         "played"},
+        {"PositionFarAway", kGameplay,
+         [](std::string s) { return setValue(std::move(s), "position", "[3e38, -3e38, 0]"); },
+         "scenes/GamePlay.json: Levels/Level01/Spawns/Spawn0: position: must be an array of three numbers, each within a million",
+         1, "played"},
         // names in the index that lead out of the content folder, or to a device
-        {"AssetsOutsideTheFolder", "index.json", [](std::string s) { return setValue(std::move(s), "assets", R"("../../../../etc/passwd")"); },
+        {"AssetsOutsideTheFolder", "index.json",
+         [](std::string s) { return setValue(std::move(s), "assets", R"("../../../../etc/passwd")"); },
          "index.json: assets: must name a .json file inside the content folder (such as assets.json), not "
          "\"../../../../etc/passwd\"; assets.json is read",
          1, "completed"},
-        {"SettingsADevice", "index.json", [](std::string s) { return setValue(std::move(s), "settings", R"("/dev/zero")"); },
-         "index.json: settings: must name a .json file inside the content folder (such as settings.json), not \"/dev/zero\"", 1,
-         "completed"},
+        {"SettingsADevice", "index.json",
+         [](std::string s) { return setValue(std::move(s), "settings", R"("/dev/zero")"); },
+         "index.json: settings: must name a .json file inside the content folder (such as settings.json), not \"/dev/zero\"",
+         1, "completed"},
         {"SettingsCutShort", "settings.json", [](const std::string& s) { return s.substr(0, s.size() / 2); },
          "settings.json: is not valid JSON: [json.exception.parse_error.101]", 1, "played"},
         // scenes that load but cannot lead into a level
-        {"BootWithoutAdController", "scenes/Boot.json", [](std::string s) { return setValue(std::move(s), "components", "[]"); },
+        {"BootWithoutAdController", "scenes/Boot.json",
+         [](std::string s) { return setValue(std::move(s), "components", "[]"); },
          "scenes/Boot.json: no AdsManager: the ad controller hands the boot scene over to the menu, so the game never leaves the "
          "splash screen",
          1, "the boot scene \"Boot\" did not hand over to the main menu within 10 s"},
@@ -425,24 +550,29 @@ std::vector<ContentCase> contentCases() {
          "scenes/MainMenu.json: no MainMenuManager: the menu has no working buttons and never leads into a level", 1,
          "no main menu to pick level 1 from"},
         {"GameplayWithoutRoster", kGameplay,
-         [](std::string s) { return replaceText(std::move(s), R"("type": "AnimalManager")", R"("type": "AnimalRoster")"); },
+         [](std::string s) {
+             return replaceText(std::move(s), R"("type": "AnimalManager")", R"("type": "AnimalRoster")");
+         },
          "scenes/GamePlay.json: no AnimalManager: no level places its animals or counts its kills", 1, "played"},
         // two of level 6's rangers in one seat: the one on the load bed moved onto the back seat
         {"TwoRangersInOneSeat", kGameplay,
-         [](std::string s) { return replaceText(std::move(s), R"("Seat": "Car/Seats/Seat3")", R"("Seat": "Car/Seats/Seat0")"); },
+         [](std::string s) {
+             return replaceText(std::move(s), R"("Seat": "Car/Seats/Seat3")", R"("Seat": "Car/Seats/Seat0")");
+         },
          "scenes/GamePlay.json: Levels/Level06/ExtraRangers/Ranger1: PassangerAI.Seat: is Car/Seats/Seat0, the seat of "
          "Levels/Level06/Post0/Ranger too: two rangers ride in one place",
          6, "played"},
         {"NegativeKillCount", kGameplay, [](std::string s) { return setElement(std::move(s), "KillCounts", 0, "-3"); },
-         "scenes/GamePlay.json: AnimalManager: KillCounts[0]: is -3: a level asks for no kills or more, never fewer", 1, "played"},
+         "scenes/GamePlay.json: AnimalManager: KillCounts[0]: is -3: a level asks for no kills or more, never fewer", 1,
+         "played"},
         // an animal's model without a clip its state machine plays, or with a rig that holds nothing
         {"ModelWithoutRun", "assets.json",
          [](std::string s) {
              const size_t deer = s.find(R"("file": "deer.glb")");
              return s.replace(s.find(R"("Run")", deer), 5, R"("Gallop")");
          },
-         "templates/Deer.json: Hitboxes: RigColliders.model: the model deer has no \"Run\" clip, which the animal plays", 1,
-         "played"},
+         "templates/Deer.json: Hitboxes: RigColliders.model: the model deer has no \"Run\" clip, which the animal plays",
+         1, "played"},
         {"RigEmpty", "rigs/deer.json", [](const std::string&) { return std::string("{}"); },
          "assets.json: deer: rig: rigs/deer.json: no nodes; the body colliders of this model stand still", 1, "played"},
     };
@@ -517,7 +647,8 @@ TEST(BrokenContentOnDisk, AForgedBakedMeshIsAFaultAndTheLevelBuildsItsOwn) {
     std::ostringstream listed;
     EXPECT_EQ(hunt::validateContent(content, listed), static_cast<int>(meshes.size())) << listed.str();
     EXPECT_THAT(listed.str(), testing::HasSubstr("navmesh/" + meshes[0].filename().string() + ": the baked mesh "));
-    EXPECT_THAT(listed.str(), testing::HasSubstr("holds a tile whose header counts more than the tile holds; the mesh is built anew"));
+    EXPECT_THAT(listed.str(), testing::HasSubstr(
+                                  "holds a tile whose header counts more than the tile holds; the mesh is built anew"));
 
     platform::clearNavMeshCache();
     hunt::AutoplayOptions ao;
@@ -528,7 +659,8 @@ TEST(BrokenContentOnDisk, AForgedBakedMeshIsAFaultAndTheLevelBuildsItsOwn) {
     const hunt::AutoplayReport report = hunt::autoplay(ao, rows, said);
     ASSERT_EQ(report.levels.size(), 1u) << said.str();
     EXPECT_TRUE(report.levels[0].completed) << rows.str() << said.str();
-    EXPECT_THAT(said.str(), testing::HasSubstr("holds a tile whose header counts more than the tile holds; the mesh is built anew"));
+    EXPECT_THAT(said.str(), testing::HasSubstr(
+                                "holds a tile whose header counts more than the tile holds; the mesh is built anew"));
     EXPECT_THAT(rows.str(), testing::HasSubstr("navigation meshes: 0 read baked, 1 built"));
     fs::remove_all(dir);
 }
@@ -560,8 +692,9 @@ TEST(BrokenContentOnDisk, AMissingModelAndAHitboxOffItsBodyAreFaults) {
     std::ostringstream listed;
     EXPECT_EQ(hunt::validateContent(content, listed), 2) << listed.str();
     EXPECT_THAT(listed.str(), testing::HasSubstr("models/stag.glb is missing"));
-    EXPECT_THAT(listed.str(), testing::HasSubstr("templates/Deer.json: Hitboxes/Head: BoneFollower.offset: strays from the body "
-                                                 "of deer at rest: its centre is outside, 0% of it inside"));
+    EXPECT_THAT(listed.str(),
+                testing::HasSubstr("templates/Deer.json: Hitboxes/Head: BoneFollower.offset: strays from the body "
+                                   "of deer at rest: its centre is outside, 0% of it inside"));
     fs::remove_all(dir);
 }
 

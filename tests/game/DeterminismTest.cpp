@@ -61,7 +61,8 @@ TEST(Determinism, EveryObjectEndsEachLevelInItsGoldenPose) {
     ASSERT_EQ(first.size(), kGolden.size());
     for (auto& [level, golden] : kGolden)
         EXPECT_EQ(hex(first.at(level)), hex(golden))
-            << "level " << level << " played differently; if that is meant, see the top of this file for the new values";
+            << "level " << level
+            << " played differently; if that is meant, see the top of this file for the new values";
     // a second campaign in the same process (its meshes now from the cache) plays the same
     EXPECT_EQ(playedPoses(), first);
 }
@@ -74,7 +75,8 @@ std::vector<platform::NavSourceMesh> rollingGround() {
     auto height = [](float x, float z) { return 1.5f * std::sin(x * 0.07f) * std::cos(z * 0.05f); };
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
-            const float x0 = static_cast<float>(i) * cell, z0 = static_cast<float>(j) * cell, x1 = x0 + cell, z1 = z0 + cell;
+            const float x0 = static_cast<float>(i) * cell, z0 = static_cast<float>(j) * cell, x1 = x0 + cell,
+                        z1 = z0 + cell;
             const platform::Vec3 a{x0, height(x0, z0), z0}, b{x1, height(x1, z0), z0}, c{x1, height(x1, z1), z1},
                 d{x0, height(x0, z1), z1};
             ground.triangles.insert(ground.triangles.end(), {a, c, b, a, d, c});
@@ -86,8 +88,8 @@ std::vector<platform::NavSourceMesh> rollingGround() {
         const float x = 15.0f + 23.0f * static_cast<float>(k), z = 20.0f + 19.0f * static_cast<float>(k), r = 2.5f;
         const platform::Vec3 p0{x - r, -2, z - r}, p1{x + r, -2, z - r}, p2{x + r, -2, z + r}, p3{x - r, -2, z + r};
         const platform::Vec3 q0{x - r, 4, z - r}, q1{x + r, 4, z - r}, q2{x + r, 4, z + r}, q3{x - r, 4, z + r};
-        rock.triangles = {q0, q2, q1, q0, q3, q2, p0, p1, q1, p0, q1, q0, p1, p2, q2, p1, q2, q1,
-                          p2, p3, q3, p2, q3, q2, p3, p0, q0, p3, q0, q3};
+        rock.triangles = {q0, q2, q1, q0, q3, q2, p0, p1, q1, p0, q1, q0, p1, p2, q2,
+                          p1, q2, q1, p2, p3, q3, p2, q3, q2, p3, p0, q0, p3, q0, q3};
         out.push_back(rock);
     }
     return out;

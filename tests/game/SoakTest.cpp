@@ -17,9 +17,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Progress.h"
 #include "game/hunt/Hit_Body.h"
-#include "platform/model/HitboxRig.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/kit/Kit.h"
+#include "platform/model/HitboxRig.h"
 #include "tests/game/GameWorld.h"
 #include "tests/game/ads/AdChecks.h"
 
@@ -76,8 +76,8 @@ public:
             const game::GameManager* gm = game::GameManager::instance.get();
             const int32_t level = gm ? gm->Levelno : -1;
             const int32_t first = progress::kLevelsPerMode * (k - 1);
-            if (k > progress::kModes || value != old + 1 || !gm || level < first || level >= first + progress::kLevelsPerMode ||
-                level + 1 < old + first) {
+            if (k > progress::kModes || value != old + 1 || !gm || level < first ||
+                level >= first + progress::kLevelsPerMode || level + 1 < old + first) {
                 fault(std::string(key) + " set from " + std::to_string(old) + " to " + std::to_string(value) +
                       (gm ? " while level " + std::to_string(level + 1) + " is played" : " with no level played"));
                 break;
@@ -161,10 +161,11 @@ public:
                     const auto before = f_.ads;
                     checks_->randomEvent(rnd_, f_.ads);
                     const bool nowAway = net_->appState() == platform::AppState::Background;
-                    note(f_.ads.closes != before.closes     ? "ad closed"
-                         : f_.ads.fails != before.fails     ? "ad failed to show"
-                         : f_.ads.notices != before.notices ? std::string("app ") + (nowAway ? "background" : "foreground")
-                                                            : "network answers or expiry changed");
+                    note(f_.ads.closes != before.closes ? "ad closed"
+                         : f_.ads.fails != before.fails ? "ad failed to show"
+                         : f_.ads.notices != before.notices
+                             ? std::string("app ") + (nowAway ? "background" : "foreground")
+                             : "network answers or expiry changed");
                     break;
                 }
                 case Action::TimeScale:
@@ -216,8 +217,9 @@ private:
             Action action;
             int hunting, elsewhere;
         };
-        constexpr Weight kWeights[] = {{Action::Click, 20, 400},    {Action::Shoot, 450, 50},    {Action::Scope, 50, 20},
-                                       {Action::AdEvent, 100, 150}, {Action::TimeScale, 20, 30}, {Action::FrameStep, 20, 20},
+        constexpr Weight kWeights[] = {{Action::Click, 20, 400},    {Action::Shoot, 450, 50},
+                                       {Action::Scope, 50, 20},     {Action::AdEvent, 100, 150},
+                                       {Action::TimeScale, 20, 30}, {Action::FrameStep, 20, 20},
                                        {Action::Crash, 2, 3}};
         int roll = rnd_.range(0, 1000);
         for (const Weight& w : kWeights) {
@@ -230,7 +232,8 @@ private:
     game::AdsManager* ads() const { return game::AdsManager::instance.get(); }
     bool panelShown() const {
         game::GameManager* gm = game::GameManager::instance.get();
-        return gm && (gm->isComp || gm->isFail || paused() || (gm->InstructionPanal && gm->InstructionPanal->activeInHierarchy()));
+        return gm && (gm->isComp || gm->isFail || paused() ||
+                      (gm->InstructionPanal && gm->InstructionPanal->activeInHierarchy()));
     }
     bool paused() const {
         game::GameManager* gm = game::GameManager::instance.get();
@@ -252,7 +255,8 @@ private:
         step_ = 1.0f / 60.0f;
         world_->loadSceneNow(0);
         for (int i = 0; i < 60 && world_->activeSceneName() != "MainMenu"; ++i) frame();
-        if (world_->activeSceneName() != "MainMenu" && fault_.empty()) fault_ = "the boot scene did not hand over to the menu";
+        if (world_->activeSceneName() != "MainMenu" && fault_.empty())
+            fault_ = "the boot scene did not hand over to the menu";
         if (!ads() && fault_.empty()) fault_ = "no ad controller after the boot scene";
     }
 
@@ -264,7 +268,8 @@ private:
             const std::string key = progress::modeKey(k);
             auto now = progress_.values.find(key);
             auto kept = progress_.saved.find(key);
-            if (now != progress_.values.end() && (kept == progress_.saved.end() || kept->second != now->second) && fault_.empty())
+            if (now != progress_.values.end() && (kept == progress_.saved.end() || kept->second != now->second) &&
+                fault_.empty())
                 fault_ = key + " was " + std::to_string(now->second) + " and a crash lost it";
         }
         progress_.values = progress_.saved;
@@ -389,7 +394,8 @@ private:
             rifle->aimFor(collider->bounds().center());
         } else {
             const platform::Vec3 from = rifle->muzzlePosition();
-            rifle->aimAt(from + platform::Vec3{rnd_.range(-50.0f, 50.0f), rnd_.range(-10.0f, 10.0f), rnd_.range(-50.0f, 50.0f)});
+            rifle->aimAt(
+                from + platform::Vec3{rnd_.range(-50.0f, 50.0f), rnd_.range(-10.0f, 10.0f), rnd_.range(-50.0f, 50.0f)});
         }
         if (holder->fire()) {
             ++f_.shots;
@@ -425,18 +431,17 @@ TEST(GameSoak, RandomPlayThroughMenusLevelsAndAdsKeepsTheGamesRules) {
         EXPECT_GT(f.ads.closes, 10u) << "seed " << seed;
         EXPECT_GT(s.progress().advances, 2u) << "seed " << seed;
 
-        std::string figures = std::to_string(f.steps) + " steps, " + std::to_string(f.frames) + " frames, " +
-                              std::to_string(f.launches) + " launches (" + std::to_string(f.quits) + " quits, " +
-                              std::to_string(f.crashes) + " crashes), " + std::to_string(f.clicks) + " clicks on " +
-                              std::to_string(f.buttons.size()) + " buttons, " + std::to_string(f.levelsEntered) +
-                              " levels entered, " + std::to_string(f.completed) + " completed, " +
-                              std::to_string(f.failed) + " failed, " + std::to_string(f.pauses) + " pauses, " +
-                              std::to_string(f.shots) + " shots, " + std::to_string(f.toggles) + " scope toggles, " +
-                              std::to_string(f.ads.closes) + " ad closes, " + std::to_string(f.ads.fails) +
-                              " failures to show, " + std::to_string(f.ads.notices) + " app notices, " +
-                              std::to_string(f.mostAdsAlive) + " ads alive at most, " +
-                              std::to_string(s.progress().advances) + " ladder advances, " + std::to_string(f.mostOpen) +
-                              " levels open at most";
+        std::string figures =
+            std::to_string(f.steps) + " steps, " + std::to_string(f.frames) + " frames, " + std::to_string(f.launches) +
+            " launches (" + std::to_string(f.quits) + " quits, " + std::to_string(f.crashes) + " crashes), " +
+            std::to_string(f.clicks) + " clicks on " + std::to_string(f.buttons.size()) + " buttons, " +
+            std::to_string(f.levelsEntered) + " levels entered, " + std::to_string(f.completed) + " completed, " +
+            std::to_string(f.failed) + " failed, " + std::to_string(f.pauses) + " pauses, " + std::to_string(f.shots) +
+            " shots, " + std::to_string(f.toggles) + " scope toggles, " + std::to_string(f.ads.closes) +
+            " ad closes, " + std::to_string(f.ads.fails) + " failures to show, " + std::to_string(f.ads.notices) +
+            " app notices, " + std::to_string(f.mostAdsAlive) + " ads alive at most, " +
+            std::to_string(s.progress().advances) + " ladder advances, " + std::to_string(f.mostOpen) +
+            " levels open at most";
         RecordProperty("seed" + std::to_string(seed), figures);
         std::cout << "seed " << seed << ": " << figures << "\n";
     }

@@ -21,12 +21,15 @@ public:
     platform::Ref<platform::Transform> target;
     platform::Ref<Probe> partner;
     std::vector<platform::Ref<platform::SceneObject>> list;
-    bool quiet = false;           // log nothing per frame
+    bool quiet = false;  // log nothing per frame
     bool cloneOtherOnFrame = false;
     bool deactivateSelfOnFrame = false;
-    static int32_t created;       // class-wide, for the driver's static fields
+    static int32_t created;  // class-wide, for the driver's static fields
 
-    void onCreated() override { say("created"); ++created; }
+    void onCreated() override {
+        say("created");
+        ++created;
+    }
     void onEnabled() override { say("enabled"); }
     void onStart() override { say("start"); }
     void onFrame() override;

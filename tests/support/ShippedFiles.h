@@ -17,7 +17,8 @@ inline const std::map<std::string, std::string>& shippedFiles() {
         for (const auto& e : fs::recursive_directory_iterator(HUNT_SOURCE_CONTENT)) {
             if (!e.is_regular_file() || e.path().extension() != ".json") continue;
             std::ifstream in(e.path(), std::ios::binary);
-            out[fs::relative(e.path(), HUNT_SOURCE_CONTENT).generic_string()] = {std::istreambuf_iterator<char>(in), {}};
+            out[fs::relative(e.path(), HUNT_SOURCE_CONTENT).generic_string()] = {std::istreambuf_iterator<char>(in),
+                                                                                 {}};
         }
         return out;
     }();

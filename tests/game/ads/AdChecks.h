@@ -41,8 +41,10 @@ public:
         if (ads.isAdAlreadyShowing && !otherUp) return "isAdAlreadyShowing is set with no full-screen ad on screen";
         appOpenLag_ = oneAtATime_ && appOpenUp && !ads.isShowingAppOpenAd ? appOpenLag_ + 1 : 0;
         otherLag_ = oneAtATime_ && otherUp && !ads.isAdAlreadyShowing ? otherLag_ + 1 : 0;
-        if (appOpenLag_ > 1) return "an app-open ad has been on screen for two frames and isShowingAppOpenAd is not set";
-        if (otherLag_ > 1) return "a full-screen ad has been on screen for two frames and isAdAlreadyShowing is not set";
+        if (appOpenLag_ > 1)
+            return "an app-open ad has been on screen for two frames and isShowingAppOpenAd is not set";
+        if (otherLag_ > 1)
+            return "a full-screen ad has been on screen for two frames and isAdAlreadyShowing is not set";
         return {};
     }
 
@@ -69,8 +71,8 @@ public:
             if (!view) continue;
             if (!showingField) return viewField->name + " has no showing flag";
             if (view->isVisible() != showingField->get(&ads).asBool())
-                return viewField->name +
-                       (view->isVisible() ? " is visible and its flag says hidden" : " is hidden and its flag says showing");
+                return viewField->name + (view->isVisible() ? " is visible and its flag says hidden"
+                                                            : " is hidden and its flag says showing");
         }
         return {};
     }
@@ -107,7 +109,8 @@ private:
         ads.typeInfo().forEachField([&](const platform::FieldInfo& f) {
             if (f.kind != platform::FieldKind::Handle) return;
             handles_.push_back(&f);
-            if (f.name.rfind("bannerView", 0) == 0) banners_.emplace_back(&f, ads.typeInfo().findField(f.name + "Showing"));
+            if (f.name.rfind("bannerView", 0) == 0)
+                banners_.emplace_back(&f, ads.typeInfo().findField(f.name + "Showing"));
         });
     }
 

@@ -40,7 +40,6 @@ TEST(AdsManager, ASecondControllerRemovesItselfAndTheFirstHearsEachAppStateChang
     w->runFrame(kStep);
     EXPECT_EQ(first->callCount("OnAppStateChanged"), 2);
     EXPECT_EQ(net.callCount("unsubscribeAppState"), 1u);
-
 }
 
 // Class-wide instance references span the process, as in the game: one world at a time here.
@@ -53,7 +52,8 @@ TEST(AdsManager, TestIdentifiersReplaceOnlyWhatIsEmpty) {
     m->appOpenAdID = "OPEN";
     w->runFrame(kStep);
     EXPECT_THAT(m->admobBannerIds, testing::ElementsAre(AdsManager::kTestBannerId, "", "B3"));
-    EXPECT_THAT(m->admobInterstitialIds, testing::ElementsAre("I0", AdsManager::kTestInterstitialId));  // not padded to five
+    EXPECT_THAT(m->admobInterstitialIds,
+                testing::ElementsAre("I0", AdsManager::kTestInterstitialId));  // not padded to five
     EXPECT_EQ(m->admobRewardedVideoID, AdsManager::kTestRewardedId);
     EXPECT_EQ(m->admobRewardedInterstitialID, AdsManager::kTestRewardedInterstitialId);
     EXPECT_EQ(m->appOpenAdID, "OPEN");

@@ -4,8 +4,8 @@
 
 #include "game/ads/AdsManager.h"
 #include "platform/ads/SimulatedAdNetwork.h"
-#include "tests/game/ads/AdChecks.h"
 #include "tests/game/GameWorld.h"
+#include "tests/game/ads/AdChecks.h"
 
 using game::AdsManager;
 using platform::SimulatedAdNetwork;
@@ -62,10 +62,11 @@ TEST(AdsSoak, OwnershipAndFlagsHoldThroughThousandsOfRandomSteps) {
         }
         EXPECT_GT(s.shows, 50u) << "the soak should show ads, seed " << seed;
         EXPECT_GT(s.counts.closes, 20u);
-        const std::string figures = "steps " + std::to_string(s.steps) + ", full-screen shows " + std::to_string(s.shows) +
-                                    ", closes " + std::to_string(s.counts.closes) + ", failures to show " +
-                                    std::to_string(s.counts.fails) + ", app notices " + std::to_string(s.counts.notices) +
-                                    ", most ads alive at once " + std::to_string(s.checks.mostAlive());
+        const std::string figures = "steps " + std::to_string(s.steps) + ", full-screen shows " +
+                                    std::to_string(s.shows) + ", closes " + std::to_string(s.counts.closes) +
+                                    ", failures to show " + std::to_string(s.counts.fails) + ", app notices " +
+                                    std::to_string(s.counts.notices) + ", most ads alive at once " +
+                                    std::to_string(s.checks.mostAlive());
         RecordProperty("seed" + std::to_string(seed), figures);
         std::cout << "seed " << seed << ": " << figures << "\n";
     }

@@ -122,7 +122,7 @@ TEST(Enemy, WandersWithItsClipsAndKeepsItsFallSpeedAfterLanding) {
     SceneObject* boar = w->place(std::move(e));
     for (int i = 0; i < 180; ++i) w->runFrame(kStep);
     EXPECT_NEAR(boar->transform().position().y, 0.0f, 0.05f);  // fell onto the floor, and stands on it
-    EXPECT_GT(clips->crossFadeRequests(), 170u);       // asked for on every frame
+    EXPECT_GT(clips->crossFadeRequests(), 170u);               // asked for on every frame
     const platform::FieldInfo* fall = enemy->typeInfo().findField("fallvelocity");
     float fallSpeed = fall->get(enemy).asFloat();
     EXPECT_LT(fallSpeed, 0);

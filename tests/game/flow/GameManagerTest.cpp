@@ -27,7 +27,10 @@ TEST(GameManager, CountdownLabelShowsMinutesAndSecondsThenTheBlankedZero) {
     struct Case {
         float leftBefore;
         const char* label;
-    } cases[] = {{59.98f + kStep, "00:59"}, {0.4f + kStep, "00:00"}, {10.5f + kStep, "00:10"}, {kStep, "00 : 00"},
+    } cases[] = {{59.98f + kStep, "00:59"},
+                 {0.4f + kStep, "00:00"},
+                 {10.5f + kStep, "00:10"},
+                 {kStep, "00 : 00"},
                  {kStep * 0.5f, "00 : 00"}};
     for (auto& c : cases) {
         gm.m_startTimer = true;
@@ -36,7 +39,7 @@ TEST(GameManager, CountdownLabelShowsMinutesAndSecondsThenTheBlankedZero) {
         w->runFrame(kStep);
         EXPECT_EQ(gm.m_timerLabel->text, c.label) << c.leftBefore;
     }
-    EXPECT_TRUE(gm.isFail);  // the first time-out failed the level
+    EXPECT_TRUE(gm.isFail);              // the first time-out failed the level
     EXPECT_EQ(gm.GetLeftMinutes(), -1);  // below zero the minutes round down
 }
 

@@ -27,8 +27,8 @@ TEST(MainMenu, ContinueRuleGoesOnWithinAModeAndBackToTheModesAtItsEnd) {
     struct Case {
         int last;
         bool continues;
-    } cases[] = {{4, true}, {1, true}, {71, true}, {74, true}, {5, false}, {10, false}, {70, false},
-                 {75, false}, {0, false}, {-3, false}, {80, false}};
+    } cases[] = {{4, true},   {1, true},   {71, true}, {74, true},  {5, false}, {10, false},
+                 {70, false}, {75, false}, {0, false}, {-3, false}, {80, false}};
     for (auto& c : cases) {
         auto w = testing_support::makeGameWorld();
         w->store().writeInt("isnext", 1);
@@ -45,7 +45,9 @@ TEST(MainMenu, ContinueRuleGoesOnWithinAModeAndBackToTheModesAtItsEnd) {
 TEST(MainMenu, ShowcaseStepsWrapAndSwitchTheEntriesSounds) {
     auto w = testing_support::makeGameWorld();
     MainMenuManager& m = openMenu(*w);
-    auto sound = [&](int i) { return m.Vehicles[static_cast<size_t>(i)]->getComponent<platform::AudioSource>()->enabled(); };
+    auto sound = [&](int i) {
+        return m.Vehicles[static_cast<size_t>(i)]->getComponent<platform::AudioSource>()->enabled();
+    };
     auto wolfMotion = [&] { return m.Vehicles[3]->getComponent<platform::StateMachine>()->enabled(); };
     m.levelsInventroy_explore(-1);  // from 0 back to the last entry
     EXPECT_EQ(w->store().readInt("busno"), 4);
@@ -71,8 +73,14 @@ TEST(MainMenu, ShowcaseStepsNearTheIntegerLimitsWrapLikeAnyOther) {
     struct Case {
         int32_t from, step, to;
     };
-    for (const Case& c : {Case{1, INT32_MAX, 0}, {4, INT32_MAX, 0}, {0, INT32_MIN, 4}, {3, INT32_MIN, 4},
-                          {4, INT32_MAX - 4, 0}, {2, 1, 3}, {0, -1, 4}, {4, 1, 0}}) {
+    for (const Case& c : {Case{1, INT32_MAX, 0},
+                          {4, INT32_MAX, 0},
+                          {0, INT32_MIN, 4},
+                          {3, INT32_MIN, 4},
+                          {4, INT32_MAX - 4, 0},
+                          {2, 1, 3},
+                          {0, -1, 4},
+                          {4, 1, 0}}) {
         while (w->store().readInt("busno") != c.from) m.levelsInventroy_explore(1);
         m.levelsInventroy_explore(c.step);
         EXPECT_EQ(w->store().readInt("busno"), c.to) << c.from << " + " << c.step;
@@ -86,7 +94,8 @@ TEST(MainMenu, ShowcaseGlideTakesTheSameTimeAtAnyFrameRate) {
         auto w = testing_support::makeGameWorld();
         MainMenuManager& m = openMenu(*w);
         m.levelsInventroy_explore(1);  // the second entry
-        const platform::Vec3 target = m.Points[static_cast<size_t>(w->store().readInt("busno"))]->transform().position();
+        const platform::Vec3 target =
+            m.Points[static_cast<size_t>(w->store().readInt("busno"))]->transform().position();
         m.Cam->transform().setPosition(target + platform::Vec3{20, 0, 0});
         for (int i = 0; i < static_cast<int>(fps); ++i) w->runFrame(1.0f / fps);
         const float gap = (m.Cam->transform().position() - target).length();
@@ -123,8 +132,10 @@ TEST(MainMenu, ASixthEntryConfirmedRebuildsTheButtonsButOpensNoPanel) {
 
 TEST(LevelUnlock, MarkersShowTheLockByTheirNumber) {
     auto w = testing_support::makeGameWorld();
-    const platform::Sprite* lock = dynamic_cast<const platform::Sprite*>(testing_support::gameContent()->asset("sprite", "lock"));
-    const platform::Sprite* badge = dynamic_cast<const platform::Sprite*>(testing_support::gameContent()->asset("sprite", "badge"));
+    const platform::Sprite* lock =
+        dynamic_cast<const platform::Sprite*>(testing_support::gameContent()->asset("sprite", "lock"));
+    const platform::Sprite* badge =
+        dynamic_cast<const platform::Sprite*>(testing_support::gameContent()->asset("sprite", "badge"));
     for (const char* name : {"12", "0", "seven", "3x"}) {
         auto o = w->createDetached(name);
         o->addComponent<platform::Image>()->sprite = badge;

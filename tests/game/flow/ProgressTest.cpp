@@ -30,15 +30,15 @@ TEST(LadderAdvance, FollowsTheRangeTestAndTheComparisonForEveryMode) {
         int after;
         std::vector<std::string> log;
     } cases[] = {
-        {4, "Level1", 5, 6, {"1"}},        // last level of mode 1
-        {0, "Level1", 3, 3, {"1"}},        // below the highest open level: nothing written, "1" still logged
-        {7, "Level2", 3, 4, {"4"}},        // i = 2, 3 >= 3
-        {7, "Level2", 4, 4, {}},           // nothing written, nothing logged
-        {67, "Level14", 2, 3, {}},         // mode 14 behaves as the others
-        {74, "Level15", 5, 6, {}},         // the last level
-        {70, "Level15", 0, 1, {}},         // a mode never initialised still advances
-        {75, "Level15", 5, 5, {}},         // past the last mode
-        {-1, "Level1", 1, 1, {}},          // a negative level matches no mode
+        {4, "Level1", 5, 6, {"1"}},  // last level of mode 1
+        {0, "Level1", 3, 3, {"1"}},  // below the highest open level: nothing written, "1" still logged
+        {7, "Level2", 3, 4, {"4"}},  // i = 2, 3 >= 3
+        {7, "Level2", 4, 4, {}},     // nothing written, nothing logged
+        {67, "Level14", 2, 3, {}},   // mode 14 behaves as the others
+        {74, "Level15", 5, 6, {}},   // the last level
+        {70, "Level15", 0, 1, {}},   // a mode never initialised still advances
+        {75, "Level15", 5, 5, {}},   // past the last mode
+        {-1, "Level1", 1, 1, {}},    // a negative level matches no mode
     };
     for (const auto& c : cases) {
         MemoryStore s;
@@ -108,11 +108,11 @@ TEST(Stars, AWonLevelKeepsTheBestStarsItsTimeLeftEarned) {
     EXPECT_EQ(storedStars(s, 6), 2);
     recordStars(s, 6, 3);
     EXPECT_EQ(storedStars(s, 6), 3);
-    EXPECT_EQ(s.saveCount(), 2u);       // saved with each better win
-    recordStars(s, -1, 3);              // no level: nothing written
+    EXPECT_EQ(s.saveCount(), 2u);  // saved with each better win
+    recordStars(s, -1, 3);         // no level: nothing written
     recordStars(s, kLevels, 3);
     EXPECT_EQ(s.snapshot().size(), 1u);
-    s.writeInt("Stars9", 1000);         // a damaged count shows as the most there is
+    s.writeInt("Stars9", 1000);  // a damaged count shows as the most there is
     EXPECT_EQ(storedStars(s, 8), 3);
 }
 

@@ -16,8 +16,8 @@ TEST(TemplateLists, LevelsNAndNPlusFiveShareAListBelowFiftyAndEachHasItsOwnAbove
     struct Case {
         int levelno;
         int list;
-    } cases[] = {{0, 1}, {5, 1}, {1, 2}, {6, 2}, {3, 4}, {8, 4}, {4, 5}, {10, 6}, {15, 6}, {14, 10}, {19, 10},
-                 {20, 11}, {44, 25}, {49, 25}, {50, 26}, {74, 50}, {75, 0}, {-1, 0}};
+    } cases[] = {{0, 1},   {5, 1},   {1, 2},   {6, 2},   {3, 4},   {8, 4},   {4, 5},   {10, 6}, {15, 6},
+                 {14, 10}, {19, 10}, {20, 11}, {44, 25}, {49, 25}, {50, 26}, {74, 50}, {75, 0}, {-1, 0}};
     for (auto& c : cases) EXPECT_EQ(AnimalManager::listNumber(c.levelno), c.list) << c.levelno;
 }
 

@@ -86,7 +86,8 @@ TEST_F(Hunt, TheCircuitOfLevelThirteenVisitsItsWaypointsInTurnAndNeverFails) {
     for (int f = 0; f < 55 * 60; ++f) {  // within the countdown
         w->runFrame(kStep);
         for (int i = 0; i < 3; ++i)
-            if (Vec3::distance(deer->transform().position(), points[i]) < 1e-3 && (visits.empty() || visits.back() != i))
+            if (Vec3::distance(deer->transform().position(), points[i]) < 1e-3 &&
+                (visits.empty() || visits.back() != i))
                 visits.push_back(i);
     }
     EXPECT_THAT(std::vector<int>(visits.begin(), visits.begin() + 5), testing::ElementsAre(0, 1, 2, 0, 1));

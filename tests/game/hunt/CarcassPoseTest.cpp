@@ -24,7 +24,8 @@ TEST(Carcass, EveryAnimalsDieEndsLyingDownAndHoldsThere) {
     int animals = 0;
     for (const Asset* asset : testing_support::gameContent()->assets()) {
         const auto* model = dynamic_cast<const Model*>(asset);
-        if (!model || model->info().category != "animal" || model->name() == "eagle") continue;  // a bird drops from the sky
+        if (!model || model->info().category != "animal" || model->name() == "eagle")
+            continue;  // a bird drops from the sky
         SCOPED_TRACE(model->name());
         ModelData m;
         std::string error;

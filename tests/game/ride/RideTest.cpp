@@ -10,10 +10,10 @@
 #include "game/ride/PassangerAI.h"
 #include "game/ride/PassangerManager.h"
 #include "game/ride/RideHud.h"
-#include "platform/camera/Camera.h"
-#include "platform/core/Renderer.h"
 #include "game/ride/UsmenMove.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Renderer.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/UIRect.h"
 #include "tests/game/GameWorld.h"
@@ -138,7 +138,8 @@ TEST_F(Ride, TheDropZoneHandsOverFiveSecondsOfGameTimeLaterEachTimeItIsEntered) 
     music->addComponent<AudioSource>();
     auto* player = music->addComponent<AudioManagerBG>();
     w->place(std::move(music));
-    player->JungleMusic1 = dynamic_cast<const AudioClip*>(testing_support::gameContent()->asset("clip", "music_levels"));
+    player->JungleMusic1 =
+        dynamic_cast<const AudioClip*>(testing_support::gameContent()->asset("clip", "music_levels"));
     for (auto* f : {&gm->FPSPanal, &gm->RccCarPanal, &gm->FPSpLayer, &gm->RccCam, &gm->Player}) {
         SceneObject* o = w->createObject("Part");
         *f = Ref<SceneObject>(o);
@@ -401,8 +402,8 @@ TEST(RideView, EachGatesMarkerStaysInTheChaseViewAsTheCarComesUpToIt) {
         ASSERT_NE(cone, nullptr);
         const Vec3 m = marker->transform().position(), half{0, cone->size.y * 0.5f, 0};
         const Vec3 g = marker->parent()->transform().position();
-        const Vec3 arch[] = {m + half, m - half, g + Vec3{-5, 0, 0}, g + Vec3{5, 0, 0}, g + Vec3{-5, 4, 0},
-                             g + Vec3{5, 4, 0}, g + Vec3{0, 4, 0}};
+        const Vec3 arch[] = {m + half,           m - half,          g + Vec3{-5, 0, 0}, g + Vec3{5, 0, 0},
+                             g + Vec3{-5, 4, 0}, g + Vec3{5, 4, 0}, g + Vec3{0, 4, 0}};
         for (float d : {60.0f, 40.0f, 25.0f, 15.0f, 10.0f, 6.0f, 3.0f}) {
             SCOPED_TRACE("gate " + std::to_string(k) + ", the car " + std::to_string(d) + " m before it");
             const Vec3 carAt{m.x, carY, m.z - d};  // driving straight at it, along +z
@@ -417,8 +418,8 @@ TEST(RideView, EachGatesMarkerStaysInTheChaseViewAsTheCarComesUpToIt) {
             for (const Vec3& p : arch) {
                 const Vec3 v = view->viewportPoint(p);
                 const bool covered = v.x > px && v.x < px + pw && v.y > py && v.y < py + ph;
-                EXPECT_FALSE(covered) << "the message plate covers (" << p.x << ", " << p.y << ", " << p.z
-                                      << ") at " << v.x << ", " << v.y;
+                EXPECT_FALSE(covered) << "the message plate covers (" << p.x << ", " << p.y << ", " << p.z << ") at "
+                                      << v.x << ", " << v.y;
             }
         }
     }

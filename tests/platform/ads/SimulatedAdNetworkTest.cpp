@@ -80,7 +80,8 @@ TEST_F(Network, BannersBecomeVisibleWhenLoadedAndDestroyedOnesRaiseNoEvents) {
     EXPECT_EQ(net.liveAds().size(), 1u);
 
     net.setAnswer(AdKind::Banner, {false, 0});
-    auto c = net.createBanner("b3", AdSize::anchoredAdaptive(ScreenOrientation::Portrait, AdSize::kFullWidth, 400), AdPosition::Top);
+    auto c = net.createBanner("b3", AdSize::anchoredAdaptive(ScreenOrientation::Portrait, AdSize::kFullWidth, 400),
+                              AdPosition::Top);
     EXPECT_EQ(c->size().width, 400);
     std::string error;
     c->onLoadFailed([&](const AdError& e) { error = e.message; });
@@ -93,7 +94,8 @@ TEST_F(Network, BannersBecomeVisibleWhenLoadedAndDestroyedOnesRaiseNoEvents) {
 TEST_F(Network, FullScreenAdsShowOnceAndEndByCloseOrFailure) {
     net.setAnswer(AdKind::AppOpen, {true, 0});
     Ref<AppOpenAd> ad;
-    net.loadAppOpen("open", ScreenOrientation::LandscapeLeft, AdRequest{}, [&](const Ref<AppOpenAd>& a, const AdError*) { ad = a; });
+    net.loadAppOpen("open", ScreenOrientation::LandscapeLeft, AdRequest{},
+                    [&](const Ref<AppOpenAd>& a, const AdError*) { ad = a; });
     frames(1);
     ASSERT_TRUE(ad);
     std::vector<std::string> events;

@@ -14,9 +14,14 @@ TEST(SpatialSound, APlacedSourceFadesWithItsDistanceAndIsSilentAtItsEnd) {
     struct Case {
         float distance, gain;
     } cases[] = {
-        {0, 1},    {5, 1},     {10, 0.5f}, {20, 0.25f}, {80, 0.0625f},  // full within 5 m, then 5 / d
-        {89, 5.0f / 89 * (100 - 89) / 19.0f},                            // the last fifth eases out
-        {100, 0},  {250, 0},
+        {0, 1},
+        {5, 1},
+        {10, 0.5f},
+        {20, 0.25f},
+        {80, 0.0625f},                         // full within 5 m, then 5 / d
+        {89, 5.0f / 89 * (100 - 89) / 19.0f},  // the last fifth eases out
+        {100, 0},
+        {250, 0},
     };
     for (const Case& c : cases) EXPECT_NEAR(distanceGain(c.distance, 5, 100), c.gain, 1e-5f) << c.distance;
     EXPECT_EQ(distanceGain(3, 5, 2), 1.0f);  // a range shorter than its near part: heard in it

@@ -109,9 +109,9 @@ TEST_F(Lifecycle, FrameRunsHooksDelayedCallsAndSequencesInTheWrittenOrder) {
     Probe* p = addProbe(*w, "p");
     w->runFrame(kStep);
     take(*w);
-    p->invoke("Ping", 0);                              // due next frame, after the frame hooks
-    p->startSequence(p->EveryFrame(1));                // resumes after the delayed calls
-    w->post([&] { p->say("event"); });                 // step 1
+    p->invoke("Ping", 0);                // due next frame, after the frame hooks
+    p->startSequence(p->EveryFrame(1));  // resumes after the delayed calls
+    w->post([&] { p->say("event"); });   // step 1
     w->runFrame(kStep);
     EXPECT_THAT(take(*w), ElementsAre("p:event", "p:frame", "p:ping", "p:tick 0", "p:late"));
 }
@@ -200,7 +200,8 @@ TEST_F(Lifecycle, SceneLoadKeepsPersistentObjectsAndRunsAtTheEndOfTheFrame) {
     w->loadScene("Two");
     EXPECT_EQ(w->activeSceneName(), "One");
     w->runFrame(kStep);
-    EXPECT_THAT(take(*w), ElementsAre("one:frame", "one:late", "one:disabled", "one:destroyed", "two:created", "two:enabled"));
+    EXPECT_THAT(take(*w),
+                ElementsAre("one:frame", "one:late", "one:disabled", "one:destroyed", "two:created", "two:enabled"));
     EXPECT_EQ(w->activeSceneName(), "Two");
     EXPECT_EQ(w->activeSceneIndex(), 1);
     EXPECT_NE(w->find("keeper"), nullptr);

@@ -104,7 +104,7 @@ TEST_F(Objects, ChildrenSeeEveryChangeAboveThemOnceTheirPoseWasRead) {
     other->transform().setLocalPosition({0, 10, 0});
     expectNear(leaf->transform().position(), {3, 0, 0});
     EXPECT_EQ(leaf->transform().poseVersion(), seen);  // a stranger moved
-    mid->setParent(other, false);  // the local pose kept: the world pose moves with the new parent
+    mid->setParent(other, false);                      // the local pose kept: the world pose moves with the new parent
     sees({-5.0f / 3 + 1, 10, 0}, 1e-3f);
     SceneObject* copy = w->instantiate(*mid, {0, 0, 0}, Quat::identity(), top);
     expectNear(copy->findChild("leaf")->transform().position(), {0, 0, 3}, 1e-3f);  // under top's scale
@@ -135,9 +135,9 @@ TEST_F(Objects, CloneCopiesSubtreeComponentsAndFieldsAndRemapsInnerReferences) {
     auto* bp = body->addComponent<Probe>();
     bp->label = "body";
     SceneObject* bodyRaw = tmpl->addChild(std::move(body));
-    root->other = Ref<SceneObject>(bodyRaw);                          // inside: remapped
-    root->target = Ref<platform::Transform>(&bodyRaw->transform());   // inside: remapped
-    root->partner = Ref<Probe>(bp);                                   // inside: remapped
+    root->other = Ref<SceneObject>(bodyRaw);                         // inside: remapped
+    root->target = Ref<platform::Transform>(&bodyRaw->transform());  // inside: remapped
+    root->partner = Ref<Probe>(bp);                                  // inside: remapped
     root->list = {Ref<SceneObject>(outside), Ref<SceneObject>(bodyRaw)};
     SceneObject* proto = w->addPrototype(std::move(tmpl));
 

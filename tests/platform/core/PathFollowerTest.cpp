@@ -56,7 +56,8 @@ float turned(float from, float to) {
 
 TEST(PathFollower, TurnsAtItsRateRoundALoopAndPassesNearEveryPoint) {
     // the jeep's track: corners of 60 to 110 degrees
-    const std::vector<Vec3> points = {{0, 0, -40}, {35, 0, -35}, {42, 0, -10}, {0, 0, -4}, {-42, 0, -10}, {-35, 0, -35}};
+    const std::vector<Vec3> points = {{0, 0, -40}, {35, 0, -35},  {42, 0, -10},
+                                      {0, 0, -4},  {-42, 0, -10}, {-35, 0, -35}};
     Track t(points, 6, 40, 7, true);
     std::vector<float> nearest(points.size(), 1e9f);
     float worstTurn = 0;

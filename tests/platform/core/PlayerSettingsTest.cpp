@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "platform/EngineTypes.h"
-#include "platform/scene/PlayerSettingsFile.h"
 #include "platform/core/PlayerSettings.h"
+#include "platform/scene/PlayerSettingsFile.h"
 #include "tests/platform/core/SomeSettings.h"
 
 using namespace platform;
@@ -60,8 +60,8 @@ TEST(PlayerSettings, ValuesStayInTheirRangeOnTheirStepsAndReadAsTheScreenShowsTh
 
     EXPECT_TRUE(s.step("display.quality", 1));
     EXPECT_EQ(s.choice("display.quality"), "high");
-    EXPECT_FALSE(s.step("display.quality", 1));           // the last choice: the arrow stops
-    EXPECT_TRUE(s.step("display.quality", 1, true));      // a press on the row goes round
+    EXPECT_FALSE(s.step("display.quality", 1));       // the last choice: the arrow stops
+    EXPECT_TRUE(s.step("display.quality", 1, true));  // a press on the row goes round
     EXPECT_EQ(s.choice("display.quality"), "low");
     EXPECT_FALSE(s.setChoice("display.quality", "ultra"));
     EXPECT_TRUE(s.step("display.fullscreen", -1));
@@ -209,7 +209,7 @@ TEST(PlayerSettingsFile, ValuesThatDoNotFitAreNamedAndKeepTheirDefaultsAndUnknow
     EXPECT_FALSE(s.on("look.invert"));
     EXPECT_FLOAT_EQ(s.value("audio.music"), 0.8f);
     EXPECT_EQ(s.choice("display.quality"), "medium");
-    EXPECT_TRUE(s.on("display.fullscreen"));  // the one that fits is taken
+    EXPECT_TRUE(s.on("display.fullscreen"));       // the one that fits is taken
     EXPECT_EQ(s.binding("pause")->key, "Escape");  // a fixed key stays
     // what this program knows nothing of is written back as it was
     std::string error;

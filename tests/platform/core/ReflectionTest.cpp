@@ -87,7 +87,8 @@ TEST(Reflection, MethodsTakeCheckedArgumentsAndSequencesStartByName) {
 
 TEST(Reflection, EngineTypesAreRegisteredWithTheirHooks) {
     auto reg = testing_support::probeRegistry();
-    for (const char* n : {"Text", "Image", "Button", "Slider", "Canvas", "UIRect", "StateMachine", "ClipPlayer", "AudioSource"}) {
+    for (const char* n :
+         {"Text", "Image", "Button", "Slider", "Canvas", "UIRect", "StateMachine", "ClipPlayer", "AudioSource"}) {
         const auto* t = reg->find(n);
         ASSERT_NE(t, nullptr) << n;
         EXPECT_TRUE(t->engine) << n;

@@ -48,8 +48,8 @@ TEST_F(Scheduling, AWaitOfWholeStepsEndsOnItsFrameDespiteTheSumOfFloatStepsAndOn
         float step, wait;
         int frames;
     };
-    for (const Case c : {Case{0.1f, 1.0f, 10}, Case{0.1f, 0.3f, 3}, Case{1.0f / 60, 1.0f, 60}, Case{1.0f / 30, 0.5f, 15},
-                         Case{0.1f, 1.0f + 1e-4f, 11}, Case{1.0f / 60, 1.0f / 60 * 7, 7}}) {
+    for (const Case c : {Case{0.1f, 1.0f, 10}, Case{0.1f, 0.3f, 3}, Case{1.0f / 60, 1.0f, 60},
+                         Case{1.0f / 30, 0.5f, 15}, Case{0.1f, 1.0f + 1e-4f, 11}, Case{1.0f / 60, 1.0f / 60 * 7, 7}}) {
         auto run = [&](auto start, const std::string& line) {
             auto world = testing_support::makeProbeWorld();
             auto* q = world->createObject("q")->addComponent<Probe>();

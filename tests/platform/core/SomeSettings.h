@@ -16,9 +16,24 @@ inline void defineSome(PlayerSettings& s) {
     s.define({"look.speed", SettingDef::Kind::Number, 0.2f, 3, 0.1f, SettingDef::Unit::Times, 1, {}, {}});
     s.define({"audio.music", SettingDef::Kind::Number, 0, 1, 0.1f, SettingDef::Unit::Percent, 0.8f, {}, {}});
     s.define({"look.invert", SettingDef::Kind::Toggle, 0, 1, 1, SettingDef::Unit::Plain, 0, {}, {}});
-    s.define({"display.fullscreen", SettingDef::Kind::Toggle, 0, 1, 1, SettingDef::Unit::Plain, 0, {},
+    s.define({"display.fullscreen",
+              SettingDef::Kind::Toggle,
+              0,
+              1,
+              1,
+              SettingDef::Unit::Plain,
+              0,
+              {},
               {"WINDOW", "FULLSCREEN"}});
-    s.define({"display.quality", SettingDef::Kind::Choice, 0, 0, 1, SettingDef::Unit::Plain, 1, {"low", "medium", "high"}, {}});
+    s.define({"display.quality",
+              SettingDef::Kind::Choice,
+              0,
+              0,
+              1,
+              SettingDef::Unit::Plain,
+              1,
+              {"low", "medium", "high"},
+              {}});
     s.defineBinding({"fire", "", "F", "Left mouse button", "Right trigger", true});
     s.defineBinding({"scope", "", "E", "Right mouse button", "Left trigger", true});
     s.defineBinding({"pause", "", "Escape", "", "Start", false});

@@ -46,7 +46,8 @@ protected:
     }
     int heard(const std::string& clip, const std::string& from) const {
         int n = 0;
-        for (const auto& e : platform::AudioSystem::of(*w).events()) n += e.what == "one-shot" && e.clip == clip && e.source == from;
+        for (const auto& e : platform::AudioSystem::of(*w).events())
+            n += e.what == "one-shot" && e.clip == clip && e.source == from;
         return n;
     }
     /// A target with its damage holder, a voice, and a body to be seen (and flinch).
@@ -77,7 +78,7 @@ TEST_F(Shooting, AShotReportsItselfAndWhereItsBulletStrikesTheGroundWithTheirSou
     EXPECT_FALSE(strike->body);  // no hit receiver: the ground
     EXPECT_EQ(strike->object.get(), &ground->object());
     EXPECT_NEAR(strike->point.y, 0, 1e-3);
-    EXPECT_NEAR(strike->point.z, 29, 1);  // a little short: the bullet drops on the way
+    EXPECT_NEAR(strike->point.z, 29, 1);    // a little short: the bullet drops on the way
     EXPECT_GT(strike->direction.y, 0.99f);  // the ground's normal
     EXPECT_GT(strike->serial, fired->serial);
     // the strike is heard from where it happened, for as long as its sound lasts
@@ -239,7 +240,7 @@ TEST_F(Shooting, TheRecoilKicksAtTheShotAndSettlesWithinAQuarterSecond) {
     }
     const auto top = std::max_element(pitch.begin(), pitch.end());
     EXPECT_NEAR(*top, rifle->recoilDegrees, 0.05f);
-    EXPECT_LE(top - pitch.begin(), 4);  // up within the first 30 ms or so
+    EXPECT_LE(top - pitch.begin(), 4);                                     // up within the first 30 ms or so
     EXPECT_TRUE(std::is_sorted(top, pitch.end(), std::greater<float>()));  // then only down
     EXPECT_GT(rifle->recoil().back, 0);
     run(*w, 6);  // past a quarter second
@@ -298,7 +299,10 @@ TEST_F(Shooting, TheBoltLetsOneShotThroughEachIntervalOfGameTimeAndStandsWhileTh
 
 TEST_F(Shooting, APullExactlyOneIntervalAfterTheLastShotFires) {
     // the steps' float sum lands a hair short of the float interval in each of these
-    struct Case { float interval, step; int frames; };
+    struct Case {
+        float interval, step;
+        int frames;
+    };
     for (const Case c : {Case{0.6f, 0.1f, 6}, Case{0.3f, 0.1f, 3}, Case{0.6f, kStep, 36}, Case{1.2f, 0.05f, 24}}) {
         SCOPED_TRACE(testing::Message() << c.interval << " s in steps of " << c.step);
         rifle->fireInterval = c.interval;

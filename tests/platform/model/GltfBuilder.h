@@ -112,8 +112,8 @@ private:
 
 /// A box from (x0, y0, z0) to (x1, y1, z1) as 24 vertices (flat faces) in glTF's winding
 /// (counter-clockwise seen from outside, right-handed), appended to the lists.
-inline void box(std::vector<float>& pos, std::vector<float>& nrm, std::vector<uint32_t>& idx, float x0, float y0, float z0,
-                float x1, float y1, float z1) {
+inline void box(std::vector<float>& pos, std::vector<float>& nrm, std::vector<uint32_t>& idx, float x0, float y0,
+                float z0, float x1, float y1, float z1) {
     const float c[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
                            {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
     // faces as corner lists, counter-clockwise seen from outside in a right-handed space
@@ -145,7 +145,8 @@ inline GltfBuilder skinnedBar() {
     std::vector<uint8_t> joints;
     for (size_t i = 0; i < pos.size() / 3; ++i) {
         const bool upper = i >= 24;
-        for (float v : upper ? std::vector<float>{0.1f, 0.2f, 0.9f, 1} : std::vector<float>{0.9f, 0.1f, 0.1f, 1}) col.push_back(v);
+        for (float v : upper ? std::vector<float>{0.1f, 0.2f, 0.9f, 1} : std::vector<float>{0.9f, 0.1f, 0.1f, 1})
+            col.push_back(v);
         for (uint8_t j : {static_cast<uint8_t>(upper ? 1 : 0), uint8_t{0}, uint8_t{0}, uint8_t{0}}) joints.push_back(j);
         for (float w : {1.0f, 0.0f, 0.0f, 0.0f}) weights.push_back(w);
     }
@@ -184,13 +185,14 @@ inline GltfBuilder skinnedBar() {
     skin.name = "armature";
     skin.joints = {rootJoint, tip};
     // inverse bind: the root at the origin, the tip 1 m up (column-major)
-    skin.inverseBindMatrices = b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
-                                         1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1},
-                                        TINYGLTF_TYPE_MAT4, 16);
+    skin.inverseBindMatrices =
+        b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1},
+                 TINYGLTF_TYPE_MAT4, 16);
     b.m.skins.push_back(skin);
 
     const float h = 0.70710678f;
-    auto clip = [&](const std::string& name, int node, const std::vector<float>& times, const std::vector<float>& rotations) {
+    auto clip = [&](const std::string& name, int node, const std::vector<float>& times,
+                    const std::vector<float>& rotations) {
         tinygltf::Animation a;
         a.name = name;
         tinygltf::AnimationSampler s;

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/scene/Content.h"
 #include "platform/model/ModelAnimator.h"
+#include "platform/scene/Content.h"
 #include "tests/platform/model/GltfBuilder.h"
 
 using namespace platform;
@@ -56,7 +56,8 @@ TEST(Model, AFileIsReadIntoTheEnginesSpaceWithItsColoursSkinClipsAndNodes) {
     expectNear(m.boundsMax, {-0.3f, 2, 0.1f});
     // and its triangles still face out (wound the other way round, as the engine draws them)
     for (size_t t = 0; t < p.indices.size(); t += 3) {
-        const Vec3 a = at(p.vertices[p.indices[t]]), b = at(p.vertices[p.indices[t + 1]]), c = at(p.vertices[p.indices[t + 2]]);
+        const Vec3 a = at(p.vertices[p.indices[t]]), b = at(p.vertices[p.indices[t + 1]]),
+                   c = at(p.vertices[p.indices[t + 2]]);
         const Vec3 centre{-0.5f, t < 36 ? 0.5f : 1.5f, 0};  // the lower box, then the upper
         const Vec3 n = Vec3::cross(b - a, c - a);
         EXPECT_GT(Vec3::dot(n, (a + b + c) / 3.0f - centre), 0) << "triangle " << t / 3;
@@ -116,11 +117,12 @@ TEST(Model, TheAnimatorFollowsTheParametersAndFadesBetweenClips) {
     };
     AnimationInput walk, run, attack, idle, carcass;
     walk.walk = true;
-    run.run = true;       // the bar has no "Run": it walks
-    attack.attack = true; // nor an "Attack": it idles
+    run.run = true;        // the bar has no "Run": it walks
+    attack.attack = true;  // nor an "Attack": it idles
     carcass.driven = false;
     carcass.fixedClip = "Die";
-    for (const Case& c : {Case{walk, "Walk"}, Case{run, "Walk"}, Case{attack, "Idle"}, Case{idle, "Idle"}, Case{carcass, "Die"}}) {
+    for (const Case& c :
+         {Case{walk, "Walk"}, Case{run, "Walk"}, Case{attack, "Idle"}, Case{idle, "Idle"}, Case{carcass, "Die"}}) {
         int got = ModelAnimator::choose(m, c.in, false);
         ASSERT_GE(got, 0);
         EXPECT_EQ(m.clips[static_cast<size_t>(got)].name, c.clip);
@@ -183,7 +185,8 @@ std::vector<uint8_t> withAJointTheSkinLacks() {
 TEST(Model, ADamagedFileIsRefusedWithItsNameAndWhatIsWrong) {
     std::vector<uint8_t> good = model_test::skinnedBar().glb();
     std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
-    std::vector<uint8_t> text{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', ',', ' ', 'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'e', 'l'};
+    std::vector<uint8_t> text{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', ',',
+                              ' ', 'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'e', 'l'};
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;

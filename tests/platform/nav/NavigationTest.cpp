@@ -80,8 +80,8 @@ TEST(NavigationTest, AreaNames) {
     auto w = makeWorld();
     Navigation& nav = Navigation::of(*w);
     EXPECT_EQ(&nav, &Navigation::of(*w));  // one service per world
-    const std::pair<const char*, int> cases[] = {
-        {"Walkable", 0}, {"Not Walkable", 1}, {"Jump", 2}, {"walkable", -1}, {"", -1}, {"Water", -1}};
+    const std::pair<const char*, int> cases[] = {{"Walkable", 0}, {"Not Walkable", 1}, {"Jump", 2}, {"walkable", -1},
+                                                 {"", -1},        {"Water", -1}};
     for (auto [name, index] : cases) EXPECT_EQ(nav.areaFromName(name), index) << name;
 }
 
@@ -284,11 +284,23 @@ TEST(NavigationTest, ASourceChangedInAnyWayIsAnotherMeshAndTheSameLevelAgainTheS
         std::function<void(EveryShape&)> apply;
     };
     const std::vector<Change> changes = {
-        {"the floor moved", [](EveryShape& s) { s.floor->transform().setPosition({0, -0.25f, 1}); }},
+        {"the floor moved",
+         [](EveryShape& s) {
+             s.floor->transform().setPosition({0, -0.25f, 1});
+         }},
         {"the rock turned", [](EveryShape& s) { s.rock->transform().setRotation(Quat::euler(0, 30, 0)); }},
-        {"the rock's parent grown", [](EveryShape& s) { s.pile->transform().setLocalScale({1, 1.5f, 1}); }},
-        {"the rock resized", [](EveryShape& s) { s.rock->size = {3, 2, 2}; }},
-        {"the rock's centre moved", [](EveryShape& s) { s.rock->center = {0.5f, 0, 0}; }},
+        {"the rock's parent grown",
+         [](EveryShape& s) {
+             s.pile->transform().setLocalScale({1, 1.5f, 1});
+         }},
+        {"the rock resized",
+         [](EveryShape& s) {
+             s.rock->size = {3, 2, 2};
+         }},
+        {"the rock's centre moved",
+         [](EveryShape& s) {
+             s.rock->center = {0.5f, 0, 0};
+         }},
         {"the rock made walkable", [](EveryShape& s) { s.rock->navArea = "Walkable"; }},
         {"the ball grown", [](EveryShape& s) { s.ball->radius = 1.5f; }},
         {"the post taller", [](EveryShape& s) { s.post->height = 4; }},
@@ -388,7 +400,9 @@ void forgeTile(std::string& b, size_t offsetInTile, const void* value, size_t si
     const uint64_t sum = platform::hash::finish(platform::hash::bytes(key, b.data() + 32, b.size() - 32));
     std::memcpy(b.data() + 24, &sum, 8);
 }
-void forgeTileInt(std::string& b, size_t offsetInTile, int32_t value) { forgeTile(b, offsetInTile, &value, sizeof value); }
+void forgeTileInt(std::string& b, size_t offsetInTile, int32_t value) {
+    forgeTile(b, offsetInTile, &value, sizeof value);
+}
 
 TEST(NavigationTest, ADamagedBakedMeshIsReportedAndBuiltAnew) {
     namespace fs = std::filesystem;
@@ -401,7 +415,8 @@ TEST(NavigationTest, ADamagedBakedMeshIsReportedAndBuiltAnew) {
         int32_t vertices = 0;
         std::memcpy(&vertices, b.data() + 72 + 28, 4);
         const uint16_t far = 0xfffe;
-        forgeTile(b, 100 + 12 * static_cast<size_t>(vertices) + 4, &far, sizeof far);  // the first polygon's first corner
+        forgeTile(b, 100 + 12 * static_cast<size_t>(vertices) + 4, &far,
+                  sizeof far);  // the first polygon's first corner
     };
     const std::vector<Damage> damages = {
         {"a byte flipped in a tile", [](std::string& b) { b[b.size() - 40] ^= 0x5a; }, "is damaged"},
@@ -436,7 +451,8 @@ TEST(NavigationTest, ADamagedBakedMeshIsReportedAndBuiltAnew) {
             bytes.assign(std::istreambuf_iterator<char>(in), {});
         }
         damage.apply(bytes);
-        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
         clearNavMeshCache();
         auto w = makeWorld();
@@ -732,10 +748,10 @@ TEST(NavigationTest, RotationTurnsAtMostAngularSpeed) {
     addFloor(*w, 20);
     NavAgent* a = addAgent(*w, {0, 0, 0});
     a->angularSpeed = 90;
-    a->acceleration = 100;                          // at full speed at once
+    a->acceleration = 100;                         // at full speed at once
     a->transform().setRotation(Quat::identity());  // facing +z
-    a->setDestination({-15, 0, 0});                 // due -x: a quarter turn
-    run(*w, 30);                                    // half a second: at most 45 degrees
+    a->setDestination({-15, 0, 0});                // due -x: a quarter turn
+    run(*w, 30);                                   // half a second: at most 45 degrees
     const Vec3 f = a->transform().forward();
     const float yaw = std::atan2(f.x, f.z) * 57.2957795f;
     EXPECT_NEAR(yaw, -45, 2);
@@ -800,7 +816,7 @@ TEST(NavigationFocus, FarAgentsAvoidCoarselyAndNearOnesFully) {
         wasCoarse = coarse;
     }
     EXPECT_GT(walker->transform().position().x, 20.0f);  // it walked all the way, coarse or not
-    EXPECT_EQ(switches, 2);                                // in, then out again, once each
+    EXPECT_EQ(switches, 2);                              // in, then out again, once each
     (void)near;
     (void)far;
 

@@ -229,7 +229,7 @@ TEST_F(Controller, GetsOutOfSomethingThatMovedIntoIt) {
 TEST_F(Controller, ItsChecksMeetTheFloorOnlyWhereItReallyMeetsIt) {
     struct Case {
         const char* where;
-        float feet;    // above the floor's top
+        float feet;  // above the floor's top
         Vec3 motion;
         float feetAfter;
         bool grounded;

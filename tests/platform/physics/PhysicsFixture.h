@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/EngineTypes.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Describe.h"
+#include "platform/physics/Physics.h"
 
 namespace physics_test {
 

@@ -24,7 +24,8 @@ protected:
         for (const RaycastHit& h : physics().raycastAll(from, to, mask, triggers)) out.push_back(h.object()->name());
         return out;
     }
-    std::string firstHit(const Vec3& from, const Vec3& dir, uint32_t mask = kDefaultRaycastLayers, bool triggers = false) {
+    std::string firstHit(const Vec3& from, const Vec3& dir, uint32_t mask = kDefaultRaycastLayers,
+                         bool triggers = false) {
         RaycastHit hit;
         return physics().raycast(from, dir, 100, hit, mask, triggers) ? hit.object()->name() : "";
     }
@@ -35,8 +36,16 @@ TEST(Layers, NamesAndIndexesGoBothWays) {
         const char* name;
         int index;
     };
-    for (const Case& c : {Case{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5},
-                          {"Animal", 8}, {"Player", 9}, {"Vehicle", 10}, {"Layer 3", 3}, {"Layer 31", 31}}) {
+    for (const Case& c : {Case{"Default", 0},
+                          {"TransparentFX", 1},
+                          {"Ignore Raycast", 2},
+                          {"Water", 4},
+                          {"UI", 5},
+                          {"Animal", 8},
+                          {"Player", 9},
+                          {"Vehicle", 10},
+                          {"Layer 3", 3},
+                          {"Layer 31", 31}}) {
         EXPECT_EQ(layerFromName(c.name), c.index) << c.name;
         EXPECT_EQ(layerName(c.index), c.name) << c.index;
     }
@@ -180,8 +189,8 @@ TEST_F(PhysicsTest, QueriesSeeAShapeOnlyWhereTheyReallyEnterOrTouchIt) {
         const char* name;
         float x, top;  // where it stands along x, and its top (the queries come down onto it)
     };
-    const Shape shapes[] = {{"box", 0, 0.5f}, {"sphere", 5, 0.5f}, {"capsule", 10, 0.25f}, {"character", 15, 1.8f},
-                            {"terrain", 25, 0.0f}, {"body part", 40, 1.0f}};
+    const Shape shapes[] = {{"box", 0, 0.5f},        {"sphere", 5, 0.5f},   {"capsule", 10, 0.25f},
+                            {"character", 15, 1.8f}, {"terrain", 25, 0.0f}, {"body part", 40, 1.0f}};
     box(*w, "box", {0, 0, 0});
     object(*w, "sphere", {5, 0, 0})->addComponent<SphereCollider>();
     {
@@ -210,8 +219,8 @@ TEST_F(PhysicsTest, QueriesSeeAShapeOnlyWhereTheyReallyEnterOrTouchIt) {
 
     struct Case {
         const char* where;
-        float above;   // the origin's height over the shape's top
-        float dy;      // the ray's direction: -1 down into the shape, +1 up and away
+        float above;  // the origin's height over the shape's top
+        float dy;     // the ray's direction: -1 down into the shape, +1 up and away
         bool hit;
         float distance;
     };
@@ -291,7 +300,7 @@ TEST_F(PhysicsTest, DynamicBoxFallsOntoStaticBoxComesToRestAndReportsOneContactE
     EXPECT_EQ(groundCounter->contacts, 1);
     EXPECT_THAT(crateCounter->others, ElementsAre("ground"));
     EXPECT_THAT(groundCounter->others, ElementsAre("crate"));
-    EXPECT_GT(crateCounter->lastNormal.y, 0.9f);   // from the ground toward the crate
+    EXPECT_GT(crateCounter->lastNormal.y, 0.9f);  // from the ground toward the crate
     EXPECT_LT(groundCounter->lastNormal.y, -0.9f);
     EXPECT_EQ(crateCounter->triggers, 0);
 }
@@ -362,14 +371,14 @@ TEST_F(PhysicsTest, AColliderMovedByItsTransformMeetsABodyAtRestAndATriggerButNo
     BoxCollider* other = box(*w, "other", {-6, 0.5f, 0});
     auto* otherCounter = other->object().addComponent<ContactCounter>();
     BoxCollider* mover = box(*w, "mover", {-6, 0.5f, 0});  // starts inside its like
-    run(*w, 240);                                            // the crate settles and sleeps
+    run(*w, 240);                                          // the crate settles and sleeps
     const int restContacts = crateCounter->contacts;
     for (int i = 0; i <= 120; ++i) {  // through the crate, then on through the zone
         const float t = static_cast<float>(i) / 120.0f;
         mover->transform().setPosition(t < 0.5f ? Vec3{-6 + 12 * t, 0.5f, 0} : Vec3{0, 0.5f, 16 * (t - 0.5f)});
         w->runFrame(kStep);
     }
-    EXPECT_GT(crateCounter->contacts, restContacts);  // woken and touched
+    EXPECT_GT(crateCounter->contacts, restContacts);                               // woken and touched
     EXPECT_GT(Vec3::distance(crate->transform().position(), {0, 0.5f, 0}), 0.3f);  // and pushed
     EXPECT_EQ(zoneCounter->triggers, 1);
     EXPECT_EQ(otherCounter->contacts, 0);
@@ -643,7 +652,7 @@ TEST(BoxOnTerrain, CornerContactsRideAsTheExactTestDoes) {
     // sinks into the ground deeper than the exact test lets it.
     struct Run {
         std::vector<Vec3> path;
-        float deepest = 0;  // how far the lowest corner went under the ground, once settled
+        float deepest = 0;   // how far the lowest corner went under the ground, once settled
         double resting = 0;  // the lowest corner's mean height over the ground while on it
         int onGround = 0;
         physics_internal::BoxTerrainCounts counts;
@@ -786,12 +795,13 @@ TEST_F(PhysicsTest, PhysicsTypesAreDescribedForSceneData) {
         const char* type;
         std::vector<const char*> fields;
     };
-    for (const Case& c : {Case{"BoxCollider", {"size", "layer"}},
-                          {"SphereCollider", {"radius", "isTrigger"}},
-                          {"CapsuleCollider", {"radius", "height", "direction"}},
-                          {"TerrainCollider", {"size", "resolution", "seed", "roughness", "flatRadius", "heights"}},
-                          {"Rigidbody", {"mass", "isKinematic", "useGravity", "drag", "angularDrag"}},
-                          {"CharacterController", {"radius", "height", "stepOffset", "slopeLimit", "skinWidth", "center"}}}) {
+    for (const Case& c :
+         {Case{"BoxCollider", {"size", "layer"}},
+          {"SphereCollider", {"radius", "isTrigger"}},
+          {"CapsuleCollider", {"radius", "height", "direction"}},
+          {"TerrainCollider", {"size", "resolution", "seed", "roughness", "flatRadius", "heights"}},
+          {"Rigidbody", {"mass", "isKinematic", "useGravity", "drag", "angularDrag"}},
+          {"CharacterController", {"radius", "height", "stepOffset", "slopeLimit", "skinWidth", "center"}}}) {
         const TypeInfo* t = r.find(c.type);
         ASSERT_NE(t, nullptr) << c.type;
         EXPECT_TRUE(t->engine) << c.type;
@@ -831,7 +841,8 @@ TEST(VehicleStep, TheSameInputDrivesTheSamePathAtAnyFrameRate) {
         auto* car = body->object().addComponent<Vehicle>();
         const float dt = 1.0f / static_cast<float>(fps);
         auto runFor = [&](float seconds) {
-            for (int i = 0, n = static_cast<int>(std::lround(seconds * static_cast<float>(fps))); i < n; ++i) w->runFrame(dt);
+            for (int i = 0, n = static_cast<int>(std::lround(seconds * static_cast<float>(fps))); i < n; ++i)
+                w->runFrame(dt);
         };
         runFor(0.5f);  // settled on the ground
         car->throttle = 1;

@@ -80,7 +80,7 @@ TEST(Content, SceneBuildsObjectsComponentsReferencesTemplatesAssetsAndSettings) 
     EXPECT_EQ(m->other->getComponent<Probe>()->other.get(), w.prototype("Deer")->child(0));
     ASSERT_EQ(m->list.size(), 2u);
     EXPECT_EQ(m->list[0].get(), w.findPath("Canvas/Lock"));
-    EXPECT_FALSE(m->list[1]);  // the missing element stays empty
+    EXPECT_FALSE(m->list[1]);                        // the missing element stays empty
     EXPECT_EQ(m->values, (std::vector<int32_t>{}));  // "a", "b" are not numbers: reported, default kept
 
     auto* herd = w.findPath("Herd");
@@ -150,7 +150,8 @@ TEST(Content, ASceneLoadedAgainIsTheFileAsBuiltNotTheLastPlayedOne) {
         EXPECT_EQ(m->label, "m");
         EXPECT_EQ(manager->transform().localPosition().x, 1.0f);
         const platform::Quat r = w.findPath("Canvas/Title")->transform().localRotation();
-        EXPECT_TRUE(r.x == builtRotation.x && r.y == builtRotation.y && r.z == builtRotation.z && r.w == builtRotation.w);
+        EXPECT_TRUE(r.x == builtRotation.x && r.y == builtRotation.y && r.z == builtRotation.z &&
+                    r.w == builtRotation.w);
         EXPECT_EQ(m->partner.get(), m);
         EXPECT_EQ(m->target.get(), &w.findPath("Canvas/Title")->transform());
         ASSERT_EQ(m->list.size(), 1u);
@@ -174,11 +175,11 @@ TEST(Content, EveryFaultNamesItsFileObjectPathAndField) {
         EXPECT_EQ(i.objectPath, "A");
         texts.push_back(i.text());
     }
-    EXPECT_THAT(texts, testing::UnorderedElementsAre(
-                           HasSubstr("unknown component type \"NoSuchType\""), HasSubstr("Probe.nosuchfield: no field"),
-                           HasSubstr("Probe.count: expects a value of kind int"),
-                           HasSubstr("Probe.other: no object at path \"Missing/Path\""),
-                           HasSubstr("Probe.created: is private state")));
+    EXPECT_THAT(texts, testing::UnorderedElementsAre(HasSubstr("unknown component type \"NoSuchType\""),
+                                                     HasSubstr("Probe.nosuchfield: no field"),
+                                                     HasSubstr("Probe.count: expects a value of kind int"),
+                                                     HasSubstr("Probe.other: no object at path \"Missing/Path\""),
+                                                     HasSubstr("Probe.created: is private state")));
     // the sound fallback: the object and its probe exist with defaults
     auto* p = l.world->findPath("A")->getComponent<Probe>();
     ASSERT_NE(p, nullptr);

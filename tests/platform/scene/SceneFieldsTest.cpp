@@ -92,7 +92,8 @@ class VectorFields : public testing::TestWithParam<VectorCase> {};
 TEST_P(VectorFields, TakeTheCountsTheirKindTakesAndNameTheFieldOfAnyOther) {
     const VectorCase& c = GetParam();
     auto content = contentWith(std::string(R"({"objects": [{"name": "Holder", "children": [{"name": "Inner",
-        "components": [{"type": "Shapes", )") + c.fields + "}]}]}]}");
+        "components": [{"type": "Shapes", )") +
+                               c.fields + "}]}]}]}");
     Built b = build(*content);
     std::vector<std::string> expected;
     for (const std::string& i : c.issues) expected.push_back("scenes/Main.json: Holder/Inner: " + i);
@@ -106,63 +107,118 @@ TEST_P(VectorFields, TakeTheCountsTheirKindTakesAndNameTheFieldOfAnyOther) {
 INSTANTIATE_TEST_SUITE_P(
     SceneFiles, VectorFields,
     testing::Values(
-        VectorCase{"pair", R"("flat": [1, 2.5])", [](const Shapes& s) { EXPECT_EQ(s.flat, (Vec2{1, 2.5f})); }, {}},
-        VectorCase{"pair_of_three", R"("flat": [1, 2, 3])", [](const Shapes& s) { EXPECT_EQ(s.flat, (Vec2{-1, -1})); },
+        VectorCase{"pair",
+                   R"("flat": [1, 2.5])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.flat, (Vec2{1, 2.5f}));
+                   },
+                   {}},
+        VectorCase{"pair_of_three",
+                   R"("flat": [1, 2, 3])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.flat, (Vec2{-1, -1}));
+                   },
                    {"Shapes.flat: expects [x, y]; the field keeps its default"}},
-        VectorCase{"point", R"("point": [1, -2, 3e2])", [](const Shapes& s) { EXPECT_EQ(s.point, (Vec3{1, -2, 300})); }, {}},
-        VectorCase{"point_of_four", R"("point": [1, 2, 3, 4])",
-                   [](const Shapes& s) { EXPECT_EQ(s.point, (Vec3{-1, -1, -1})); },
+        VectorCase{"point",
+                   R"("point": [1, -2, 3e2])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.point, (Vec3{1, -2, 300}));
+                   },
+                   {}},
+        VectorCase{"point_of_four",
+                   R"("point": [1, 2, 3, 4])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.point, (Vec3{-1, -1, -1}));
+                   },
                    {"Shapes.point: expects [x, y, z]; the field keeps its default"}},
-        VectorCase{"point_with_a_word", R"("point": [1, "a", 3])",
-                   [](const Shapes& s) { EXPECT_EQ(s.point, (Vec3{-1, -1, -1})); },
+        VectorCase{"point_with_a_word",
+                   R"("point": [1, "a", 3])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.point, (Vec3{-1, -1, -1}));
+                   },
                    {"Shapes.point: expects a value of kind vector3, not an array of 3"}},
-        VectorCase{"point_beyond_a_float", R"("point": [1, 1e39, 3])",
-                   [](const Shapes& s) { EXPECT_EQ(s.point, (Vec3{-1, -1, -1})); },
+        VectorCase{"point_beyond_a_float",
+                   R"("point": [1, 1e39, 3])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.point, (Vec3{-1, -1, -1}));
+                   },
                    {"Shapes.point: expects a value of kind vector3, not an array of 3"}},
-        VectorCase{"empty_point", R"("point": [])", [](const Shapes& s) { EXPECT_EQ(s.point, (Vec3{-1, -1, -1})); },
+        VectorCase{"empty_point",
+                   R"("point": [])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.point, (Vec3{-1, -1, -1}));
+                   },
                    {"Shapes.point: expects a value of kind vector3, not an array of 0"}},
-        VectorCase{"long_point", R"("point": [1, 2, 3, 4, 5, 6])",
-                   [](const Shapes& s) { EXPECT_EQ(s.point, (Vec3{-1, -1, -1})); },
+        VectorCase{"long_point",
+                   R"("point": [1, 2, 3, 4, 5, 6])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.point, (Vec3{-1, -1, -1}));
+                   },
                    {"Shapes.point: expects [x, y, z]; the field keeps its default"}},
-        VectorCase{"euler_degrees", R"("turn": [10, 90, -30])",
-                   [](const Shapes& s) { EXPECT_EQ(s.turn, Quat::euler(10, 90, -30)); }, {}},
-        VectorCase{"quaternion_made_unit", R"("turn": [0, 0, 0, 2])",
-                   [](const Shapes& s) { EXPECT_EQ(s.turn, (Quat{0, 0, 0, 2}.normalized())); }, {}},
-        VectorCase{"turn_of_two", R"("turn": [1, 2])", [](const Shapes& s) { EXPECT_EQ(s.turn, Quat::identity()); },
+        VectorCase{"euler_degrees",
+                   R"("turn": [10, 90, -30])",
+                   [](const Shapes& s) { EXPECT_EQ(s.turn, Quat::euler(10, 90, -30)); },
+                   {}},
+        VectorCase{"quaternion_made_unit",
+                   R"("turn": [0, 0, 0, 2])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.turn, (Quat{0, 0, 0, 2}.normalized()));
+                   },
+                   {}},
+        VectorCase{"turn_of_two",
+                   R"("turn": [1, 2])",
+                   [](const Shapes& s) { EXPECT_EQ(s.turn, Quat::identity()); },
                    {"Shapes.turn: expects Euler degrees [x, y, z]; the field keeps its default"}},
-        VectorCase{"colour_without_alpha", R"("tint": [1, 0.5, 0])",
-                   [](const Shapes& s) { EXPECT_EQ(s.tint, (Color{1, 0.5f, 0, 1})); }, {}},
-        VectorCase{"colour_with_alpha", R"("tint": [1, 0.5, 0, 0.25])",
-                   [](const Shapes& s) { EXPECT_EQ(s.tint, (Color{1, 0.5f, 0, 0.25f})); }, {}},
-        VectorCase{"colour_of_five", R"("tint": [1, 1, 1, 1, 1])",
-                   [](const Shapes& s) { EXPECT_EQ(s.tint, (Color{0, 0, 0, 0})); },
+        VectorCase{"colour_without_alpha",
+                   R"("tint": [1, 0.5, 0])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.tint, (Color{1, 0.5f, 0, 1}));
+                   },
+                   {}},
+        VectorCase{"colour_with_alpha",
+                   R"("tint": [1, 0.5, 0, 0.25])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.tint, (Color{1, 0.5f, 0, 0.25f}));
+                   },
+                   {}},
+        VectorCase{"colour_of_five",
+                   R"("tint": [1, 1, 1, 1, 1])",
+                   [](const Shapes& s) {
+                       EXPECT_EQ(s.tint, (Color{0, 0, 0, 0}));
+                   },
                    {"Shapes.tint: expects [r, g, b] or [r, g, b, a]; the field keeps its default"}},
-        VectorCase{"list_of_points", R"("points": [[1, 2, 3], [4, 5, 6]], "tints": [[1, 0, 0], [0, 1, 0, 0.5]])",
+        VectorCase{"list_of_points",
+                   R"("points": [[1, 2, 3], [4, 5, 6]], "tints": [[1, 0, 0], [0, 1, 0, 0.5]])",
                    [](const Shapes& s) {
                        EXPECT_EQ(s.points, (std::vector<Vec3>{{1, 2, 3}, {4, 5, 6}}));
                        EXPECT_EQ(s.tints, (std::vector<Color>{{1, 0, 0, 1}, {0, 1, 0, 0.5f}}));
                    },
                    {}},
-        VectorCase{"list_with_a_short_point", R"("points": [[1, 2, 3], [4, 5]])",
+        VectorCase{"list_with_a_short_point",
+                   R"("points": [[1, 2, 3], [4, 5]])",
                    [](const Shapes& s) { EXPECT_TRUE(s.points.empty()); },
                    {"Shapes.points: element 1 expects [x, y, z]; the field keeps its default"}},
-        VectorCase{"list_with_a_word", R"("points": [[1, 2, 3], "x", [7, 8, 9]])",
+        VectorCase{"list_with_a_word",
+                   R"("points": [[1, 2, 3], "x", [7, 8, 9]])",
                    [](const Shapes& s) { EXPECT_TRUE(s.points.empty()); },
                    {"Shapes.points[1]: expects elements of kind vector3, not \"x\""}},
-        VectorCase{"settings_for_a_point_and_an_element", R"("point": {"setting": "spot"}, "points": [[0, 0, 0], {"setting": "spot"}])",
+        VectorCase{"settings_for_a_point_and_an_element",
+                   R"("point": {"setting": "spot"}, "points": [[0, 0, 0], {"setting": "spot"}])",
                    [](const Shapes& s) {
                        EXPECT_EQ(s.point, (Vec3{1, 2, 3}));
                        EXPECT_EQ(s.points, (std::vector<Vec3>{{0, 0, 0}, {1, 2, 3}}));
                    },
                    {}},
-        VectorCase{"settings_that_do_not_fit", R"("point": {"setting": "name"}, "points": [{"setting": "nope"}], "tint": {"setting": "levels.count"})",
-                   [](const Shapes& s) {
-                       EXPECT_EQ(s.point, (Vec3{-1, -1, -1}));
-                       EXPECT_TRUE(s.points.empty());
-                   },
-                   {"Shapes.point: expects a value of kind vector3, not \"x\"",
-                    "Shapes.points[0]: no setting named \"nope\" in the settings file",
-                    "Shapes.tint: expects a value of kind colour, not 3"}}),
+        VectorCase{
+            "settings_that_do_not_fit",
+            R"("point": {"setting": "name"}, "points": [{"setting": "nope"}], "tint": {"setting": "levels.count"})",
+            [](const Shapes& s) {
+                EXPECT_EQ(s.point, (Vec3{-1, -1, -1}));
+                EXPECT_TRUE(s.points.empty());
+            },
+            {"Shapes.point: expects a value of kind vector3, not \"x\"",
+             "Shapes.points[0]: no setting named \"nope\" in the settings file",
+             "Shapes.tint: expects a value of kind colour, not 3"}}),
     [](const testing::TestParamInfo<VectorCase>& i) { return std::string(i.param.name); });
 
 TEST(SceneFiles, FaultsAreReportedInFileOrderWithTheirObjectPathsAndFieldElements) {
@@ -219,7 +275,8 @@ TEST(SceneFiles, AnObjectWithManyStrayKeysHasEachReportedInKeyOrderAndItsOwnKeys
     std::vector<std::string> expected;
     for (char c = 'a'; c <= 'l'; ++c) {
         entry += std::string(", \"") + c + "x\": 1";
-        expected.push_back(std::string("scenes/Main.json: Wide: ") + c + "x: unknown key of an object entry (name, tag, "
+        expected.push_back(std::string("scenes/Main.json: Wide: ") + c +
+                           "x: unknown key of an object entry (name, tag, "
                            "active, position, rotation, scale, template, components, children)");
     }
     expected.push_back("scenes/Main.json: Wide: rotation: must be an array of three numbers, each within a million");

@@ -47,7 +47,8 @@ TEST(ScriptLexer, GroupsAndQuotesInsideWordsOnlyWhenAskedFor) {
 }
 
 TEST(ScriptLexer, LinesAreNumberedAsATextFileReads) {
-    EXPECT_EQ(lines("a\n\nb\r\nc"), (std::vector<std::pair<int, std::string>>{{1, "a"}, {2, ""}, {3, "b\r"}, {4, "c"}}));
+    EXPECT_EQ(lines("a\n\nb\r\nc"),
+              (std::vector<std::pair<int, std::string>>{{1, "a"}, {2, ""}, {3, "b\r"}, {4, "c"}}));
     EXPECT_EQ(lines("a\n"), (std::vector<std::pair<int, std::string>>{{1, "a"}}));
     EXPECT_TRUE(lines("").empty());
     int seen = 0;
@@ -61,9 +62,8 @@ TEST(ScriptLexer, NumbersAreDecimalFiniteAndWithinTheGamesRange) {
         const char* word;
         bool number;
     };
-    const Case cases[] = {{"1", true},    {"-2.5", true}, {"1e3", true},   {".5", true},  {"+1", false},
-                          {"0x10", false}, {"inf", false}, {"nan", false}, {"1e39", false}, {"", false},
-                          {"3m", false}};
+    const Case cases[] = {{"1", true},    {"-2.5", true}, {"1e3", true},   {".5", true}, {"+1", false}, {"0x10", false},
+                          {"inf", false}, {"nan", false}, {"1e39", false}, {"", false},  {"3m", false}};
     for (const Case& c : cases) {
         double v = 0;
         EXPECT_EQ(platform::scriptNumber(c.word, v), c.number) << c.word;

@@ -211,11 +211,13 @@ TEST_F(SqliteStoreTest, DamagedFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
              sqlite3_close(db);
              ASSERT_GT(root, 1);
              std::string bytes = readFile(p);
-             for (size_t i = 0; i < 4096; ++i) bytes[static_cast<size_t>(root - 1) * 4096 + i] = static_cast<char>(0xA5 ^ (i & 0xff));
+             for (size_t i = 0; i < 4096; ++i)
+                 bytes[static_cast<size_t>(root - 1) * 4096 + i] = static_cast<char>(0xA5 ^ (i & 0xff));
              writeFile(p, bytes);
          },
          "integrity check failed"},
-        {"garbled header", [](const std::string& p) {
+        {"garbled header",
+         [](const std::string& p) {
              fillStore(p);
              std::string bytes = readFile(p);
              bytes.replace(0, 16, "not our format!!");
@@ -223,36 +225,38 @@ TEST_F(SqliteStoreTest, DamagedFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
          },
          "not a database"},
         {"progress with other columns",
-         [](const std::string& p) { rawExec(p, "CREATE TABLE progress(key TEXT PRIMARY KEY, value TEXT)"); },
-         "layout"},
+         [](const std::string& p) { rawExec(p, "CREATE TABLE progress(key TEXT PRIMARY KEY, value TEXT)"); }, "layout"},
         {"progress without a primary key",
-         [](const std::string& p) { rawExec(p, "CREATE TABLE progress(key TEXT, value INTEGER NOT NULL)"); },
-         "layout"},
+         [](const std::string& p) { rawExec(p, "CREATE TABLE progress(key TEXT, value INTEGER NOT NULL)"); }, "layout"},
         {"progress that is a view",
          [](const std::string& p) { rawExec(p, "CREATE TABLE t(a); CREATE VIEW progress AS SELECT a FROM t"); },
          "\"progress\" is not a table"},
         {"text value",
          [](const std::string& p) {
-             rawExec(p, "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                        "INSERT INTO progress VALUES('level', 'three')");
+             rawExec(p,
+                     "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                     "INSERT INTO progress VALUES('level', 'three')");
          },
          "\"level\" holds a value that is not an integer"},
         {"real value",
          [](const std::string& p) {
-             rawExec(p, "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                        "INSERT INTO progress VALUES('level', 2.5)");
+             rawExec(p,
+                     "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                     "INSERT INTO progress VALUES('level', 2.5)");
          },
          "not an integer"},
         {"value wider than 32 bits",
          [](const std::string& p) {
-             rawExec(p, "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                        "INSERT INTO progress VALUES('ok', 1), ('coins', 4294967296)");
+             rawExec(p,
+                     "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                     "INSERT INTO progress VALUES('ok', 1), ('coins', 4294967296)");
          },
          "4294967296, outside the 32-bit range"},
         {"key that is not text",
          [](const std::string& p) {
-             rawExec(p, "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                        "INSERT INTO progress VALUES(x'00ff', 1)");
+             rawExec(p,
+                     "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                     "INSERT INTO progress VALUES(x'00ff', 1)");
          },
          "not text"},
     };
@@ -291,9 +295,12 @@ TEST_F(SqliteStoreTest, DamagedFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
 TEST_F(SqliteStoreTest, ADatabaseOfAnotherProgramIsRefusedAndLeftInPlace) {
     const std::vector<DamageCase> cases = {
         {"another program's tables",
-         [](const std::string& p) { rawExec(p, "CREATE TABLE scores(a, b); INSERT INTO scores VALUES(1, 2)"); }, "no progress table"},
+         [](const std::string& p) { rawExec(p, "CREATE TABLE scores(a, b); INSERT INTO scores VALUES(1, 2)"); },
+         "no progress table"},
         {"another program's tables and index",
-         [](const std::string& p) { rawExec(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT UNIQUE); CREATE VIEW v AS SELECT 1"); },
+         [](const std::string& p) {
+             rawExec(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT UNIQUE); CREATE VIEW v AS SELECT 1");
+         },
          "no progress table"},
     };
     for (const DamageCase& c : cases) {
@@ -429,8 +436,8 @@ TEST_F(SqliteStoreTest, FileHeldByAnotherProcessIsLeftAlone) {
     const std::string before = readFile(path);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM progress",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM progress", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
 
     std::string message;

@@ -37,8 +37,8 @@ namespace {
 const std::vector<std::string>& keyTable() {
     static const std::vector<std::string> keys = [] {
         namespace p = game::progress;
-        std::vector<std::string> k = {p::kLevelsNo, p::kEnvironment,   p::kContinue, p::kSelectionFlag,
-                                      p::kShowcaseEntry, p::kLevelsUnlocked};
+        std::vector<std::string> k = {p::kLevelsNo,      p::kEnvironment,   p::kContinue,
+                                      p::kSelectionFlag, p::kShowcaseEntry, p::kLevelsUnlocked};
         for (int m = 1; m <= 16; ++m) k.push_back(p::modeKey(m));
         k.insert(k.end(), {"", "hunt best", "kills", std::string(200, 'k'), "parent.round"});
         return k;
@@ -214,7 +214,8 @@ void applyWrites(Values& state, const Values& writes) {
 
 std::string describe(const Values& v) {
     std::string out = "{";
-    for (const auto& [k, value] : v) out += " " + (k.size() > 20 ? k.substr(0, 20) + "..." : k) + "=" + std::to_string(value);
+    for (const auto& [k, value] : v)
+        out += " " + (k.size() > 20 ? k.substr(0, 20) + "..." : k) + "=" + std::to_string(value);
     return out + " }";
 }
 
@@ -242,12 +243,12 @@ void sleepMicroseconds(long us) {
 struct Figures {
     int rounds = 0;
     int killedInOpen = 0;
-    int killedInSave = 0;     // a save had been announced and had not returned
+    int killedInSave = 0;  // a save had been announced and had not returned
     int savesReturned = 0;
     long valuesReported = 0;  // values in saves that returned before the kill
     long valuesChecked = 0;   // values compared with the file after a kill
     int valuesLost = 0;
-    int tornSaves = 0;        // nothing lost, yet the file matches neither state: a save half committed
+    int tornSaves = 0;  // nothing lost, yet the file matches neither state: a save half committed
     int damagedOpens = 0;
     int cutSavesCommitted = 0;
 };
