@@ -64,8 +64,8 @@ Scheduler::~Scheduler() {
 detail::SequenceState* Scheduler::start(Component* owner, Sequence seq) {
     auto h = seq.release();
     if (!h) return nullptr;
-    auto* s =
-        new detail::SequenceState;  // NOLINT(cppcoreguidelines-owning-memory): counted, freed by its last reference
+    // counted, freed by its last reference
+    auto* s = new detail::SequenceState;  // NOLINT(cppcoreguidelines-owning-memory)
     s->handle = h;
     s->scheduler = this;
     s->owner = owner;

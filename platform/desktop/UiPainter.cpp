@@ -20,8 +20,8 @@ namespace {
 
 /// The overlay's name for a GL texture: ImGui carries it as a pointer-sized id.
 ImTextureID textureId(unsigned int texture) {
-    return reinterpret_cast<ImTextureID>(
-        static_cast<intptr_t>(texture));  // NOLINT(performance-no-int-to-ptr): ImGui's API
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): ImGui's API
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
 }
 
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
