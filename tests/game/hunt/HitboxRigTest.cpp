@@ -73,7 +73,9 @@ TEST_F(HitboxRig, EveryHitboxFollowsItsBoneAndLiesInTheDrawnBodyAtRestAndInTheGa
             const ModelAnimator& anim = rig->animator();
             ASSERT_GE(anim.clip(), 0);
             const std::string clip = rig->model->rig()->clips[static_cast<size_t>(anim.clip())].name;
-            if (sm) EXPECT_EQ(clip, run ? "Run" : "Idle");
+            if (sm) {
+                EXPECT_EQ(clip, run ? "Run" : "Idle");
+            }
             ASSERT_GE(anim.fade(), 1.0f);
             Pose pose;
             sampleClip(md, md.clips[static_cast<size_t>(md.findClip(clip))], static_cast<float>(anim.time()), pose);

@@ -356,7 +356,9 @@ TEST_F(Ride, TheArrowStandsAtTheScreensEdgeTowardAGateOutOfView) {
         ASSERT_EQ(arrow->activeSelf(), c.shown);
         if (!c.shown) continue;
         EXPECT_NEAR(rect->anchorMin.x, c.anchorX, 0.01f);
-        if (c.anchorY >= 0) EXPECT_NEAR(rect->anchorMin.y, c.anchorY, 0.01f);
+        if (c.anchorY >= 0) {
+            EXPECT_NEAR(rect->anchorMin.y, c.anchorY, 0.01f);
+        }
         EXPECT_GT(rect->anchorMin.y, 0.13f);
         EXPECT_LT(rect->anchorMin.y, 0.87f);
         EXPECT_NEAR(rect->rotation, c.rotation, 20.0f);
