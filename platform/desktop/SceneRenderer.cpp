@@ -709,18 +709,7 @@ struct SceneRenderer::Impl {
             auto it = impostors.find(gm);
             if (pixels < kImpostorPixels * 1.25f && it != impostors.end() && it->second &&
                 (!r.castShadows || dist > quality.shadowDistance)) {
-                GpuModel* imp = it->second.get();
-                const float presence =
-                    std::clamp((kImpostorPixels * 1.25f - pixels) / (kImpostorPixels * 0.25f), 0.0f, 1.0f);
-                const GpuPrimitive& prim = imp->meshes()[0][0];
-                ModelBatch& b = modelBatches[{&prim, 2}];
-                b.model = imp;
-                b.primitive = &prim;
-                b.castShadows = false;
-                b.plant = true;
-                b.instances.push_back(instanceOf(base, {tint.r, tint.g, tint.b, presence}));
-                b.bounds.push_back(bounds);
-                if (presence >= 1) return true;
+                if (addImpostorCard(*it->second, base, tint, pixels, bounds)) return true;
             }
         }
         if (r.firstPerson)
@@ -795,6 +784,21 @@ struct SceneRenderer::Impl {
     // The model's cards, their atlas drawn now if this is the first time they are asked for.
     // The pictures hold the model's colours under a sky's light without the sun (lighter on
     // top, darker below, as the model's own faces are): the cards are lit again where they stand.
+    // A far tree's crossed cards, faded in by `pixels` (its sphere across the view's focal length)
+    // over the model's last stretch; true once they stand in for the model wholly.
+    bool addImpostorCard(GpuModel& cards, const Mat4& m, const Color& tint, float pixels, const Sphere& bounds) {
+        const float presence = std::clamp((kImpostorPixels * 1.25f - pixels) / (kImpostorPixels * 0.25f), 0.0f, 1.0f);
+        const GpuPrimitive& prim = cards.meshes()[0][0];
+        ModelBatch& b = modelBatches[{&prim, 2}];
+        b.model = &cards;
+        b.primitive = &prim;
+        b.castShadows = false;
+        b.plant = true;
+        b.instances.push_back(instanceOf(m, {tint.r, tint.g, tint.b, presence}));
+        b.bounds.push_back(bounds);
+        return presence >= 1;
+    }
+
     GpuModel* impostorOf(const GpuModel& gm) {
         auto it = impostors.find(&gm);
         if (it != impostors.end()) return it->second.get();
@@ -956,19 +960,8 @@ struct SceneRenderer::Impl {
                         const bool far = pixels < (woods ? 2.0f : 1.0f) * kFarPixels;
                         // a tree far off: its cards, dithered in over the model's last stretch
                         if (woods && pixels < kImpostorPixels * 1.25f)
-                            if (GpuModel* imp = impostorOf(*gm)) {
-                                const float presence = std::clamp(
-                                    (kImpostorPixels * 1.25f - pixels) / (kImpostorPixels * 0.25f), 0.0f, 1.0f);
-                                const GpuPrimitive& prim = imp->meshes()[0][0];
-                                ModelBatch& b = modelBatches[{&prim, 2}];
-                                b.model = imp;
-                                b.primitive = &prim;
-                                b.castShadows = false;
-                                b.plant = true;
-                                b.instances.push_back(instanceOf(m, {c.r, c.g, c.b, presence}));
-                                b.bounds.push_back(bounds);
-                                if (presence >= 1) return;
-                            }
+                            if (GpuModel* imp = impostorOf(*gm); imp && addImpostorCard(*imp, m, c, pixels, bounds))
+                                return;
                         for (size_t n = 0; n < md.nodes.size(); ++n) {
                             if (md.nodes[n].mesh < 0) continue;
                             const size_t mesh = static_cast<size_t>(md.nodes[n].mesh);
