@@ -144,16 +144,32 @@ TEST_F(Hunt, ARemovedAnimalHearsNoMoreShots) {
     EXPECT_EQ(holder->listeners(), 0u);
 }
 
-TEST_F(Hunt, ALionThatCatchesItsPreyStopsItAndPulsesItsDeath) {
-    makeLevel(1);
-    SceneObject* stag = animal("Stag", {30, 0, 0}, "Stag");
-    auto* preyPatrol = stag->addComponent<AnimalPetrol>();
-    preyPatrol->speed = 0;  // it stands
-    SceneObject* lion = animal("Lion", {0, 0, 0});
-    auto* lionPatrol = lion->addComponent<AnimalPetrol>();
-    lionPatrol->isLion = true;
-    lionPatrol->speed = 10;
-    lionPatrol->Distance = 2;
+// Level 1's lion at the origin and the stag it runs at, standing 30 m off.
+struct LionAndStag {
+    SceneObject* stag;
+    AnimalPetrol* preyPatrol;
+    SceneObject* lion;
+    AnimalPetrol* lionPatrol;
+};
+
+class LionHunt : public Hunt {
+protected:
+    LionAndStag lionAndStag() {
+        makeLevel(1);
+        SceneObject* stag = animal("Stag", {30, 0, 0}, "Stag");
+        auto* preyPatrol = stag->addComponent<AnimalPetrol>();
+        preyPatrol->speed = 0;  // it stands
+        SceneObject* lion = animal("Lion", {0, 0, 0});
+        auto* lionPatrol = lion->addComponent<AnimalPetrol>();
+        lionPatrol->isLion = true;
+        lionPatrol->speed = 10;
+        lionPatrol->Distance = 2;
+        return {stag, preyPatrol, lion, lionPatrol};
+    }
+};
+
+TEST_F(LionHunt, ALionThatCatchesItsPreyStopsItAndPulsesItsDeath) {
+    auto [stag, preyPatrol, lion, lionPatrol] = lionAndStag();
     seconds(15);  // while the instruction shows, the lion waits
     EXPECT_FALSE(lion->getComponent<StateMachine>()->getBool("Attack"));
     EXPECT_NEAR(lion->transform().position().x, 0, 1e-4);
@@ -168,15 +184,8 @@ TEST_F(Hunt, ALionThatCatchesItsPreyStopsItAndPulsesItsDeath) {
     EXPECT_TRUE(gm->isFail);
 }
 
-TEST_F(Hunt, ALionWhosePreyIsShotOnTheWayStopsWithoutAFault) {
-    makeLevel(1);
-    SceneObject* stag = animal("Stag", {30, 0, 0}, "Stag");
-    stag->addComponent<AnimalPetrol>()->speed = 0;
-    SceneObject* lion = animal("Lion", {0, 0, 0});
-    auto* lionPatrol = lion->addComponent<AnimalPetrol>();
-    lionPatrol->isLion = true;
-    lionPatrol->speed = 10;
-    lionPatrol->Distance = 2;
+TEST_F(LionHunt, ALionWhosePreyIsShotOnTheWayStopsWithoutAFault) {
+    auto [stag, preyPatrol, lion, lionPatrol] = lionAndStag();
     gm->GameManagerUIFunc("OK");
     seconds(9);  // on its way
     ASSERT_TRUE(lionPatrol->moving());
