@@ -51,7 +51,7 @@ int runHunt(int argc, char** argv) {
     bool gles = false;
     play->add_option("--quality", quality,
                      "What the 3-D view draws for this run: low, medium or high (shadows, plants, resolution); "
-                     "default: the settings' (medium at first)")
+                     "default: the settings' (at first by device: low on a software renderer, medium on a GPU)")
         ->check(CLI::IsMember({"low", "medium", "high"}));
     play->add_flag("--gles", gles, "Draw through an OpenGL ES 3.0 context, as a phone does");
     play->add_option("--settings", settingsPath,
