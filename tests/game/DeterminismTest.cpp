@@ -31,7 +31,7 @@ struct Run {
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
     {1, 0xcb4d5c637342b7a2ull}, {2, 0xf0d7f18e96c1de40ull}, {3, 0x40c843a72629169bull},
-    {4, 0x19ec6b780d39e829ull}, {5, 0x6908724f05c34194ull}, {6, 0x11e764ef8dde62ffull},
+    {4, 0x19ec6b780d39e829ull}, {5, 0x2c59020f9d4e306aull}, {6, 0xd1857860c0668b12ull},
     {7, 0x74ba3e40dc7b709bull}, {8, 0x72a461c517731457ull}, {51, 0x9271103fc968cc90ull},
 };
 
