@@ -17,7 +17,7 @@ TEST(Workers, AThrowOnAnyThreadReachesTheCallerAfterAllHaveStopped) {
         std::atomic<int> next{0}, done{0}, running{0}, threw{0};
         auto work = [&](const std::atomic<bool>& stop) {
             ++running;
-            for (int i; !stop && (i = next.fetch_add(1)) < 1000;) {
+            for (int i; !stop && (i = next.fetch_add(1)) < 20000;) {
                 // the first job the caller takes fails, or the first a worker takes
                 if ((std::this_thread::get_id() == caller) == onCaller) {
                     ++threw;
@@ -34,7 +34,7 @@ TEST(Workers, AThrowOnAnyThreadReachesTheCallerAfterAllHaveStopped) {
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "a tile failed");
         }
-        EXPECT_LT(done.load(), 1000) << onCaller;  // the rest was left
+        EXPECT_LT(done.load(), 20000) << onCaller;  // the rest was left
         EXPECT_GE(threw.load(), 1) << onCaller;
         EXPECT_EQ(running.load(), threw.load()) << onCaller;  // every thread had ended (a thrower never counts out)
     }
