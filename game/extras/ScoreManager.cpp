@@ -72,7 +72,7 @@ void ScoreManager::onOverlay(platform::Overlay& overlay) {
     float h = static_cast<float>(overlay.screenHeight());
     // below the aim point, never over it: the hunter is still looking through the reticle; while
     // the bullet camera watches the fall (the animal below the middle), low on the screen
-    const bool riding = MyFollowBullet::anyFollowing();
+    const bool riding = MyFollowBullet::anyFollowing(world());
     const float top = riding ? h * 0.82f - 50 : h * 0.5f + kKillLineBelow;
     overlay.label({w * 0.5f - 150, top, 300, 100},
                   hitType + " " + std::to_string(static_cast<int64_t>(std::floor(lastestDistance))) + " M.\n+" +

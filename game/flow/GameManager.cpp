@@ -210,12 +210,16 @@ void GameManager::showSummary() {
     const HuntTally* tally = HuntTally::of(world());
     const HuntTotals hunt = tally ? tally->totals(world()) : HuntTotals{};
     const int secs = static_cast<int>(std::floor(left));
-    if (KillsText) KillsText->text = std::to_string(hunt.kills);
+    // A level won without the hunter ever on foot (an escort) has no kills or score to tell:
+    // dashes, as for a best shot never made, not noughts that read as a hunt gone wrong.
+    const SceneObject* hunter = FPSpLayer.get();
+    const bool hunted = !hunter || hunter->activeInHierarchy() || hunt.kills > 0 || hunt.score > 0;
+    if (KillsText) KillsText->text = hunted ? std::to_string(hunt.kills) : "-";
     if (BestShotText)
         BestShotText->text =
             hunt.scored && hunt.bestDistance > 0 ? std::to_string(static_cast<int>(hunt.bestDistance)) + " m" : "-";
     if (TimeLeftText) TimeLeftText->text = std::to_string(secs / 60) + ":" + twoDigits(secs % 60);
-    if (ScoreText) ScoreText->text = std::to_string(hunt.score);
+    if (ScoreText) ScoreText->text = hunted ? std::to_string(hunt.score) : "-";
     for (size_t i = 0; i < StarImages.size(); ++i)
         if (Image* star = StarImages[i].get()) star->sprite = static_cast<int32_t>(i) < stars ? StarOn : StarOff;
 }

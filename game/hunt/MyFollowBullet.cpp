@@ -1,5 +1,8 @@
 #include "game/hunt/MyFollowBullet.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "game/flow/GameManager.h"
 #include "game/hunt/Hit_Body.h"
 #include "platform/camera/Camera.h"
@@ -99,12 +102,35 @@ platform::Sequence MyFollowBullet::KillCam(Ref<SceneObject> bullet) {
     m_skip = false;
 }
 
-void MyFollowBullet::setFollowing(bool on) {
-    if (on != m_following) s_following += on ? 1 : -1;
-    m_following = on;
+namespace {
+/// The rigs of one world riding a bullet now. Handles, not a count: a rig destroyed mid-ride reads
+/// empty, and a copy made mid-ride (its flag copied with it) was never entered.
+struct RidingRigs : platform::Service {
+    std::vector<Ref<MyFollowBullet>> rigs;
+};
+}  // namespace
+
+bool MyFollowBullet::anyFollowing(const platform::World& world) {
+    const RidingRigs* riding = world.findService<RidingRigs>();
+    if (!riding) return false;
+    return std::any_of(riding->rigs.begin(), riding->rigs.end(), [](const Ref<MyFollowBullet>& r) {
+        const MyFollowBullet* rig = r.get();
+        return rig && rig->m_following;
+    });
 }
 
-MyFollowBullet::~MyFollowBullet() { setFollowing(false); }
+void MyFollowBullet::setFollowing(bool on) {
+    m_following = on;
+    platform::World& w = world();
+    auto* riding = w.findService<RidingRigs>();
+    if (!riding) {
+        if (!on) return;
+        riding = &w.addService<RidingRigs>();
+    }
+    auto& rigs = riding->rigs;
+    std::erase_if(rigs, [this](const Ref<MyFollowBullet>& r) { return !r || r.get() == this; });
+    if (on) rigs.emplace_back(this);
+}
 
 void MyFollowBullet::Skip() {
     if (m_following) m_skip = true;

@@ -23,10 +23,10 @@ public:
     void Skip();
     /// The rig's view is showing a followed shot.
     bool following() const { return m_following; }
-    /// Some rig's view is showing a followed shot now (the score overlay moves its kill line
-    /// for it each frame: a count kept as rides start and end, not a search of the scene).
-    static bool anyFollowing() { return s_following > 0; }
-    ~MyFollowBullet() override;
+    /// Some rig of `world` is showing a followed shot now (the score overlay moves its kill line
+    /// for it each frame: the world keeps handles to the rigs riding, not a search of the scene).
+    /// Another world's rides, and a rig destroyed or copied mid-ride, never count.
+    static bool anyFollowing(const platform::World& world);
     /// Switched off mid-flight: the view and the time scale go back to the player's.
     void onDisabled() override;
     static void describe(platform::TypeBuilder<MyFollowBullet>& d);
@@ -41,7 +41,6 @@ private:
     void showSight();
     void setFollowing(bool on);
     bool m_following = false;
-    static inline int s_following = 0;  // rigs with m_following set
     bool m_skip = false;
     platform::Ref<platform::SceneObject> m_hiddenSight;  // the crosshair panel, hidden while the bullet is ridden
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <system_error>
 #include <vector>
 
 #include "platform/audio/AudioSource.h"
@@ -91,10 +92,17 @@ struct SdlAudio::Impl {
         const float length = clip.length();
         const int r = rate;
         auto make = [synth, length, r] { return std::make_shared<const Samples>(synthesize(synth, length, r)); };
+        // What the worker throws comes back here, on the game's thread, when the samples are
+        // taken (`get`), and goes to the run's guard like any fault of the game's thread.
         std::shared_future<Clip> f;
         if (length > 2.0f) {
-            f = std::async(std::launch::async, make).share();
-        } else {
+            try {
+                f = std::async(std::launch::async, make).share();
+            } catch (const std::system_error&) {
+                // no thread to be had: made here, as a short clip is
+            }
+        }
+        if (!f.valid()) {
             std::promise<Clip> p;
             p.set_value(make());
             f = p.get_future().share();

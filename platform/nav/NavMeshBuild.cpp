@@ -24,10 +24,10 @@
 #include <list>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "platform/core/Hash.h"
+#include "platform/core/Workers.h"
 #include "platform/nav/MeshCache.h"
 #include "platform/nav/Navigation.h"
 
@@ -453,22 +453,20 @@ NavMeshData buildUnkeyed(const std::vector<NavSourceMesh>& sources, const Naviga
                 jobs[static_cast<size_t>(y) * tilesX + x].obstacles.push_back(static_cast<uint32_t>(i));
     }
 
+    // the tiles do not depend on one another, so any number of threads builds the same mesh; a
+    // tile that throws (out of memory) fails the build on the caller's thread, the tiles built
+    // meanwhile freed
     std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
-            if (!jobs[i].tris.empty()) buildTile(in, cfg, jobs[i]);
-    };
-    // the tiles do not depend on one another, so any number of threads builds the same mesh
     const unsigned hw = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min<size_t>({hw, 8, jobs.size()});
-    std::vector<std::thread> pool;
     try {
-        for (size_t i = 1; i < workers; ++i) pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // no more threads to be had: the ones running (and this one) share the tiles
+        shareOut(std::min<size_t>({hw, 8, jobs.size()}), [&](const std::atomic<bool>& stop) {
+            for (size_t i; !stop && (i = next.fetch_add(1)) < jobs.size();)
+                if (!jobs[i].tris.empty()) buildTile(in, cfg, jobs[i]);
+        });
+    } catch (...) {
+        for (TileJob& j : jobs) dtFree(j.data);
+        throw;
     }
-    work();
-    for (auto& th : pool) th.join();
 
     const int tileBits = std::min(ilog2(nextPow2(static_cast<unsigned>(tilesX * tilesY))), 14);
     dtNavMeshParams params{};

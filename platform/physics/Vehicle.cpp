@@ -19,7 +19,7 @@ constexpr uint32_t kWheelRays =
     kDefaultRaycastLayers & ~(1u << layers::kVehicle) & ~(1u << layers::kAnimal) & ~(1u << layers::kPlayer);
 }  // namespace
 
-bool Vehicle::suspend(btRigidBody& rb) {
+bool Vehicle::suspend(btRigidBody& rb, float dt) {
     const btTransform& tr = rb.getWorldTransform();
     const btVector3 up = tr.getBasis().getColumn(1);
     const btScalar mass = rb.getInvMass() > 0 ? 1 / rb.getInvMass() : 0;
@@ -32,26 +32,38 @@ bool Vehicle::suspend(btRigidBody& rb) {
     // unloaded, each spring is longer than at rest by what a quarter of the weight presses it in
     const float natural = rideHeight + gravity / (omega * omega);
     const float reach = rideHeight + std::max(suspensionTravel, 0.0f);
-    // the last fifth of the way to the chassis's floor is the bump stop: four times as stiff
+    // the last fifth of the way to the chassis's floor is the bump stop: a corner that reaches it
+    // stops there, as a car's frame on its stops does
     const float stop = rideHeight * 0.2f;
-    const float stopOmega = omega * 4;
     const btScalar share = mass / 4;
+    float sunk = 0;  // how far the deepest corner is below the ground
     for (int k = 0; k < 4; ++k) {
         const btVector3 corner((k & 1 ? 0.5f : -0.5f) * wheelTrack, 0, (k & 2 ? 0.5f : -0.5f) * wheelBase);
-        // cast from a ride height over the corner, so a wheel pressed in to the floor still finds the ground
         const btVector3 anchor = tr * corner;
-        const Vec3 from = fromBt(anchor + up * rideHeight);
-        RaycastHit hit;
-        if (!physics->raycast(from, fromBt(-up), rideHeight + reach, hit, kWheelRays)) continue;
-        const float length = hit.distance - rideHeight;  // from the corner down to the ground
         const btVector3 rel = anchor - tr.getOrigin();
         const float rising = static_cast<float>(rb.getVelocityInLocalPoint(rel).dot(up));
-        float accel = omega * omega * (natural - length) - 2 * springDamping * omega * rising;
-        if (length < stop) accel += stopOmega * stopOmega * (stop - length) - 2 * springDamping * stopOmega * rising;
+        // cast from a ride height over the corner, so a wheel pressed in to the floor still finds
+        // the ground, and higher by the step's fall, so a corner falling fast finds it as well
+        const float over = rideHeight + std::max(-rising, 0.0f) * dt;
+        const Vec3 from = fromBt(anchor + up * over);
+        RaycastHit hit;
+        if (!physics->raycast(from, fromBt(-up), over + reach, hit, kWheelRays)) continue;
+        const float length = hit.distance - over;  // from the corner down to the ground
+        // the damper slows the corner, at most to a stand in a step, never flings it back
+        const float damping = dt > 0 ? std::min(2 * springDamping * omega, 1 / dt) : 2 * springDamping * omega;
+        float accel = omega * omega * (natural - length) - damping * rising;
+        // Falling onto the stop within this step, the corner arrives at it and no faster; at it
+        // already, it falls no further. A push that stops the fall only, so a hard landing is
+        // taken dead instead of bouncing the car off its stops (or through them into the ground).
+        const float room = length - stop;
+        if (dt > 0 && room + rising * dt < 0) accel = std::max(accel, (-std::max(room, 0.0f) / dt - rising) / dt);
+        sunk = std::max(sunk, -length);
         if (accel <= 0) continue;  // a spring pushes, never pulls the car down
         rb.applyForce(up * (share * accel), rel);
         bearing = true;
     }
+    // a corner already under the ground (tipped in, or landed between two steps) comes out of it
+    if (sunk > 0) rb.translate(up * sunk);
     return bearing;
 }
 
@@ -107,7 +119,7 @@ void Vehicle::fixedStep(float dt) {
     bool grounded = false;
     if (rb) {
         h->onWheels = true;
-        grounded = suspend(*rb);
+        grounded = suspend(*rb, dt);
     }
     const float t = std::clamp(throttle, -1.0f, 1.0f);
     if (t > 0) s = std::min(s + t * acceleration * dt, std::max(s, maxSpeed));

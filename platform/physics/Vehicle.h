@@ -58,8 +58,8 @@ public:
 private:
     bool faulted_ = false;  ///< the missing body was reported
     /// Each wheel's spring pushing the chassis up at its corner, by how far it is compressed;
-    /// whether some wheel bears on the ground.
-    bool suspend(btRigidBody& rb);
+    /// whether some wheel bears on the ground. A corner that reaches its bump stop stops there.
+    bool suspend(btRigidBody& rb, float dt);
 };
 
 }  // namespace platform

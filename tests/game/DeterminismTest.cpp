@@ -30,9 +30,9 @@ struct Run {
 // hunts (1-4, 7), a drive (5), an escort (6), a walker (8), and the jeep (51) played on its own
 const std::vector<Run> kRuns = {{1, 8}, {51, 51}};
 const std::map<int, uint64_t> kGolden = {
-    {1, 0xcb4d5c637342b7a2ull}, {2, 0xf0d7f18e96c1de40ull}, {3, 0x40c843a72629169bull},
-    {4, 0x19ec6b780d39e829ull}, {5, 0x6908724f05c34194ull}, {6, 0x11e764ef8dde62ffull},
-    {7, 0x74ba3e40dc7b709bull}, {8, 0x72a461c517731457ull}, {51, 0x9271103fc968cc90ull},
+    {1, 0x7f153938a0937ed6ull}, {2, 0x8bd6e3f4a1bf5355ull}, {3, 0x41940921815a6665ull},
+    {4, 0xd485b42087aaa677ull}, {5, 0x5f5a6bb279d06c91ull}, {6, 0xce8cdd23ad7d247bull},
+    {7, 0x4afb09b9e0f935aaull}, {8, 0xf930b6b98d74863aull}, {51, 0x02322653a8bf8dcdull},
 };
 
 std::map<int, uint64_t> playedPoses() {

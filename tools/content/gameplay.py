@@ -258,11 +258,11 @@ def prop(name, model, scale=(1, 1, 1), position=(0, 0, 0), yaw=0):
     return [o]
 
 
-def marker(height=5.2, switch=None, size=(1.2, 1.8, 1.2)):
+def marker(height=5.2, switch=None, size=(1.2, 1.8, 1.2), colour=(1.0, 0.55, 0.1, 1)):
     """The arrow on the place to drive to next (only the current gate is shown): a cone pointing
     down, where the driver looks, not high over it. With `switch` (its own path) it carries a
     switch that puts it out once the place is reached."""
-    components = [renderer("Cone", size, (1.0, 0.55, 0.1, 1))]
+    components = [renderer("Cone", size, colour)]
     if switch:
         components.append({"type": "ObjectSwitch", "target": switch})
     return {"name": "Marker", "position": [0, height, 0], "rotation": [180, 0, 0], "components": components}
@@ -392,8 +392,11 @@ def walker_parts(n, root):
     root["children"] += [
         {"name": "Camp", "tag": "Cube", "position": [70, 0, 80], "rotation": [0, 200, 0], "components": [
             renderer("Box", (6, 3, 6), own_colours("camp", (0.5, 0.35, 0.2)), offset=(0, 1.5, 0), **model_field("camp"))]},
+        # the poacher walks with a red cone over his head, as the places to go to have theirs:
+        # a figure 100 m out across the grass is otherwise hard to find, and he is the clock
         person("Poacher", (-95, 0, 25), (0.5, 0.1, 0.1), [
-            {"type": "AutoMove", "Speed": 3.6, "PointDistance": 3, "Boy": f"{base}/Poacher/Figure"}]),
+            {"type": "AutoMove", "Speed": 3.6, "PointDistance": 3, "Boy": f"{base}/Poacher/Figure"}],
+               children=[marker(3.1, size=(0.9, 1.3, 0.9), colour=(0.9, 0.12, 0.1, 1))]),
         person("Ranger", (8, 0, -36), (0.25, 0.4, 0.2), [
             {"type": "StateMachine", "parameters": ["Walk"]},
             {"type": "UsmenMove", "MoveTo": f"{base}/RangerGoal", "speed": 2.5, "Distance": 1}]),
@@ -616,20 +619,22 @@ def canvas():
             # the arch stand above the car in the chase view, and stay clear
             chip("Message", (0.5, 1), (820, 64), text("", 30, GOLD), position=(0, -186), active=False)]),
         fill("RccCarPanel", children=[
-            chip("CarBar", (0.5, 1), (560, 64), position=(0, -56), children=[
+            chip("CarBar", (0.5, 1), (560, 64), position=(-50, -56), children=[
                 ui("Title", (0, 0.5), (100, 40), text("CAR", 24, CREAM), position=(60, 0)),
                 ui("Health", (0.5, 0.5), (400, 26), {"type": "Slider", "minValue": 0, "maxValue": 100, "value": 100,
                                                      "fillRect": "Canvas/RccCarPanel/CarBar/Health/Fill"},
                    position=(40, 0), children=[fill("Fill", image("health", kind="Filled", target=False,
                                                                    fillMethod="Horizontal"))])]),
             chip("Hint", (0.5, 1), (640, 44), text("W/S drive  \u00b7  A/D steer  \u00b7  Space brake", 22, MUTED),
-                 position=(0, -120)),
-            chip("Gate", top, (420, 52), position=(0, 122), active=False, children=[
-                icon("arrow", (30, 30), position=(-180, 0), color=GOLD),
-                ui("Text", (0.5, 0.5), (360, 52), text("", 26, CREAM), position=(16, 0))]),
-            chip("Passengers", top, (420, 52), position=(0, 122), active=False, children=[
-                icon("person", (30, 30), position=(-180, 0), color=GOLD),
-                ui("Text", (0.5, 0.5), (360, 52), text("", 26, CREAM), position=(16, 0))]),
+                 position=(-50, -120)),
+            # the way on, in the bottom corner beside the car's bar: the chase view's horizon,
+            # under the timer, is where the far gates, posts and their markers stand
+            chip("Gate", (1, 1), (360, 64), position=(-200, -56), active=False, children=[
+                icon("arrow", (28, 28), position=(-152, 0), color=GOLD),
+                ui("Text", (0.5, 0.5), (310, 52), text("", 24, CREAM), position=(14, 0))]),
+            chip("Passengers", (1, 1), (360, 64), position=(-200, -56), active=False, children=[
+                icon("person", (28, 28), position=(-152, 0), color=GOLD),
+                ui("Text", (0.5, 0.5), (310, 52), text("", 24, CREAM), position=(14, 0))]),
             # points the way to the next gate, the drop zone or a post while it is out of view
             ui("Arrow", (0.5, 0.5), (72, 72), image("arrow", GOLD, target=False, aspect=True), active=False),
         ], active=False),

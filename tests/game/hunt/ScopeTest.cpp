@@ -145,6 +145,34 @@ TEST_F(Scope, OnlyAQuarrysLongKillIsRiddenAndTheRideIsCutShortOnDemand) {
     EXPECT_FALSE(cam->following());
 }
 
+// A ride is its own world's: another world in the same process (the campaign's next level, a
+// test beside this one) sees none, and a copy of the rig made mid-ride and destroyed again does
+// not end the original's ride for the score overlay.
+TEST_F(Scope, ABulletRideCountsOnlyInItsOwnWorld) {
+    SceneObject* rigObject = w->findPath("BulletCam");
+    ASSERT_NE(rigObject, nullptr);
+    SceneObject* deer = place("Deer", 150);
+    sightOn(*deer, "Vitals");
+    ASSERT_TRUE(holder->fire());
+    ASSERT_TRUE(rigObject->getComponent<game::MyFollowBullet>()->following());
+    EXPECT_TRUE(game::MyFollowBullet::anyFollowing(*w));
+
+    auto other = testing_support::makeGameWorld();
+    ASSERT_TRUE(other->loadSceneNow(other->buildIndexOf("GamePlay")));
+    other->runFrame(kStep);
+    EXPECT_FALSE(game::MyFollowBullet::anyFollowing(*other));
+
+    SceneObject* copy = w->instantiate(*rigObject, {}, Quat::identity());
+    ASSERT_NE(copy, nullptr);
+    w->destroy(copy);
+    w->runFrame(kStep);
+    EXPECT_TRUE(game::MyFollowBullet::anyFollowing(*w));
+
+    rigObject->getComponent<game::MyFollowBullet>()->Skip();
+    w->runFrame(kStep);
+    EXPECT_FALSE(game::MyFollowBullet::anyFollowing(*w));
+}
+
 TEST_F(Scope, APauseWhileScopedResumesScopedAndOneOutOfItResumesOutOfIt) {
     game::GameManager* gm = game::GameManager::instance.get();
     ASSERT_NE(gm, nullptr);

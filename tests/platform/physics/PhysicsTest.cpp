@@ -912,3 +912,37 @@ TEST(VehicleStep, TheWheelsCarryTheCarOverTheGroundAndTheBoxStillHitsWalls) {
     for (int i = 0; i < 180; ++i) w->runFrame(1.0f / 60);
     EXPECT_LT(Vec3::dot(car->transform().position() - at, ahead), 8.0f);
 }
+
+// A hard landing (off a bump at speed, or from a drop) is taken by the springs and the bump
+// stops, and what they cannot take stops at the ground: the body's centre never goes below it,
+// and the car drives on afterwards on its wheels. A fall of a few metres used to carry the
+// chassis through the ground between two steps, out of its wheels' reach.
+TEST(VehicleStep, AHardLandingNeverSinksTheChassisIntoTheGround) {
+    for (const float drop : {1.0f, 3.0f, 6.0f, 12.0f, 30.0f}) {
+        auto w = makeWorld();
+        auto* ground = w->createObject("hills")->addComponent<TerrainCollider>();
+        ground->size = {300, 6, 300};
+        ground->resolution = 65;
+        ground->seed = 11;
+        ground->roughness = 0.3f;
+        BoxCollider* body = box(*w, "car", {0, ground->heightAt(0, 0) + 0.8f + drop, 0}, {2, 1.2f, 4.2f});
+        body->center = {0, 0.2f, 0};
+        body->layer = layers::kVehicle;
+        auto* rb = body->object().addComponent<Rigidbody>();
+        rb->mass = 1200;
+        auto* car = body->object().addComponent<Vehicle>();
+        w->runFrame(1.0f / 60);
+        rb->setVelocity({0, 0, 15});  // flying forward off a ramp as it falls
+        car->throttle = 1;
+        float lowest = 1e9f;
+        for (int i = 0; i < 240; ++i) {
+            w->runFrame(1.0f / 60);
+            const Vec3 p = car->transform().position();
+            lowest = std::min(lowest, p.y - ground->heightAt(p.x, p.z));
+        }
+        EXPECT_GT(lowest, 0.0f) << drop << " m";
+        const Vec3 p = car->transform().position();
+        EXPECT_NEAR(p.y - ground->heightAt(p.x, p.z), car->rideHeight, 0.2f) << drop << " m";
+        EXPECT_GT(car->transform().up().y, 0.8f) << drop << " m";
+    }
+}
