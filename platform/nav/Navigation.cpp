@@ -157,7 +157,9 @@ void Navigation::onPhysics(World& w) {
     Impl& m = *impl_;
     if (!m.query || m.agents.empty()) return;
 
-    for (AgentRecord& r : m.agents) {
+    for (size_t i = 0; i < m.agents.size(); ++i) {
+        m.prefetchAhead(i);
+        AgentRecord& r = m.agents[i];
         NavAgent& a = *r.agent;
         if (a.crowdIndex_ < 0) {
             m.place(r);  // not on the mesh yet: look again every frame
@@ -198,7 +200,9 @@ void Navigation::onPhysics(World& w) {
     const float dt = w.deltaTime();
     if (dt > 0) m.crowd->update(dt, nullptr);
 
-    for (AgentRecord& r : m.agents) {
+    for (size_t i = 0; i < m.agents.size(); ++i) {
+        m.prefetchAhead(i);
+        AgentRecord& r = m.agents[i];
         NavAgent& a = *r.agent;
         if (a.crowdIndex_ < 0) continue;
         dtCrowdAgent* ag = m.crowd->getEditableAgent(a.crowdIndex_);
