@@ -8,12 +8,7 @@
 namespace platform {
 
 /// Start loading the cache line at `p`. A hint only: a null or stale pointer is harmless.
-inline void prefetch(const void* p) {
-    __builtin_prefetch(p);
-    // Marks the call as doing something: a helper made of nothing but prefetches was otherwise
-    // judged free of effect by the optimiser and its calls dropped whole.
-    asm volatile("" : : "r"(p));
-}
+inline void prefetch(const void* p) { __builtin_prefetch(p); }
 
 /// How far ahead a walk over a list of pointers asks for the record itself, and how far ahead
 /// for what that record points to (its record has come by then).

@@ -1,6 +1,5 @@
 #include "platform/core/Transform.h"
 
-#include "platform/core/Prefetch.h"
 #include "platform/core/SceneObject.h"
 
 #include <vector>
@@ -29,8 +28,6 @@ void Transform::markSubtreeDirty() {
     ++poseVersion_;
     if (!cleanBelow_) return;  // every child is dirty already, and so all below them
     cleanBelow_ = false;
-    // the children lie apart in memory: ask for all their flags before waiting on the first
-    for (auto& c : object_->children()) prefetch(&c->transform().dirty_);
     for (auto& c : object_->children())
         if (!c->transform().dirty_) c->transform().markSubtreeDirty();
 }

@@ -78,7 +78,7 @@ void World::runFrame(float realStep) {
     if (listsDirty_) rebuildLists();
     // The components a few places ahead, written out in each walk: the line of their flags, and
     // their objects' destroy mark (on a herd's level they no longer stay in the caches from one
-    // frame to the next).
+    // frame to the next). A helper made only of prefetches is judged free of effect and dropped.
     for (size_t i = 0; i < frameList_.size(); ++i) {
         if (i + kPrefetchRecord < frameList_.size()) prefetch(&frameList_[i + kPrefetchRecord]->started_);
         if (i + kPrefetchTarget < frameList_.size())
