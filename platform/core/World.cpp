@@ -1,7 +1,5 @@
 #include "platform/core/World.h"
 
-#include "platform/core/Prefetch.h"
-
 #include <algorithm>
 #include <cassert>
 
@@ -76,13 +74,7 @@ void World::runFrame(float realStep) {
 
     // 4. per-frame hooks; the list is a snapshot, so objects made now first run next frame
     if (listsDirty_) rebuildLists();
-    // The components a few places ahead, written out in each walk: the line of their flags, and
-    // their objects' destroy mark (on a herd's level they no longer stay in the caches from one
-    // frame to the next). A helper made only of prefetches is judged free of effect and dropped.
     for (size_t i = 0; i < frameList_.size(); ++i) {
-        if (i + kPrefetchRecord < frameList_.size()) prefetch(&frameList_[i + kPrefetchRecord]->started_);
-        if (i + kPrefetchTarget < frameList_.size())
-            prefetch(&frameList_[i + kPrefetchTarget]->object_->pendingDestroy_);
         Component* c = frameList_[i];
         if (c->started_ && c->enabledState_ && !c->object_->pendingDestroy_) c->onFrame();
     }
@@ -93,8 +85,6 @@ void World::runFrame(float realStep) {
 
     // 6. late hooks
     for (size_t i = 0; i < lateList_.size(); ++i) {
-        if (i + kPrefetchRecord < lateList_.size()) prefetch(&lateList_[i + kPrefetchRecord]->started_);
-        if (i + kPrefetchTarget < lateList_.size()) prefetch(&lateList_[i + kPrefetchTarget]->object_->pendingDestroy_);
         Component* c = lateList_[i];
         if (c->started_ && c->enabledState_ && !c->object_->pendingDestroy_) c->onLateFrame();
     }

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/core/Prefetch.h"
 #include "platform/nav/MeshCache.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
@@ -340,17 +339,6 @@ struct Navigation::Impl {
         dtVcopy(ag->targetPos, ag->corridor.getTarget());
         r.slid += step;
         return true;
-    }
-
-    /// The agents a few records on: their components, objects and crowd slots (a herd's lie
-    /// all over memory; the frame's walks over them waited on each in turn).
-    void prefetchAhead(size_t i) const {
-        if (i + kPrefetchRecord < agents.size()) prefetch(agents[i + kPrefetchRecord].agent);
-        if (i + kPrefetchTarget < agents.size()) {
-            const NavAgent& a = *agents[i + kPrefetchTarget].agent;
-            prefetch(&a.object());
-            if (crowd && a.crowdIndex_ >= 0) prefetch(crowd->getAgent(a.crowdIndex_)->npos);
-        }
     }
 
     AgentRecord& recordOf(const NavAgent& a) { return agents[static_cast<size_t>(a.slot_)]; }

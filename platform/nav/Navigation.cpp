@@ -157,9 +157,7 @@ void Navigation::onPhysics(World& w) {
     Impl& m = *impl_;
     if (!m.query || m.agents.empty()) return;
 
-    for (size_t i = 0; i < m.agents.size(); ++i) {
-        m.prefetchAhead(i);
-        AgentRecord& r = m.agents[i];
+    for (AgentRecord& r : m.agents) {
         NavAgent& a = *r.agent;
         if (a.crowdIndex_ < 0) {
             m.place(r);  // not on the mesh yet: look again every frame
@@ -200,9 +198,7 @@ void Navigation::onPhysics(World& w) {
     const float dt = w.deltaTime();
     if (dt > 0) m.crowd->update(dt, nullptr);
 
-    for (size_t i = 0; i < m.agents.size(); ++i) {
-        m.prefetchAhead(i);
-        AgentRecord& r = m.agents[i];
+    for (AgentRecord& r : m.agents) {
         NavAgent& a = *r.agent;
         if (a.crowdIndex_ < 0) continue;
         dtCrowdAgent* ag = m.crowd->getEditableAgent(a.crowdIndex_);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "platform/core/Prefetch.h"
 #include "platform/physics/BoxTerrain.h"
 #include "platform/physics/BulletWorld.h"
 
@@ -112,16 +111,7 @@ void Physics::Impl::flushPending() {
 void Physics::Impl::step(World& w) {
     stepAhead = self.fixedStep > 0 ? accumulator + w.deltaTime() + 1e-7 >= self.fixedStep : w.deltaTime() > 0;
     flushPending();
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        // a herd's bodies, their components, objects and Bullet bodies lie all over memory
-        if (i + kPrefetchRecord < bodies.size()) prefetch(bodies[i + kPrefetchRecord].get());
-        if (i + kPrefetchTarget < bodies.size()) {
-            prefetch(bodies[i + kPrefetchTarget]->rb);
-            prefetch(bodies[i + kPrefetchTarget]->body.get());
-        }
-        if (i + kPrefetchTarget / 2 < bodies.size()) prefetch(&bodies[i + kPrefetchTarget / 2]->rb->object());
-        syncBody(*bodies[i]);
-    }
+    for (size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
     if (stepCollidersStale) {
         // a grouped body's parts are looked at when they are pushed (syncNow), not here: a
         // herd's thousands of them each frame were the largest part of its step
@@ -132,13 +122,7 @@ void Physics::Impl::step(World& w) {
     }
     // by index: syncing one may place it again (it stays in the list; the list is made anew
     // at the next step)
-    for (size_t i = 0; i < stepColliders.size(); ++i) {
-        if (i + kPrefetchRecord < stepColliders.size()) prefetch(stepColliders[i + kPrefetchRecord]);
-        if (i + kPrefetchTarget < stepColliders.size()) prefetch(stepColliders[i + kPrefetchTarget]->collider);
-        if (i + kPrefetchTarget / 2 < stepColliders.size())
-            prefetch(&stepColliders[i + kPrefetchTarget / 2]->collider->object());
-        syncCollider(*stepColliders[i]);
-    }
+    for (size_t i = 0; i < stepColliders.size(); ++i) syncCollider(*stepColliders[i]);
     flushPending();
     if (!(self.gravity == appliedGravity)) {
         dyn.setGravity(toBt(self.gravity));
