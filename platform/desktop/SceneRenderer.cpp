@@ -1378,47 +1378,63 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
 
     // the ground after what stands on it: the depth test skips the ground's pixels they hide
     if (!d.terrains.empty()) {
-        ShaderProgram& tp = d.ground.terrain;
-        tp.use();
-        glUniformMatrix4fv(tp.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-        d.setLighting(tp, *env, sun, withShadows);
+        // the squares within the close-up detail's reach have a program of their own
+        for (ShaderProgram* tp : {&d.ground.terrain, &d.ground.terrainNear}) {
+            tp->use();
+            glUniformMatrix4fv(tp->uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+            d.setLighting(*tp, *env, sun, withShadows);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, d.ground.detailTexture);
         glBindSampler(1, d.groundShadowSampler);
         for (const TerrainDraw& t : d.terrains) {
             const GroundLook& g = t.look;
-            glUniformMatrix4fv(tp.uniform("uModel"), 1, GL_FALSE, t.world.m);
-            glUniform3f(tp.uniform("uGrass"), g.grass.x, g.grass.y, g.grass.z);
-            glUniform3f(tp.uniform("uDry"), g.dry.x, g.dry.y, g.dry.z);
-            glUniform3f(tp.uniform("uEarth"), g.earth.x, g.earth.y, g.earth.z);
-            glUniform3f(tp.uniform("uRock"), g.rock.x, g.rock.y, g.rock.z);
-            glUniform3f(tp.uniform("uSnow"), g.snow.x, g.snow.y, g.snow.z);
-            glUniform4f(tp.uniform("uAmounts"), g.dryAmount, g.earthAmount, g.snowAmount, g.snowLine);
-            glUniform2f(tp.uniform("uHeightRange"), t.base, t.height);
-            glUniform1f(tp.uniform("uCloseUp"), g.closeUp);
+            for (ShaderProgram* tp : {&d.ground.terrain, &d.ground.terrainNear}) {
+                tp->use();
+                glUniformMatrix4fv(tp->uniform("uModel"), 1, GL_FALSE, t.world.m);
+                glUniform3f(tp->uniform("uGrass"), g.grass.x, g.grass.y, g.grass.z);
+                glUniform3f(tp->uniform("uDry"), g.dry.x, g.dry.y, g.dry.z);
+                glUniform3f(tp->uniform("uEarth"), g.earth.x, g.earth.y, g.earth.z);
+                glUniform3f(tp->uniform("uRock"), g.rock.x, g.rock.y, g.rock.z);
+                glUniform3f(tp->uniform("uSnow"), g.snow.x, g.snow.y, g.snow.z);
+                glUniform4f(tp->uniform("uAmounts"), g.dryAmount, g.earthAmount, g.snowAmount, g.snowLine);
+                glUniform2f(tp->uniform("uHeightRange"), t.base, t.height);
+                glUniform1f(tp->uniform("uCloseUp"), g.closeUp);
+            }
             glBindVertexArray(t.mesh->vao);
-            // the squares in view, neighbours in the index buffer drawn as one run
+            // the squares in view, neighbours in the index buffer drawn as one run, each run
+            // with the program for its distance
             const auto& chunks = t.mesh->chunks;
             size_t runFirst = 0;
             GLsizei runCount = 0;
+            ShaderProgram* runProgram = nullptr;
             auto flush = [&] {
                 if (!runCount) return;
+                runProgram->use();
                 glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT, glOffset(runFirst * sizeof(uint32_t)));
                 d.stats.drawCalls++;
                 d.stats.triangles += runCount / 3;
                 runCount = 0;
             };
             for (const TerrainChunk& c : chunks) {
-                if (!eyeView.sees(placed(t.world, c.bounds))) {
+                const Sphere s = placed(t.world, c.bounds);
+                if (!eyeView.sees(s)) {
                     flush();
                     continue;
                 }
-                if (runCount && runFirst + static_cast<size_t>(runCount) != c.first) flush();
-                if (!runCount) runFirst = c.first;
+                const bool near =
+                    g.closeUp > 0 && Vec3::distance(s.centre, view.eye) - s.radius < TerrainRenderer::kCloseUpReach;
+                ShaderProgram* program = near ? &d.ground.terrainNear : &d.ground.terrain;
+                if (runCount && (runFirst + static_cast<size_t>(runCount) != c.first || program != runProgram)) flush();
+                if (!runCount) {
+                    runFirst = c.first;
+                    runProgram = program;
+                }
                 runCount += c.count;
             }
             flush();
             if (chunks.empty()) {
+                d.ground.terrain.use();
                 glDrawElements(GL_TRIANGLES, t.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
                 d.stats.drawCalls++;
                 d.stats.triangles += t.mesh->indexCount / 3;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "platform/core/GroundCover.h"
 #include "platform/desktop/Shaders.h"
@@ -130,8 +131,10 @@ TerrainRenderer::~TerrainRenderer() {
 bool TerrainRenderer::init(std::string& error) {
     const std::string light = shaders::kLighting;
     const std::string shadow = shaders::kShadowVS;
-    if (!terrain.build("terrain", (shadow + shaders::kTerrainVS).c_str(), (light + shaders::kTerrainFS).c_str(), error))
-        return false;
+    const std::string vs = shadow + shaders::kTerrainVS, fs = light + shaders::kTerrainFS;
+    if (!terrain.build("terrain", vs.c_str(), fs.c_str(), error)) return false;
+    const std::string reach = "CLOSE_UP 1\nCLOSE_UP_REACH " + std::to_string(kCloseUpReach);
+    if (!terrainNear.build("near terrain", vs.c_str(), fs.c_str(), error, reach)) return false;
     if (!water.build("water", (shadow + shaders::kWaterVS).c_str(), (light + shaders::kWaterFS).c_str(), error))
         return false;
     const int size = 256;
@@ -221,7 +224,7 @@ TerrainMesh* TerrainRenderer::meshFor(const TerrainCollider& tc) {
         e.digest = digest;
         const int res = static_cast<int>(std::lround(std::sqrt(static_cast<double>(grid.size()))));
         MeshData m = makeTerrain(grid, res, tc.size, tc.center, {1, 1, 1, 1});
-        e.chunks = chunkTriangles(m.vertices, m.indices, 8);
+        e.chunks = chunkTriangles(m.vertices, m.indices, kChunks);
         glGenVertexArrays(1, &e.vao);
         glGenBuffers(1, &e.vbo);
         glGenBuffers(1, &e.ebo);

@@ -62,6 +62,13 @@ struct TerrainMesh {
 
 class TerrainRenderer {
 public:
+    /// Squares a side a terrain's triangles are sorted into: small enough that the view culls
+    /// what is behind it and that the squares near the eye are few.
+    static constexpr int kChunks = 32;
+    /// Metres from the eye the close-up detail of a ground reaches (`terrainNear` draws the
+    /// squares within it, `terrain` the rest).
+    static constexpr float kCloseUpReach = 14;
+
     bool init(std::string& error);
     ~TerrainRenderer();
 
@@ -70,7 +77,7 @@ public:
     /// Free the meshes not used since the last sweep.
     void sweep();
 
-    ShaderProgram terrain, water;
+    ShaderProgram terrain, terrainNear, water;
     GLuint detailTexture = 0;
     GLuint planeVao = 0, planeVbo = 0;  ///< a unit square at y = 0 for water
 
