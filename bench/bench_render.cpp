@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,12 +105,11 @@ void writeFrame(const std::string& path) {
     std::vector<unsigned char> px(static_cast<size_t>(kWidth) * kHeight * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
-        for (int y = kHeight - 1; y >= 0; --y)
-            for (int x = 0; x < kWidth; ++x) std::fwrite(&px[(static_cast<size_t>(y) * kWidth + x) * 4], 1, 3, f);
-        std::fclose(f);
-    }
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (int y = kHeight - 1; y >= 0; --y)
+        for (int x = 0; x < kWidth; ++x)
+            out.write(reinterpret_cast<const char*>(&px[(static_cast<size_t>(y) * kWidth + x) * 4]), 3);
 }
 
 void BM_Frame(benchmark::State& state, Shot shot, const char* qualityName) {
