@@ -1105,6 +1105,8 @@ struct SceneRenderer::Impl {
         }
     }
 
+    static constexpr float kCoarseCasterTexel = 0.08f;  ///< metres
+
     void drawShadows(const Vec3& sun, float aspect, float fov) {
         stats.shadowCascades = 0;
         if (!shadows.configure(quality.shadowMapSize, quality.shadowCascades) || !shadows.cascades() || sun.y > -0.05f)
@@ -1141,8 +1143,10 @@ struct SceneRenderer::Impl {
             const Mat4& vp = shadows.lightViewProj(c);
             const Frustum box = Frustum::of(vp);
             size_t n = 0;
-            // the far cascade's texels are a hand wide or more: coarse levels throw the same shadow
-            auto caster = [&](const GpuPrimitive* p) { return c > 0 && p->coarse ? p->coarse : p; };
+            // a cascade whose texels are a hand wide or more (the far one; the only one at a
+            // small map): coarse levels throw the same shadow for fewer triangles
+            const bool coarse = c > 0 || shadows.texelMetres(c) >= kCoarseCasterTexel;
+            auto caster = [&](const GpuPrimitive* p) { return coarse && p->coarse ? p->coarse : p; };
             depth.use();
             glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             for (auto& [key, b] : opaque)
