@@ -319,6 +319,7 @@ struct SceneRenderer::Impl {
     };
     std::vector<Translucent> translucent;
     std::vector<TerrainDraw> terrains;
+    std::vector<char> farSquare;  // this frame's terrain: which of its squares are at their far level
     std::vector<WaterDraw> waters;
     std::vector<WaterArea> waterAreas;
     // The boxes the ground cover keeps out of this frame (a clearing's centre, its axes over
@@ -1420,10 +1421,37 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
                 d.stats.triangles += runCount / 3;
                 runCount = 0;
             };
-            for (const TerrainChunk& c : chunks) {
+            // the squares far from the eye at their far level, stitched to full-detail neighbours
+            TerrainMesh& mesh = *t.mesh;
+            const int squares = TerrainRenderer::kChunks;
+            const bool levels = mesh.squareCells > 0;
+            d.farSquare.assign(levels ? chunks.size() : 0, 0);
+            for (size_t i = 0; i < d.farSquare.size(); ++i) {
+                const Sphere s = placed(t.world, chunks[i].bounds);
+                d.farSquare[i] = Vec3::distance(s.centre, view.eye) - s.radius > TerrainRenderer::kFarSquares;
+            }
+            mesh.farIndices.clear();
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                const TerrainChunk& c = chunks[i];
                 const Sphere s = placed(t.world, c.bounds);
                 if (!eyeView.sees(s)) {
                     flush();
+                    continue;
+                }
+                if (levels && d.farSquare[i]) {
+                    flush();
+                    const int col = static_cast<int>(i) % squares, row = static_cast<int>(i) / squares;
+                    const int n = mesh.gridN, k = mesh.squareCells;
+                    appendCoarseSquare(n, k, col * k, row * k, mesh.farIndices);
+                    auto fullBeside = [&](int dc, int dr) {
+                        const int c2 = col + dc, r2 = row + dr;
+                        return c2 >= 0 && r2 >= 0 && c2 < squares && r2 < squares &&
+                               !d.farSquare[static_cast<size_t>(r2 * squares + c2)];
+                    };
+                    if (fullBeside(-1, 0)) appendStitch(n, k, col * k, row * k, SquareSide::West, mesh.farIndices);
+                    if (fullBeside(1, 0)) appendStitch(n, k, col * k, row * k, SquareSide::East, mesh.farIndices);
+                    if (fullBeside(0, -1)) appendStitch(n, k, col * k, row * k, SquareSide::South, mesh.farIndices);
+                    if (fullBeside(0, 1)) appendStitch(n, k, col * k, row * k, SquareSide::North, mesh.farIndices);
                     continue;
                 }
                 const bool near =
@@ -1437,6 +1465,17 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
                 runCount += c.count;
             }
             flush();
+            if (!mesh.farIndices.empty()) {
+                d.ground.terrain.use();
+                glBindVertexArray(mesh.farVao);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(mesh.farIndices.size() * sizeof(uint32_t)), mesh.farIndices.data(),
+                             GL_STREAM_DRAW);
+                const auto count = static_cast<GLsizei>(mesh.farIndices.size());
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+                d.stats.drawCalls++;
+                d.stats.triangles += count / 3;
+            }
             if (chunks.empty()) {
                 d.ground.terrain.use();
                 glDrawElements(GL_TRIANGLES, t.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
