@@ -1274,6 +1274,10 @@ bool SceneRenderer::init(std::string& error, const RenderQuality& quality) {
     return true;
 }
 
+namespace {
+constexpr float kTanWideHalf = 0.577350269f;  // tan 30 degrees: half the view of the unaided eye, 60 degrees tall
+}  // namespace
+
 void SceneRenderer::draw(World& world, const View& view, int width, int height, float dt) {
     Impl& d = *impl_;
     d.stats = {};
@@ -1425,10 +1429,13 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
             TerrainMesh& mesh = *t.mesh;
             const int squares = TerrainRenderer::kChunks;
             const bool levels = mesh.squareCells > 0;
+            // (through the scope, as far again as it magnifies: what the animals stand on keeps
+            // its detail)
+            const float farFrom = TerrainRenderer::kFarSquares * std::max(1.0f, kTanWideHalf / std::max(tanY, 1e-4f));
             d.farSquare.assign(levels ? chunks.size() : 0, 0);
             for (size_t i = 0; i < d.farSquare.size(); ++i) {
                 const Sphere s = placed(t.world, chunks[i].bounds);
-                d.farSquare[i] = Vec3::distance(s.centre, view.eye) - s.radius > TerrainRenderer::kFarSquares;
+                d.farSquare[i] = Vec3::distance(s.centre, view.eye) - s.radius > farFrom;
             }
             mesh.farIndices.clear();
             for (size_t i = 0; i < chunks.size(); ++i) {
