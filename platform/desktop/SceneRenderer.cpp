@@ -1435,7 +1435,7 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
             d.farSquare.assign(levels ? chunks.size() : 0, 0);
             for (size_t i = 0; i < d.farSquare.size(); ++i) {
                 const Sphere s = placed(t.world, chunks[i].bounds);
-                d.farSquare[i] = Vec3::distance(s.centre, view.eye) - s.radius > farFrom;
+                d.farSquare[i] = Vec3::distance(s.centre, view.eye) - s.radius > farFrom ? 1 : 0;
             }
             mesh.farIndices.clear();
             for (size_t i = 0; i < chunks.size(); ++i) {
@@ -1453,7 +1453,8 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
                     auto fullBeside = [&](int dc, int dr) {
                         const int c2 = col + dc, r2 = row + dr;
                         return c2 >= 0 && r2 >= 0 && c2 < squares && r2 < squares &&
-                               !d.farSquare[static_cast<size_t>(r2 * squares + c2)];
+                               !d.farSquare[static_cast<size_t>(r2) * static_cast<size_t>(squares) +
+                                            static_cast<size_t>(c2)];
                     };
                     if (fullBeside(-1, 0)) appendStitch(n, k, col * k, row * k, SquareSide::West, mesh.farIndices);
                     if (fullBeside(1, 0)) appendStitch(n, k, col * k, row * k, SquareSide::East, mesh.farIndices);
