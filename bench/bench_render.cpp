@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/Runtime.h"
 #include "game/flow/GameManager.h"
@@ -97,6 +100,18 @@ std::unique_ptr<World> level(int number) {
 
 enum class Shot { Open, Scope, Drive };
 
+// The frame just drawn, as a binary PPM (rows top down) at `path`.
+void writeFrame(const std::string& path) {
+    std::vector<unsigned char> px(static_cast<size_t>(kWidth) * kHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+    for (int y = kHeight - 1; y >= 0; --y)
+        for (int x = 0; x < kWidth; ++x)
+            out.write(reinterpret_cast<const char*>(&px[(static_cast<size_t>(y) * kWidth + x) * 4]), 3);
+}
+
 void BM_Frame(benchmark::State& state, Shot shot, const char* qualityName) {
     Window& win = window();
     if (!win.ok) {
@@ -136,6 +151,12 @@ void BM_Frame(benchmark::State& state, Shot shot, const char* qualityName) {
         renderer.draw(*w, View::of(*w), kWidth, kHeight, kStep);
         SDL_GL_SwapWindow(win.window);
         glFinish();
+    }
+    // HUNT_BENCH_SHOT=DIR: the view as it was timed, one picture a benchmark (DIR/drive_low.ppm)
+    if (auto* dir = std::getenv("HUNT_BENCH_SHOT")) {
+        renderer.draw(*w, View::of(*w), kWidth, kHeight, kStep);
+        static const char* shots[] = {"open", "scope", "drive"};
+        writeFrame(std::string(dir) + "/" + shots[static_cast<int>(shot)] + "_" + qualityName + ".ppm");
     }
     state.counters["allThreadsMs"] =
         (processSeconds() - cpu0) * 1000 / static_cast<double>(std::max<int64_t>(1, state.iterations()));

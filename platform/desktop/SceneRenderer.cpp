@@ -319,6 +319,7 @@ struct SceneRenderer::Impl {
     };
     std::vector<Translucent> translucent;
     std::vector<TerrainDraw> terrains;
+    std::vector<char> farSquare;  // this frame's terrain: which of its squares are at their far level
     std::vector<WaterDraw> waters;
     std::vector<WaterArea> waterAreas;
     // The boxes the ground cover keeps out of this frame (a clearing's centre, its axes over
@@ -1105,6 +1106,8 @@ struct SceneRenderer::Impl {
         }
     }
 
+    static constexpr float kCoarseCasterTexel = 0.08f;  ///< metres
+
     void drawShadows(const Vec3& sun, float aspect, float fov) {
         stats.shadowCascades = 0;
         if (!shadows.configure(quality.shadowMapSize, quality.shadowCascades) || !shadows.cascades() || sun.y > -0.05f)
@@ -1141,8 +1144,10 @@ struct SceneRenderer::Impl {
             const Mat4& vp = shadows.lightViewProj(c);
             const Frustum box = Frustum::of(vp);
             size_t n = 0;
-            // the far cascade's texels are a hand wide or more: coarse levels throw the same shadow
-            auto caster = [&](const GpuPrimitive* p) { return c > 0 && p->coarse ? p->coarse : p; };
+            // a cascade whose texels are a hand wide or more (the far one; the only one at a
+            // small map): coarse levels throw the same shadow for fewer triangles
+            const bool coarse = c > 0 || shadows.texelMetres(c) >= kCoarseCasterTexel;
+            auto caster = [&](const GpuPrimitive* p) { return coarse && p->coarse ? p->coarse : p; };
             depth.use();
             glUniformMatrix4fv(depth.uniform("uViewProj"), 1, GL_FALSE, vp.m);
             for (auto& [key, b] : opaque)
@@ -1269,6 +1274,10 @@ bool SceneRenderer::init(std::string& error, const RenderQuality& quality) {
     return true;
 }
 
+namespace {
+constexpr float kTanWideHalf = 0.577350269f;  // tan 30 degrees: half the view of the unaided eye, 60 degrees tall
+}  // namespace
+
 void SceneRenderer::draw(World& world, const View& view, int width, int height, float dt) {
     Impl& d = *impl_;
     d.stats = {};
@@ -1378,47 +1387,105 @@ void SceneRenderer::draw(World& world, const View& view, int width, int height, 
 
     // the ground after what stands on it: the depth test skips the ground's pixels they hide
     if (!d.terrains.empty()) {
-        ShaderProgram& tp = d.ground.terrain;
-        tp.use();
-        glUniformMatrix4fv(tp.uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-        d.setLighting(tp, *env, sun, withShadows);
+        // the squares within the close-up detail's reach have a program of their own
+        for (ShaderProgram* tp : {&d.ground.terrain, &d.ground.terrainNear}) {
+            tp->use();
+            glUniformMatrix4fv(tp->uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+            d.setLighting(*tp, *env, sun, withShadows);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, d.ground.detailTexture);
         glBindSampler(1, d.groundShadowSampler);
         for (const TerrainDraw& t : d.terrains) {
             const GroundLook& g = t.look;
-            glUniformMatrix4fv(tp.uniform("uModel"), 1, GL_FALSE, t.world.m);
-            glUniform3f(tp.uniform("uGrass"), g.grass.x, g.grass.y, g.grass.z);
-            glUniform3f(tp.uniform("uDry"), g.dry.x, g.dry.y, g.dry.z);
-            glUniform3f(tp.uniform("uEarth"), g.earth.x, g.earth.y, g.earth.z);
-            glUniform3f(tp.uniform("uRock"), g.rock.x, g.rock.y, g.rock.z);
-            glUniform3f(tp.uniform("uSnow"), g.snow.x, g.snow.y, g.snow.z);
-            glUniform4f(tp.uniform("uAmounts"), g.dryAmount, g.earthAmount, g.snowAmount, g.snowLine);
-            glUniform2f(tp.uniform("uHeightRange"), t.base, t.height);
-            glUniform1f(tp.uniform("uCloseUp"), g.closeUp);
+            for (ShaderProgram* tp : {&d.ground.terrain, &d.ground.terrainNear}) {
+                tp->use();
+                glUniformMatrix4fv(tp->uniform("uModel"), 1, GL_FALSE, t.world.m);
+                glUniform3f(tp->uniform("uGrass"), g.grass.x, g.grass.y, g.grass.z);
+                glUniform3f(tp->uniform("uDry"), g.dry.x, g.dry.y, g.dry.z);
+                glUniform3f(tp->uniform("uEarth"), g.earth.x, g.earth.y, g.earth.z);
+                glUniform3f(tp->uniform("uRock"), g.rock.x, g.rock.y, g.rock.z);
+                glUniform3f(tp->uniform("uSnow"), g.snow.x, g.snow.y, g.snow.z);
+                glUniform4f(tp->uniform("uAmounts"), g.dryAmount, g.earthAmount, g.snowAmount, g.snowLine);
+                glUniform2f(tp->uniform("uHeightRange"), t.base, t.height);
+                glUniform1f(tp->uniform("uCloseUp"), g.closeUp);
+            }
             glBindVertexArray(t.mesh->vao);
-            // the squares in view, neighbours in the index buffer drawn as one run
+            // the squares in view, neighbours in the index buffer drawn as one run, each run
+            // with the program for its distance
             const auto& chunks = t.mesh->chunks;
             size_t runFirst = 0;
             GLsizei runCount = 0;
+            ShaderProgram* runProgram = nullptr;
             auto flush = [&] {
                 if (!runCount) return;
+                runProgram->use();
                 glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT, glOffset(runFirst * sizeof(uint32_t)));
                 d.stats.drawCalls++;
                 d.stats.triangles += runCount / 3;
                 runCount = 0;
             };
-            for (const TerrainChunk& c : chunks) {
-                if (!eyeView.sees(placed(t.world, c.bounds))) {
+            // the squares far from the eye at their far level, stitched to full-detail neighbours
+            TerrainMesh& mesh = *t.mesh;
+            const int squares = TerrainRenderer::kChunks;
+            const bool levels = mesh.squareCells > 0;
+            // (through the scope, as far again as it magnifies: what the animals stand on keeps
+            // its detail)
+            const float farFrom = TerrainRenderer::kFarSquares * std::max(1.0f, kTanWideHalf / std::max(tanY, 1e-4f));
+            d.farSquare.assign(levels ? chunks.size() : 0, 0);
+            for (size_t i = 0; i < d.farSquare.size(); ++i) {
+                const Sphere s = placed(t.world, chunks[i].bounds);
+                d.farSquare[i] = Vec3::distance(s.centre, view.eye) - s.radius > farFrom ? 1 : 0;
+            }
+            mesh.farIndices.clear();
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                const TerrainChunk& c = chunks[i];
+                const Sphere s = placed(t.world, c.bounds);
+                if (!eyeView.sees(s)) {
                     flush();
                     continue;
                 }
-                if (runCount && runFirst + static_cast<size_t>(runCount) != c.first) flush();
-                if (!runCount) runFirst = c.first;
+                if (levels && d.farSquare[i]) {
+                    flush();
+                    const int col = static_cast<int>(i) % squares, row = static_cast<int>(i) / squares;
+                    const int n = mesh.gridN, k = mesh.squareCells;
+                    appendCoarseSquare(n, k, col * k, row * k, mesh.farIndices);
+                    auto fullBeside = [&](int dc, int dr) {
+                        const int c2 = col + dc, r2 = row + dr;
+                        return c2 >= 0 && r2 >= 0 && c2 < squares && r2 < squares &&
+                               !d.farSquare[static_cast<size_t>(r2) * static_cast<size_t>(squares) +
+                                            static_cast<size_t>(c2)];
+                    };
+                    if (fullBeside(-1, 0)) appendStitch(n, k, col * k, row * k, SquareSide::West, mesh.farIndices);
+                    if (fullBeside(1, 0)) appendStitch(n, k, col * k, row * k, SquareSide::East, mesh.farIndices);
+                    if (fullBeside(0, -1)) appendStitch(n, k, col * k, row * k, SquareSide::South, mesh.farIndices);
+                    if (fullBeside(0, 1)) appendStitch(n, k, col * k, row * k, SquareSide::North, mesh.farIndices);
+                    continue;
+                }
+                const bool near =
+                    g.closeUp > 0 && Vec3::distance(s.centre, view.eye) - s.radius < TerrainRenderer::kCloseUpReach;
+                ShaderProgram* program = near ? &d.ground.terrainNear : &d.ground.terrain;
+                if (runCount && (runFirst + static_cast<size_t>(runCount) != c.first || program != runProgram)) flush();
+                if (!runCount) {
+                    runFirst = c.first;
+                    runProgram = program;
+                }
                 runCount += c.count;
             }
             flush();
+            if (!mesh.farIndices.empty()) {
+                d.ground.terrain.use();
+                glBindVertexArray(mesh.farVao);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(mesh.farIndices.size() * sizeof(uint32_t)), mesh.farIndices.data(),
+                             GL_STREAM_DRAW);
+                const auto count = static_cast<GLsizei>(mesh.farIndices.size());
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+                d.stats.drawCalls++;
+                d.stats.triangles += count / 3;
+            }
             if (chunks.empty()) {
+                d.ground.terrain.use();
                 glDrawElements(GL_TRIANGLES, t.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
                 d.stats.drawCalls++;
                 d.stats.triangles += t.mesh->indexCount / 3;

@@ -342,7 +342,7 @@ uniform vec3 uEarth;
 uniform vec3 uRock;
 uniform vec3 uSnow;
 uniform vec4 uAmounts;     // dry, earth, snow, snow line
-uniform float uCloseUp;    // 0, or up to 1 for a ground seen close up: sharper fine detail near the eye
+uniform float uCloseUp;    // up to 1 for a ground seen close up: sharper fine detail near the eye
 out vec4 outColor;
 // the sun's share where the shadow map reaches (one texel compared), faded out at its end
 float groundShadow(float d) {
@@ -355,12 +355,16 @@ float groundShadow(float d) {
 }
 void main() {
     float h = vShape.x, slope = vShape.y;
+#ifdef CLOSE_UP
+    // within a few metres the fine scale is magnified into soft blots: a finer one over it
+    // (the squares of the ground this near have a program of their own: a software renderer
+    // runs both sides of a branch, so the rest of the ground would pay for this sample too)
     vec4 fine = texture(uDetail, vWorld.xz * 0.31, -uCloseUp);
-    if (uCloseUp > 0.0) {
-        // within a few metres the fine scale is magnified into soft blots: a finer one over it
-        float near = uCloseUp * (1.0 - smoothstep(4.0, 14.0, vShape.z));
-        if (near > 0.0) fine = clamp(fine + (texture(uDetail, vWorld.xz * 1.7) - 0.5) * (0.8 * near), 0.0, 1.0);
-    }
+    float near = uCloseUp * (1.0 - smoothstep(4.0, CLOSE_UP_REACH, vShape.z));
+    fine = clamp(fine + (texture(uDetail, vWorld.xz * 1.7) - 0.5) * (0.8 * near), 0.0, 1.0);
+#else
+    vec4 fine = texture(uDetail, vWorld.xz * 0.31, -uCloseUp);
+#endif
     vec4 broad = texture(uDetail, vWorld.xz * 0.021);
     vec3 grass = uGrass * (0.7 + 0.6 * fine.r);
     vec3 dry = uDry * (0.78 + 0.45 * fine.g);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "platform/core/GroundCover.h"
 #include "platform/desktop/Shaders.h"
@@ -113,11 +114,40 @@ std::vector<uint8_t> makeDetailTexture(int size) {
     return px;
 }
 
+void appendCoarseSquare(int n, int cells, int col, int row, std::vector<uint32_t>& out) {
+    for (int r = row; r + 2 <= row + cells; r += 2)
+        for (int c = col; c + 2 <= col + cells; c += 2) {
+            const auto i00 = static_cast<uint32_t>(r * n + c), i10 = i00 + 2;
+            const auto i01 = static_cast<uint32_t>((r + 2) * n + c), i11 = i01 + 2;
+            // the same diagonal as the full grid's cells (makeTerrain)
+            out.insert(out.end(), {i00, i01, i10, i11, i10, i01});
+        }
+}
+
+void appendStitch(int n, int cells, int col, int row, SquareSide side, std::vector<uint32_t>& out) {
+    // the side's first corner and the step along it, in vertices
+    int c = col, r = row, dc = 0, dr = 0;
+    switch (side) {
+        case SquareSide::West: dr = 1; break;
+        case SquareSide::East: c += cells, dr = 1; break;
+        case SquareSide::South: dc = 1; break;
+        case SquareSide::North: r += cells, dc = 1; break;
+    }
+    for (int k = 0; k + 2 <= cells; k += 2) {
+        const auto a = static_cast<uint32_t>((r + dr * k) * n + c + dc * k);
+        const auto b = static_cast<uint32_t>((r + dr * (k + 1)) * n + c + dc * (k + 1));
+        const auto e = static_cast<uint32_t>((r + dr * (k + 2)) * n + c + dc * (k + 2));
+        out.insert(out.end(), {a, b, e, a, e, b});
+    }
+}
+
 void TerrainMesh::release() {
     if (vao) glDeleteVertexArrays(1, &vao);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (ebo) glDeleteBuffers(1, &ebo);
-    vao = vbo = ebo = 0;
+    if (farVao) glDeleteVertexArrays(1, &farVao);
+    if (farEbo) glDeleteBuffers(1, &farEbo);
+    vao = vbo = ebo = farVao = farEbo = 0;
 }
 
 TerrainRenderer::~TerrainRenderer() {
@@ -130,8 +160,10 @@ TerrainRenderer::~TerrainRenderer() {
 bool TerrainRenderer::init(std::string& error) {
     const std::string light = shaders::kLighting;
     const std::string shadow = shaders::kShadowVS;
-    if (!terrain.build("terrain", (shadow + shaders::kTerrainVS).c_str(), (light + shaders::kTerrainFS).c_str(), error))
-        return false;
+    const std::string vs = shadow + shaders::kTerrainVS, fs = light + shaders::kTerrainFS;
+    if (!terrain.build("terrain", vs.c_str(), fs.c_str(), error)) return false;
+    const std::string reach = "CLOSE_UP 1\nCLOSE_UP_REACH " + std::to_string(kCloseUpReach);
+    if (!terrainNear.build("near terrain", vs.c_str(), fs.c_str(), error, reach)) return false;
     if (!water.build("water", (shadow + shaders::kWaterVS).c_str(), (light + shaders::kWaterFS).c_str(), error))
         return false;
     const int size = 256;
@@ -221,7 +253,7 @@ TerrainMesh* TerrainRenderer::meshFor(const TerrainCollider& tc) {
         e.digest = digest;
         const int res = static_cast<int>(std::lround(std::sqrt(static_cast<double>(grid.size()))));
         MeshData m = makeTerrain(grid, res, tc.size, tc.center, {1, 1, 1, 1});
-        e.chunks = chunkTriangles(m.vertices, m.indices, 8);
+        e.chunks = chunkTriangles(m.vertices, m.indices, kChunks);
         glGenVertexArrays(1, &e.vao);
         glGenBuffers(1, &e.vbo);
         glGenBuffers(1, &e.ebo);
@@ -238,6 +270,23 @@ TerrainMesh* TerrainRenderer::meshFor(const TerrainCollider& tc) {
                      m.indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
         e.indexCount = static_cast<GLsizei>(m.indices.size());
+        // the far level: whole squares of an even number of cells, every one of them there
+        e.gridN = e.squareCells = 0;
+        if (res > 1 && (res - 1) % (2 * kChunks) == 0 &&
+            e.chunks.size() == static_cast<size_t>(kChunks) * static_cast<size_t>(kChunks)) {
+            e.gridN = res;
+            e.squareCells = (res - 1) / kChunks;
+            glGenVertexArrays(1, &e.farVao);
+            glGenBuffers(1, &e.farEbo);
+            glBindVertexArray(e.farVao);
+            glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, px)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), glOffset(offsetof(Vertex, nx)));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.farEbo);
+            glBindVertexArray(0);
+        }
     }
     e.seen = true;
     return &e;

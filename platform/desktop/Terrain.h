@@ -46,6 +46,19 @@ struct TerrainChunk {
 std::vector<TerrainChunk> chunkTriangles(const std::vector<Vertex>& vertices, std::vector<uint32_t>& indices,
                                          int cells);
 
+/// The far level of a square of a terrain's grid (`n` vertices a side, row after row, as
+/// makeTerrain lays them out): the square of `cells` x `cells` cells whose first corner is at
+/// column `col`, row `row`, in cells of two by two, appended to `out` (a quarter of the
+/// triangles, over the same vertices). `cells` is even.
+void appendCoarseSquare(int n, int cells, int col, int row, std::vector<uint32_t>& out);
+/// The sides of a square.
+enum class SquareSide { West, East, South, North };
+/// What closes the gap between a coarse square's side and the full-detail square beside it: on
+/// each of its coarse edges the upright sliver between that edge and the neighbour's two halves
+/// of it (the midpoint's height off the straight edge), once each way round, so that it shows
+/// from either side.
+void appendStitch(int n, int cells, int col, int row, SquareSide side, std::vector<uint32_t>& out);
+
 /// A terrain ready to draw, kept while its collider is unchanged.
 struct TerrainMesh {
     Ref<Component> collider;
@@ -56,12 +69,28 @@ struct TerrainMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
     std::vector<TerrainChunk> chunks;
+    /// the grid's vertices a side and cells a square side when its squares have a far level
+    /// (its squares are whole cells, an even number a side, all in `chunks`), else 0
+    int gridN = 0, squareCells = 0;
+    GLuint farVao = 0, farEbo = 0;  ///< the same vertices, the far squares' indices of this frame
+    std::vector<uint32_t> farIndices;
     bool seen = false;
     void release();
 };
 
 class TerrainRenderer {
 public:
+    /// Squares a side a terrain's triangles are sorted into: small enough that the view culls
+    /// what is behind it and that the squares near the eye are few.
+    static constexpr int kChunks = 32;
+    /// Metres from the eye the close-up detail of a ground reaches (`terrainNear` draws the
+    /// squares within it, `terrain` the rest).
+    static constexpr float kCloseUpReach = 14;
+    /// Metres from the eye beyond which a square of the ground is drawn at its far level (two
+    /// by two cells a triangle pair): its triangles are a few pixels across there, and a
+    /// software renderer's main thread sets up every one of them.
+    static constexpr float kFarSquares = 50;
+
     bool init(std::string& error);
     ~TerrainRenderer();
 
@@ -70,7 +99,7 @@ public:
     /// Free the meshes not used since the last sweep.
     void sweep();
 
-    ShaderProgram terrain, water;
+    ShaderProgram terrain, terrainNear, water;
     GLuint detailTexture = 0;
     GLuint planeVao = 0, planeVbo = 0;  ///< a unit square at y = 0 for water
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <map>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -244,6 +246,56 @@ TEST(Geometry, TheDrawnGroundIsTheGroundThePhysicsWalksOn) {
             EXPECT_LE(Vec3::distance(pos(m, indices[i]), c.bounds.centre), c.bounds.radius + 1e-3f);
     }
     EXPECT_EQ(next, indices.size());
+}
+
+// A far square among full-detail ones leaves no gap: in a grid of three by three squares with
+// the middle one coarse and stitched on every side, every edge inside the grid is shared by two
+// triangles and only the grid's rim is an edge of one.
+TEST(Geometry, AFarSquareOfTheGroundIsStitchedShutToItsNeighbours) {
+    constexpr int cells = 4, squares = 3, n = cells * squares + 1;
+    std::vector<uint32_t> ix;
+    for (int row = 0; row < squares; ++row)
+        for (int col = 0; col < squares; ++col) {
+            if (row == 1 && col == 1) {
+                desktop::appendCoarseSquare(n, cells, col * cells, row * cells, ix);
+                continue;
+            }
+            for (int r = row * cells; r < (row + 1) * cells; ++r)
+                for (int c = col * cells; c < (col + 1) * cells; ++c) {
+                    const auto i00 = static_cast<uint32_t>(r * n + c), i01 = static_cast<uint32_t>((r + 1) * n + c);
+                    ix.insert(ix.end(), {i00, i01, i00 + 1, i01 + 1, i00 + 1, i01});
+                }
+        }
+    EXPECT_EQ(ix.size(), static_cast<size_t>(8 * cells * cells * 6 + (cells / 2) * (cells / 2) * 6));
+    for (auto side : {desktop::SquareSide::West, desktop::SquareSide::East, desktop::SquareSide::South,
+                      desktop::SquareSide::North}) {
+        std::vector<uint32_t> stitch;
+        desktop::appendStitch(n, cells, cells, cells, side, stitch);
+        ASSERT_EQ(stitch.size(), static_cast<size_t>(cells / 2 * 6));
+        // each sliver is there both ways round: one of them closes the surface
+        for (size_t i = 0; i < stitch.size(); i += 6) {
+            EXPECT_EQ((std::multiset<uint32_t>{stitch[i], stitch[i + 1], stitch[i + 2]}),
+                      (std::multiset<uint32_t>{stitch[i + 3], stitch[i + 4], stitch[i + 5]}));
+            ix.insert(ix.end(), stitch.begin() + static_cast<std::ptrdiff_t>(i),
+                      stitch.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        }
+    }
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    for (size_t t = 0; t + 2 < ix.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = ix[t + static_cast<size_t>(k)], b = ix[t + static_cast<size_t>((k + 1) % 3)];
+            edges[{std::min(a, b), std::max(a, b)}]++;
+        }
+    auto onRim = [&](uint32_t v) {
+        const int c = static_cast<int>(v) % n, r = static_cast<int>(v) / n;
+        return std::pair{c == 0 || c == n - 1, r == 0 || r == n - 1};
+    };
+    for (const auto& [e, count] : edges) {
+        const auto [ax, az] = onRim(e.first);
+        const auto [bx, bz] = onRim(e.second);
+        const bool rim = (ax && bx && e.first % n == e.second % n) || (az && bz && e.first / n == e.second / n);
+        EXPECT_EQ(count, rim ? 1 : 2) << "edge " << e.first << "-" << e.second;
+    }
 }
 
 TEST(Geometry, TheViewAndACascadeLeaveOutOnlyWhatTheyCannotSee) {
