@@ -132,10 +132,12 @@ void Vehicle::right(btRigidBody& rb) {
     if (heading.sqrLength() < 1e-4f) heading = Vec3{roof.x, 0, roof.z} * (nose.y < 0 ? 1.0f : -1.0f);
     if (heading.sqrLength() < 1e-8f) heading = Vec3::forward();
     heading = heading.normalized();
-    // the ground under it: the first thing below a point over its roof that is not the car
+    // the ground under it: the first thing below its centre (from a little over it, so a crest
+    // standing up into the box counts, and not so far that a roof or a bridge over the car does)
+    // that is not the car
     float ground = at.y - rideHeight;
-    const float over = std::max(wheelTrack, wheelBase);
-    for (const RaycastHit& hit : physics->raycastAll(at + Vec3{0, over, 0}, at - Vec3{0, over + 10, 0}, kWheelRays)) {
+    const Vec3 from = at + Vec3{0, rideHeight, 0};
+    for (const RaycastHit& hit : physics->raycastAll(from, from - Vec3{0, 10, 0}, kWheelRays)) {
         if (within(hit.object(), &object())) continue;
         ground = hit.point.y;
         break;
