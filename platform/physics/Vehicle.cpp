@@ -48,6 +48,33 @@ void setOnWheels(Rigidbody::Handle& h, bool on) {
     h.onWheels = on;
 }
 
+/// How far a righted car is set from what its upright box would push into (a barrier it lay
+/// against, a wall): clear of it, so no new contact begins there.
+constexpr float kRightingClearance = 0.05f;
+
+/// Across the ground, what the upright box must move by to be out of the solid things (not the
+/// terrains, not triggers) that it overlaps: the deepest push out of each side.
+struct Overlaps final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self = nullptr;
+    btVector3 most{0, 0, 0}, least{0, 0, 0};  // per axis, the largest push each way
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() >= 0) return 0;
+        const bool selfIsA = a->getCollisionObject() == self;
+        const btCollisionObject* other = selfIsA ? b->getCollisionObject() : a->getCollisionObject();
+        const physics_internal::Dispatcher::Info info = physics_internal::Dispatcher::info(other);
+        if (info.terrain || info.trigger) return 0;
+        // Bullet's normal points from B toward A: out of the other thing toward the car
+        btVector3 n = selfIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        n.setY(0);
+        if (n.length2() < 1e-6f) return 0;
+        const btVector3 push = n.normalized() * (-cp.getDistance() + kRightingClearance);
+        most.setMax(push);
+        least.setMin(push);
+        return 0;
+    }
+};
+
 bool within(const SceneObject* o, const SceneObject* root) {
     for (; o; o = o->parent())
         if (o == root) return true;
@@ -143,7 +170,19 @@ void Vehicle::right(btRigidBody& rb) {
         break;
     }
     const Vec3 to{at.x, ground + rideHeight + kRightingLift, at.z};
-    const btTransform righted(toBt(Quat::lookRotation(heading, Vec3::up())), toBt(to));
+    btTransform righted(toBt(Quat::lookRotation(heading, Vec3::up())), toBt(to));
+    // upright it is wider than it lay: out of whatever it would push into, across the ground
+    if (auto* h = getComponent<Rigidbody>()->handle(); h && h->impl) {
+        for (int i = 0; i < 3; ++i) {
+            rb.setWorldTransform(righted);
+            Overlaps overlaps;
+            overlaps.self = &rb;
+            h->impl->dyn.contactTest(&rb, overlaps);
+            const btVector3 push = overlaps.most + overlaps.least;
+            if (push.length2() == 0) break;
+            righted.setOrigin(righted.getOrigin() + push);
+        }
+    }
     rb.setWorldTransform(righted);
     rb.setInterpolationWorldTransform(righted);
     rb.setLinearVelocity(btVector3(0, 0, 0));
