@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/BulletWorld.h"
+#include "platform/physics/TerrainCollider.h"
 
 namespace platform {
 
@@ -17,6 +18,68 @@ float toward(float v, float target, float step) {
 /// itself, its riders, the animals or the player.
 constexpr uint32_t kWheelRays =
     kDefaultRaycastLayers & ~(1u << layers::kVehicle) & ~(1u << layers::kAnimal) & ~(1u << layers::kPlayer);
+
+/// Tilted further than this from upright (60 degrees) the car lies on its side or its roof.
+constexpr float kUprightUp = 0.5f;
+/// Slower than this, in units (and radians) per second, a car turned over is taken as lying still.
+constexpr float kStill = 0.5f;
+/// The box's friction turned over (a touch takes the product of both sides': against the
+/// ground's 0.5 a slope of up to 26 degrees holds it; with a body's own 0.5, 14).
+constexpr float kOverturnedFriction = 1.0f;
+/// How far over the car's centre a terrain's surface is looked for: one found more than
+/// `rideHeight` over the centre means the car went through it.
+constexpr float kGroundLook = 4;
+/// How high over the ground under it a righted car's floor is let down onto its wheels.
+constexpr float kRightingLift = 0.5f;
+
+/// Back on its wheels the box leaves the terrains to them again: the contacts it had with them
+/// are dropped, or they would stay in the solver unrefreshed and push a car long gone.
+void setOnWheels(Rigidbody::Handle& h, bool on) {
+    if (on && !h.onWheels && h.body && h.impl) {
+        physics_internal::Dispatcher& d = h.impl->dispatcher;
+        for (int i = 0, n = d.getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+            const btCollisionObject* other = m->getBody0() == h.body.get()   ? m->getBody1()
+                                             : m->getBody1() == h.body.get() ? m->getBody0()
+                                                                             : nullptr;
+            if (other && physics_internal::Dispatcher::info(other).terrain) m->clearManifold();
+        }
+    }
+    h.onWheels = on;
+}
+
+/// How far a righted car is set from what its upright box would push into (a barrier it lay
+/// against, a wall): clear of it, so no new contact begins there.
+constexpr float kRightingClearance = 0.05f;
+
+/// Across the ground, what the upright box must move by to be out of the solid things (not the
+/// terrains, not triggers) that it overlaps: the deepest push out of each side.
+struct Overlaps final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self = nullptr;
+    btVector3 most{0, 0, 0}, least{0, 0, 0};  // per axis, the largest push each way
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() >= 0) return 0;
+        const bool selfIsA = a->getCollisionObject() == self;
+        const btCollisionObject* other = selfIsA ? b->getCollisionObject() : a->getCollisionObject();
+        const physics_internal::Dispatcher::Info info = physics_internal::Dispatcher::info(other);
+        if (info.terrain || info.trigger) return 0;
+        // Bullet's normal points from B toward A: out of the other thing toward the car
+        btVector3 n = selfIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        n.setY(0);
+        if (n.length2() < 1e-6f) return 0;
+        const btVector3 push = n.normalized() * (-cp.getDistance() + kRightingClearance);
+        most.setMax(push);
+        least.setMin(push);
+        return 0;
+    }
+};
+
+bool within(const SceneObject* o, const SceneObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
 }  // namespace
 
 bool Vehicle::suspend(btRigidBody& rb, float dt) {
@@ -67,6 +130,82 @@ bool Vehicle::suspend(btRigidBody& rb, float dt) {
     return bearing;
 }
 
+void Vehicle::overturned(Rigidbody::Handle& h, btRigidBody& rb, float dt) {
+    setOnWheels(h, false);  // its wheels hold it nowhere: the box lies on the ground
+    // a body on its roof or side grinds on the ground rather than skating down every slope
+    if (ownFriction_ < 0) ownFriction_ = static_cast<float>(rb.getFriction());
+    rb.setFriction(kOverturnedFriction);
+    if (rightAfter < 0 || rb.getLinearVelocity().length() > kStill || rb.getAngularVelocity().length() > kStill) {
+        overturned_ = 0;
+        return;
+    }
+    overturned_ += dt;
+    if (overturned_ < rightAfter) return;
+    overturned_ = 0;
+    right(rb);
+    setOnWheels(h, true);
+}
+
+void Vehicle::right(btRigidBody& rb) {
+    Physics* physics = stepping();
+    if (!physics) return;
+    const btTransform& tr = rb.getWorldTransform();
+    const Vec3 at = fromBt(tr.getOrigin());
+    const Vec3 nose = fromBt(tr.getBasis().getColumn(2));
+    const Vec3 roof = fromBt(tr.getBasis().getColumn(1));
+    // the way its nose points, or on its nose or its tail the way its roof does: pitched over
+    // the nose the roof points on the way it went, pitched over the tail back the way it came
+    Vec3 heading{nose.x, 0, nose.z};
+    if (heading.sqrLength() < 1e-4f) heading = Vec3{roof.x, 0, roof.z} * (nose.y < 0 ? 1.0f : -1.0f);
+    if (heading.sqrLength() < 1e-8f) heading = Vec3::forward();
+    heading = heading.normalized();
+    // the ground under it: the first thing below its centre (from a little over it, so a crest
+    // standing up into the box counts, and not so far that a roof or a bridge over the car does)
+    // that is not the car
+    float ground = at.y - rideHeight;
+    const Vec3 from = at + Vec3{0, rideHeight, 0};
+    for (const RaycastHit& hit : physics->raycastAll(from, from - Vec3{0, 10, 0}, kWheelRays)) {
+        if (within(hit.object(), &object())) continue;
+        ground = hit.point.y;
+        break;
+    }
+    const Vec3 to{at.x, ground + rideHeight + kRightingLift, at.z};
+    btTransform righted(toBt(Quat::lookRotation(heading, Vec3::up())), toBt(to));
+    // upright it is wider than it lay: out of whatever it would push into, across the ground
+    if (auto* h = getComponent<Rigidbody>()->handle(); h && h->impl) {
+        for (int i = 0; i < 3; ++i) {
+            rb.setWorldTransform(righted);
+            Overlaps overlaps;
+            overlaps.self = &rb;
+            h->impl->dyn.contactTest(&rb, overlaps);
+            const btVector3 push = overlaps.most + overlaps.least;
+            if (push.length2() == 0) break;
+            righted.setOrigin(righted.getOrigin() + push);
+        }
+    }
+    rb.setWorldTransform(righted);
+    rb.setInterpolationWorldTransform(righted);
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    rb.clearForces();
+    rb.activate(true);
+}
+
+void Vehicle::keepAboveGround(btRigidBody& rb) {
+    Physics* physics = stepping();
+    if (!physics) return;
+    const btVector3 at = rb.getWorldTransform().getOrigin();
+    const float look = kGroundLook + rideHeight;
+    RaycastHit hit;
+    if (!physics->raycast(fromBt(at) + Vec3{0, look, 0}, Vec3{0, -1, 0}, look - rideHeight, hit, kWheelRays)) return;
+    if (!dynamic_cast<TerrainCollider*>(hit.collider)) return;
+    rb.translate(btVector3(0, hit.point.y + rideHeight - at.y(), 0));
+    btVector3 v = rb.getLinearVelocity();
+    if (v.y() < 0) rb.setLinearVelocity(btVector3(v.x(), 0, v.z()));
+}
+
 bool Vehicle::driven() const {
     SceneObject* d = driver.get();
     return !driver || (d && d->activeInHierarchy());
@@ -98,9 +237,22 @@ void Vehicle::fixedStep(float dt) {
         return;
     }
     faulted_ = false;
+    Rigidbody::Handle* h = body->handle();
+    btRigidBody* rb = h && h->body && h->body->isInWorld() && !h->kinematic ? h->body.get() : nullptr;
+    const Quat rotation = body->simulatedRotation();
+    if (rb) keepAboveGround(*rb);
+    if (rb && (rotation * Vec3::up()).y < kUprightUp) {
+        overturned(*h, *rb, dt);
+        return;
+    }
+    overturned_ = 0;
+    if (rb && ownFriction_ >= 0) {
+        rb->setFriction(ownFriction_);
+        ownFriction_ = -1;
+    }
     // the body's heading now, not the object's: with several steps in a frame the object is
     // only brought up to date after the last
-    Vec3 forward = body->simulatedRotation() * Vec3::forward();
+    Vec3 forward = rotation * Vec3::forward();
     forward.y = 0;
     forward = forward.normalized();
     if (forward.sqrLength() == 0) return;
@@ -114,11 +266,9 @@ void Vehicle::fixedStep(float dt) {
         throttle = steer = 0;
         brake = 1;
     }
-    Rigidbody::Handle* h = body->handle();
-    btRigidBody* rb = h && h->body && h->body->isInWorld() && !h->kinematic ? h->body.get() : nullptr;
     bool grounded = false;
     if (rb) {
-        h->onWheels = true;
+        setOnWheels(*h, true);
         grounded = suspend(*rb, dt);
     }
     const float t = std::clamp(throttle, -1.0f, 1.0f);
@@ -165,6 +315,7 @@ void Vehicle::describe(TypeBuilder<Vehicle>& d) {
         .field("springFrequency", &Vehicle::springFrequency)
         .field("springDamping", &Vehicle::springDamping)
         .field("groundDrag", &Vehicle::groundDrag)
+        .field("rightAfter", &Vehicle::rightAfter)
         .field("driver", &Vehicle::driver);
     d.method("speed", &Vehicle::speed).method("driven", &Vehicle::driven);
 }

@@ -8,6 +8,11 @@
 // is compressed. The chassis's own collider never touches the terrains (it still meets walls,
 // barriers and other bodies): a box against a heightfield's triangles each step cost more than
 // the whole rest of a drive, and four short rays give the same ride over smooth ground.
+//
+// Turned over (on its side or its roof) no wheel touches anything: the box meets the terrains
+// again, so the car lies on the ground instead of falling through it, nothing drives it, and
+// once it has lain still for `rightAfter` seconds it is set back on its wheels where it lies,
+// facing the way it faced, a little above the ground.
 #pragma once
 
 #include "platform/physics/Physics.h"
@@ -39,6 +44,9 @@ public:
     /// The ground's friction on the rolling car, units per second per second, while a wheel
     /// bears on it (the drive's figures above come on top: full throttle is this much less).
     float groundDrag = 2.45f;
+    /// How long a car turned over lies still before it is put back on its wheels, in seconds;
+    /// below 0 it stays as it lies.
+    float rightAfter = 2;
     /// Who sits at the wheel. While it is set and not active in the hierarchy nobody drives: the
     /// controls are let go and the brake is held, so the vehicle comes to a stop and stays there.
     Ref<SceneObject> driver;
@@ -60,6 +68,15 @@ private:
     /// Each wheel's spring pushing the chassis up at its corner, by how far it is compressed;
     /// whether some wheel bears on the ground. A corner that reaches its bump stop stops there.
     bool suspend(btRigidBody& rb, float dt);
+    float overturned_ = 0;    ///< how long it has lain still turned over
+    float ownFriction_ = -1;  ///< the box's own friction while it lies turned over, given back upright
+    /// A step of the car turned over: lying where it fell, and righted once it has lain still.
+    void overturned(Rigidbody::Handle& h, btRigidBody& rb, float dt);
+    /// A centre found under a terrain (a fall faster than the rays or the box can catch, into a
+    /// slope's face) is set back on top of it, at its ride height, its fall stopped.
+    void keepAboveGround(btRigidBody& rb);
+    /// Back on its wheels where it lies, facing its way, a little above the ground under it.
+    void right(btRigidBody& rb);
 };
 
 }  // namespace platform

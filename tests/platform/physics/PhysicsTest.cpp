@@ -946,3 +946,90 @@ TEST(VehicleStep, AHardLandingNeverSinksTheChassisIntoTheGround) {
         EXPECT_GT(car->transform().up().y, 0.8f) << drop << " m";
     }
 }
+
+// A car turned over lies on the ground with its box (its wheels' rays point away from it), and
+// once it has lain still a couple of seconds it is back on its wheels where it lay, facing the
+// way it faced. On its roof it used to fall through the ground, out of the world.
+TEST(VehicleStep, ACarTurnedOverLiesOnTheGroundAndIsPutBackOnItsWheels) {
+    struct Case {
+        const char* name;
+        float slope;  // rise of the ground across its 100 m
+        float roll;   // degrees about its length: 180 on its roof, 90 on its side
+    };
+    auto headingOf = [](const Transform& t) {
+        const Vec3 f = t.forward();
+        return std::atan2(f.x, f.z) * 57.2958f;
+    };
+    for (const Case& c :
+         {Case{"roof, flat", 0, 180}, {"side, flat", 0, 90}, {"roof, slope", 30, 180}, {"side, slope", 30, 90}}) {
+        auto w = makeWorld();
+        auto* ground = w->createObject("ground")->addComponent<TerrainCollider>();
+        ground->size = {100, 30, 100};
+        ground->resolution = 33;
+        for (int row = 0; row < 33; ++row)
+            for (int col = 0; col < 33; ++col) ground->heights.push_back(c.slope / 30 * static_cast<float>(col) / 32);
+        BoxCollider* body = box(*w, "car", {5, ground->heightAt(5, 0) + 2, 0}, {2, 1.2f, 4.2f});
+        body->center = {0, 0.2f, 0};
+        body->layer = layers::kVehicle;
+        body->transform().setRotation(Quat::angleAxis(30, Vec3::up()) * Quat::angleAxis(c.roll, Vec3::forward()));
+        body->object().addComponent<Rigidbody>()->mass = 1200;
+        auto* car = body->object().addComponent<Vehicle>();
+        car->throttle = 1;  // flat out on its roof it goes nowhere
+        car->steer = 1;
+        float lowest = 1e9f, layHeading = 0;
+        Vec3 lay;
+        int overFor = 0, backFor = 0;
+        for (int i = 0; i < 6 * 60; ++i) {
+            if (i == 60) car->throttle = car->steer = 0;  // let go while it lies there
+            w->runFrame(1.0f / 60);
+            const Transform& t = car->transform();
+            lowest = std::min(lowest, t.position().y - ground->heightAt(t.position().x, t.position().z));
+            if (t.up().y < 0.5f) {
+                ++overFor;
+                lay = t.position();
+                layHeading = headingOf(t);
+            } else if (overFor > 0) {
+                ++backFor;
+            }
+        }
+        EXPECT_GT(overFor, 90) << c.name;   // it lay there, then
+        EXPECT_GT(backFor, 60) << c.name;   // was back on its wheels in time to settle
+        EXPECT_GT(lowest, 0.2f) << c.name;  // never into the ground
+        const Vec3 p = car->transform().position();
+        EXPECT_GT(car->transform().up().y, 0.9f) << c.name;
+        EXPECT_NEAR(p.y - ground->heightAt(p.x, p.z), car->rideHeight, 0.15f) << c.name;
+        EXPECT_LT(Vec3::distance(Vec3{p.x, 0, p.z}, Vec3{lay.x, 0, lay.z}), 1.0f) << c.name;
+        EXPECT_NEAR(headingOf(car->transform()), layHeading, 2.0f) << c.name;
+    }
+}
+
+// Flat out over steep hills the car leaves crests and lands on the faces of the next: its rays,
+// cast from over its corners, can start under a face and miss it. Wherever it lands it stays
+// on the ground: it used to drop through the hills and out of the world.
+TEST(VehicleStep, FlatOutOverSteepHillsTheCarNeverDropsThroughThem) {
+    for (const float roughness : {0.5f, 0.8f, 1.0f}) {
+        auto w = makeWorld();
+        auto* ground = w->createObject("hills")->addComponent<TerrainCollider>();
+        ground->size = {300, 18, 300};
+        ground->resolution = 129;
+        ground->seed = 3;
+        ground->roughness = roughness;
+        BoxCollider* body = box(*w, "car", {0, ground->heightAt(0, -60) + 0.8f, -60}, {2, 1.2f, 4.2f});
+        body->center = {0, 0.2f, 0};
+        body->layer = layers::kVehicle;
+        auto* rb = body->object().addComponent<Rigidbody>();
+        rb->mass = 1200;
+        rb->angularDrag = 2;
+        auto* car = body->object().addComponent<Vehicle>();
+        car->throttle = 1;
+        float lowest = 1e9f;
+        for (int i = 0; i < 8 * 60; ++i) {
+            w->runFrame(1.0f / 60);
+            const Vec3 p = car->transform().position();
+            lowest = std::min(lowest, p.y - ground->heightAt(p.x, p.z));
+        }
+        // on a crest the ground may stand up into the box, never over it
+        EXPECT_GT(lowest, -1.2f) << roughness;
+        EXPECT_GT(Vec3::distance(car->transform().position(), {0, 0, -60}), 50.0f) << roughness;
+    }
+}
