@@ -823,6 +823,27 @@ TEST_F(PhysicsTest, ClonedCollidersRegisterWithTheirOwnSizes) {
     EXPECT_EQ(physics().colliderCount(), 2u);
 }
 
+// The drive's car as a level sets it up: a 2 x 1.2 x 4.2 m box of 1,200 kg on its four wheels,
+// turned by `rotation` before its body is made.
+Vehicle* placeCar(World& w, const Vec3& at, const Quat& rotation = Quat::identity()) {
+    BoxCollider* body = box(w, "car", at, {2, 1.2f, 4.2f});
+    body->center = {0, 0.2f, 0};
+    body->layer = layers::kVehicle;
+    body->transform().setRotation(rotation);
+    body->object().addComponent<Rigidbody>()->mass = 1200;
+    return body->object().addComponent<Vehicle>();
+}
+
+// Noise-made hills of `size`, `resolution` samples a side.
+TerrainCollider* hills(World& w, const Vec3& size, int32_t resolution, int32_t seed, float roughness) {
+    auto* ground = w.createObject("hills")->addComponent<TerrainCollider>();
+    ground->size = size;
+    ground->resolution = resolution;
+    ground->seed = seed;
+    ground->roughness = roughness;
+    return ground;
+}
+
 }  // namespace
 
 // The car's drive acts at every fixed step of the physics: the same throttle and steering over
@@ -873,17 +894,8 @@ TEST(VehicleStep, TheSameInputDrivesTheSamePathAtAnyFrameRate) {
 // terrain's triangles, and it still stops against a wall.
 TEST(VehicleStep, TheWheelsCarryTheCarOverTheGroundAndTheBoxStillHitsWalls) {
     auto w = makeWorld();
-    auto* ground = w->createObject("hills")->addComponent<TerrainCollider>();
-    ground->size = {300, 6, 300};
-    ground->resolution = 65;
-    ground->seed = 11;
-    ground->roughness = 0.3f;
-    const float startY = ground->heightAt(0, 0) + 0.8f;
-    BoxCollider* body = box(*w, "car", {0, startY, 0}, {2, 1.2f, 4.2f});
-    body->center = {0, 0.2f, 0};
-    body->layer = layers::kVehicle;
-    body->object().addComponent<Rigidbody>()->mass = 1200;
-    auto* car = body->object().addComponent<Vehicle>();
+    TerrainCollider* ground = hills(*w, {300, 6, 300}, 65, 11, 0.3f);
+    Vehicle* car = placeCar(*w, {0, ground->heightAt(0, 0) + 0.8f, 0});
     const auto before = physics_internal::boxTerrainCounts();
     for (int i = 0; i < 60; ++i) w->runFrame(1.0f / 60);
     const Vec3 rest = car->transform().position();
@@ -920,19 +932,10 @@ TEST(VehicleStep, TheWheelsCarryTheCarOverTheGroundAndTheBoxStillHitsWalls) {
 TEST(VehicleStep, AHardLandingNeverSinksTheChassisIntoTheGround) {
     for (const float drop : {1.0f, 3.0f, 6.0f, 12.0f, 30.0f}) {
         auto w = makeWorld();
-        auto* ground = w->createObject("hills")->addComponent<TerrainCollider>();
-        ground->size = {300, 6, 300};
-        ground->resolution = 65;
-        ground->seed = 11;
-        ground->roughness = 0.3f;
-        BoxCollider* body = box(*w, "car", {0, ground->heightAt(0, 0) + 0.8f + drop, 0}, {2, 1.2f, 4.2f});
-        body->center = {0, 0.2f, 0};
-        body->layer = layers::kVehicle;
-        auto* rb = body->object().addComponent<Rigidbody>();
-        rb->mass = 1200;
-        auto* car = body->object().addComponent<Vehicle>();
+        TerrainCollider* ground = hills(*w, {300, 6, 300}, 65, 11, 0.3f);
+        Vehicle* car = placeCar(*w, {0, ground->heightAt(0, 0) + 0.8f + drop, 0});
         w->runFrame(1.0f / 60);
-        rb->setVelocity({0, 0, 15});  // flying forward off a ramp as it falls
+        car->object().getComponent<Rigidbody>()->setVelocity({0, 0, 15});  // flying forward off a ramp as it falls
         car->throttle = 1;
         float lowest = 1e9f;
         for (int i = 0; i < 240; ++i) {
@@ -968,12 +971,8 @@ TEST(VehicleStep, ACarTurnedOverLiesOnTheGroundAndIsPutBackOnItsWheels) {
         ground->resolution = 33;
         for (int row = 0; row < 33; ++row)
             for (int col = 0; col < 33; ++col) ground->heights.push_back(c.slope / 30 * static_cast<float>(col) / 32);
-        BoxCollider* body = box(*w, "car", {5, ground->heightAt(5, 0) + 2, 0}, {2, 1.2f, 4.2f});
-        body->center = {0, 0.2f, 0};
-        body->layer = layers::kVehicle;
-        body->transform().setRotation(Quat::angleAxis(30, Vec3::up()) * Quat::angleAxis(c.roll, Vec3::forward()));
-        body->object().addComponent<Rigidbody>()->mass = 1200;
-        auto* car = body->object().addComponent<Vehicle>();
+        Vehicle* car = placeCar(*w, {5, ground->heightAt(5, 0) + 2, 0},
+                                Quat::angleAxis(30, Vec3::up()) * Quat::angleAxis(c.roll, Vec3::forward()));
         car->throttle = 1;  // flat out on its roof it goes nowhere
         car->steer = 1;
         float lowest = 1e9f, layHeading = 0;
@@ -1009,18 +1008,9 @@ TEST(VehicleStep, ACarTurnedOverLiesOnTheGroundAndIsPutBackOnItsWheels) {
 TEST(VehicleStep, FlatOutOverSteepHillsTheCarNeverDropsThroughThem) {
     for (const float roughness : {0.5f, 0.8f, 1.0f}) {
         auto w = makeWorld();
-        auto* ground = w->createObject("hills")->addComponent<TerrainCollider>();
-        ground->size = {300, 18, 300};
-        ground->resolution = 129;
-        ground->seed = 3;
-        ground->roughness = roughness;
-        BoxCollider* body = box(*w, "car", {0, ground->heightAt(0, -60) + 0.8f, -60}, {2, 1.2f, 4.2f});
-        body->center = {0, 0.2f, 0};
-        body->layer = layers::kVehicle;
-        auto* rb = body->object().addComponent<Rigidbody>();
-        rb->mass = 1200;
-        rb->angularDrag = 2;
-        auto* car = body->object().addComponent<Vehicle>();
+        TerrainCollider* ground = hills(*w, {300, 18, 300}, 129, 3, roughness);
+        Vehicle* car = placeCar(*w, {0, ground->heightAt(0, -60) + 0.8f, -60});
+        car->object().getComponent<Rigidbody>()->angularDrag = 2;
         car->throttle = 1;
         float lowest = 1e9f;
         for (int i = 0; i < 8 * 60; ++i) {
