@@ -355,15 +355,13 @@ float groundShadow(float d) {
 }
 void main() {
     float h = vShape.x, slope = vShape.y;
+    vec4 fine = texture(uDetail, vWorld.xz * 0.31, -uCloseUp);
 #ifdef CLOSE_UP
     // within a few metres the fine scale is magnified into soft blots: a finer one over it
     // (the squares of the ground this near have a program of their own: a software renderer
     // runs both sides of a branch, so the rest of the ground would pay for this sample too)
-    vec4 fine = texture(uDetail, vWorld.xz * 0.31, -uCloseUp);
     float near = uCloseUp * (1.0 - smoothstep(4.0, CLOSE_UP_REACH, vShape.z));
     fine = clamp(fine + (texture(uDetail, vWorld.xz * 1.7) - 0.5) * (0.8 * near), 0.0, 1.0);
-#else
-    vec4 fine = texture(uDetail, vWorld.xz * 0.31, -uCloseUp);
 #endif
     vec4 broad = texture(uDetail, vWorld.xz * 0.021);
     vec3 grass = uGrass * (0.7 + 0.6 * fine.r);

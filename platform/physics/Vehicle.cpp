@@ -74,12 +74,6 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
         return 0;
     }
 };
-
-bool within(const SceneObject* o, const SceneObject* root) {
-    for (; o; o = o->parent())
-        if (o == root) return true;
-    return false;
-}
 }  // namespace
 
 bool Vehicle::suspend(btRigidBody& rb, float dt) {
@@ -142,11 +136,11 @@ void Vehicle::overturned(Rigidbody::Handle& h, btRigidBody& rb, float dt) {
     overturned_ += dt;
     if (overturned_ < rightAfter) return;
     overturned_ = 0;
-    right(rb);
+    right(h, rb);
     setOnWheels(h, true);
 }
 
-void Vehicle::right(btRigidBody& rb) {
+void Vehicle::right(Rigidbody::Handle& h, btRigidBody& rb) {
     Physics* physics = stepping();
     if (!physics) return;
     const btTransform& tr = rb.getWorldTransform();
@@ -165,19 +159,20 @@ void Vehicle::right(btRigidBody& rb) {
     float ground = at.y - rideHeight;
     const Vec3 from = at + Vec3{0, rideHeight, 0};
     for (const RaycastHit& hit : physics->raycastAll(from, from - Vec3{0, 10, 0}, kWheelRays)) {
-        if (within(hit.object(), &object())) continue;
+        const SceneObject* hitObject = hit.object();
+        if (hitObject == &object() || (hitObject && hitObject->isDescendantOf(object()))) continue;
         ground = hit.point.y;
         break;
     }
     const Vec3 to{at.x, ground + rideHeight + kRightingLift, at.z};
     btTransform righted(toBt(Quat::lookRotation(heading, Vec3::up())), toBt(to));
     // upright it is wider than it lay: out of whatever it would push into, across the ground
-    if (auto* h = getComponent<Rigidbody>()->handle(); h && h->impl) {
+    if (h.impl) {
         for (int i = 0; i < 3; ++i) {
             rb.setWorldTransform(righted);
             Overlaps overlaps;
             overlaps.self = &rb;
-            h->impl->dyn.contactTest(&rb, overlaps);
+            h.impl->dyn.contactTest(&rb, overlaps);
             const btVector3 push = overlaps.most + overlaps.least;
             if (push.length2() == 0) break;
             righted.setOrigin(righted.getOrigin() + push);

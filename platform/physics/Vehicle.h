@@ -76,7 +76,7 @@ private:
     /// slope's face) is set back on top of it, at its ride height, its fall stopped.
     void keepAboveGround(btRigidBody& rb);
     /// Back on its wheels where it lies, facing its way, a little above the ground under it.
-    void right(btRigidBody& rb);
+    void right(Rigidbody::Handle& h, btRigidBody& rb);
 };
 
 }  // namespace platform
